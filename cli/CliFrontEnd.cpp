@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include "CliFrontEnd.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kBarWidth = 40;
+
+bool IsYes(std::string answer) {
+  while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r')) answer.pop_back();
+  std::transform(answer.begin(), answer.end(), answer.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return answer == "j" || answer == "ja";
+}
+
+const char* Reason(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::Moved:
+      return "";
+    case FileOutcome::NoFolderName:
+      return "kein Ordnername";
+    case FileOutcome::FolderBlocked:
+      return "Ordner kann nicht angelegt werden";
+    case FileOutcome::TargetExists:
+      return "im Ordner liegt schon eine Datei dieses Namens";
+    case FileOutcome::MoveFailed:
+      return "Verschieben nicht möglich";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string WithNewlines(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+CliFrontEnd::CliFrontEnd(const CliOptions& options, const CliStreams& io,
+                         const std::atomic<bool>* interrupted)
+    : options_(options), io_(io), interrupted_(interrupted) {}
+
+bool CliFrontEnd::Ask(const std::string& text) {
+  if (options_.assumeYes || options_.dryRun) return true;
+  io_.err << WithNewlines(text) << " [j/n] " << std::flush;
+  std::string answer;
+  if (!std::getline(io_.in, answer)) {
+    io_.err << '\n';
+    return false;
+  }
+  return IsYes(answer);
+}
+
+void CliFrontEnd::ShowMessage(const std::string& text) {
+  ClearProgress();
+  io_.out << WithNewlines(text) << '\n' << std::flush;
+}
+
+void CliFrontEnd::SetProgressPosition(int position) {
+  position_ = std::clamp(position, 0, std::max(max_, 0));
+  if (!visible_ || !io_.errIsTerminal) return;
+  const auto now = std::chrono::steady_clock::now();
+  // Redrawn a few times a second at most, however many files there are; the last file too.
+  if (now - lastDraw_ >= kRedrawInterval || position_ == max_) {
+    lastDraw_ = now;
+    DrawProgress();
+  }
+}
+
+void CliFrontEnd::SetProgressVisible(bool visible) {
+  visible_ = visible;
+  if (!visible) ClearProgress();
+}
+
+void CliFrontEnd::DrawProgress() {
+  const int filled =
+      max_ > 0 ? static_cast<int>(static_cast<long long>(position_) * kBarWidth / max_) : 0;
+  io_.err << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
+          << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << position_
+          << '/' << max_ << std::flush;
+  drawn_ = true;
+}
+
+void CliFrontEnd::ClearProgress() {
+  if (!drawn_) return;
+  io_.err << "\r\033[K" << std::flush;
+  drawn_ = false;
+}
+
+void CliFrontEnd::FileDone(const FileReport& report) {
+  if (!options_.dryRun) return;
+  ClearProgress();
+  const std::string name(ExtractFileName(report.path));
+  if (report.outcome == FileOutcome::Moved) {
+    io_.out << '"' << name << "\" -> \"" << report.folder << "/\"\n";
+  } else {
+    io_.out << '"' << name << "\" bleibt: " << Reason(report.outcome);
+    if (!report.folder.empty()) io_.out << " (\"" << report.folder << "/\")";
+    io_.out << '\n';
+  }
+}
+
+int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bool>* interrupted) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options.directory, ec)) {
+    io.err << "ordalo-cli: Verzeichnis \"" << options.directory << "\" nicht gefunden\n";
+    return 2;
+  }
+  if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
+    io.err << "ordalo-cli: keine Rückfrage möglich, die Standardeingabe ist kein Terminal; "
+              "mit --yes werden beide Fragen mit \"Ja\" beantwortet\n";
+    return 2;
+  }
+  CliFrontEnd frontEnd(options, io, interrupted);
+  SystemFileOps systemOps;
+  DryRunFileOps dryRunOps;
+  FileOps& ops = options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps;
+  try {
+    const RunResult result = RunSort(frontEnd, ops);
+    if (result.end == RunEnd::Stopped) {
+      io.err << "ordalo-cli: abgebrochen\n";
+      return 130;
+    }
+    return 0;
+  } catch (const EStreamError& error) {
+    io.err << ErrorDisplayText(error.what()) << '\n';
+    return 1;
+  }
+}

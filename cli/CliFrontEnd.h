@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The sort run on a terminal: questions on standard error, answers from standard input, a
+// progress bar on standard error while it is a terminal, the summary on standard output.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <iosfwd>
+
+#include "CliOptions.h"
+#include "SortRun.h"
+
+struct CliStreams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  bool inIsTerminal = false;
+  bool errIsTerminal = false;
+};
+
+class CliFrontEnd : public SortFrontEnd {
+ public:
+  CliFrontEnd(const CliOptions& options, const CliStreams& io,
+              const std::atomic<bool>* interrupted = nullptr);
+
+  std::string DirectoryText() override { return options_.directory; }
+  bool IsModeChecked(SortMode mode) override { return mode == options_.mode; }
+  bool CapitaliseChecked() override { return options_.capitalise; }
+  bool AskConfirmation(const std::string& text) override { return Ask(text); }
+  bool AskWarning(const std::string& text) override { return Ask(text); }
+  void ShowMessage(const std::string& text) override;
+  void SetProgressMax(int max) override { max_ = max; }
+  void SetProgressPosition(int position) override;
+  void SetProgressVisible(bool visible) override;
+  void ProcessPendingEvents() override {}
+  TMP3Tag& TagReader() override { return tag_; }
+  bool StopRequested() override { return interrupted_ && interrupted_->load(); }
+  void FileDone(const FileReport& report) override;
+
+ private:
+  bool Ask(const std::string& text);
+  void DrawProgress();
+  void ClearProgress();
+
+  CliOptions options_;
+  CliStreams io_;
+  const std::atomic<bool>* interrupted_;
+  TMP3Tag tag_;
+  int max_ = 100;
+  int position_ = 0;
+  bool visible_ = false;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+// Runs the whole command; returns the exit status (0 done or declined, 1 a file could not be
+// read, 2 wrong use).
+int RunCli(const CliOptions& options, const CliStreams& io,
+           const std::atomic<bool>* interrupted = nullptr);
+
+// The run's texts carry Windows line breaks; a terminal wants plain ones.
+std::string WithNewlines(std::string text);

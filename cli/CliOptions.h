@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SortMode.h"
+
+struct CliOptions {
+  SortMode mode = smFileName;  // as the window opens
+  bool capitalise = true;
+  bool assumeYes = false;
+  bool dryRun = false;
+  bool help = false;
+  std::string directory;
+};
+
+struct CliParse {
+  std::optional<CliOptions> options;
+  std::string error;  // set when options is empty
+};
+
+CliParse ParseCommandLine(const std::vector<std::string>& args);
+extern const char* const kUsage;

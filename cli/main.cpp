@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "CliFrontEnd.h"
+
+namespace {
+std::atomic<bool> interrupted{false};
+extern "C" void OnInterrupt(int) {
+  interrupted = true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CliParse parse = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parse.options) {
+    std::cerr << "ordalo-cli: " << parse.error << "\n\n" << kUsage;
+    return 2;
+  }
+  if (parse.options->help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  // Ctrl-C ends the run after the file in hand, so no move is cut in half.
+  // Without SA_RESTART a question waiting for its answer returns too, and counts as "no".
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  const CliStreams io{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1,
+                      ::isatty(STDERR_FILENO) == 1};
+  return RunCli(*parse.options, io, &interrupted);
+}

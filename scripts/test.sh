@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs what is missing, builds, and runs every test. The last lines are CTest's summary.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+ensure_packages "${BUILD_PACKAGES[@]}"
+configure_and_build "$ROOT/build"
+
+# Further checks (sanitizer build, fuzzing...) live in test.d so each stays on its own.
+shopt -s nullglob
+for stage in "$ROOT"/scripts/test.d/*.sh; do
+  echo "== $(basename "$stage")"
+  bash "$stage"
+done
+
+cd "$ROOT/build"
+ctest --output-on-failure -j"$(nproc)"

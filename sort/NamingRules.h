@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Pure text rules that turn one file into the name of the folder it belongs in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "MP3Tag.h"
+#include "SortMode.h"
+
+// Upper-cases a to z at the start of the text and after every blank or backslash; nothing else
+// changes, so letters outside ASCII keep their case.
+std::string CapitalizeWords(std::string_view text);
+
+// Removes the characters that no folder name may hold ( \ / : * ? " < > | and zero bytes).
+std::string CleanTagName(std::string_view tagText);
+
+// The folder name for the file-name mode: the file name up to its first "-", without the
+// blanks at its end. The key is taken from the file name only, so a dash in the directory
+// cannot move files out of it. Empty when the name has no "-" or nothing before it.
+std::string FileNameKey(std::string_view path, bool capitalise);
+
+// ID3v1 text is stored in Windows code page 1252; the file system wants UTF-8. Text that
+// already is valid UTF-8 with at least one multi-byte sequence is taken as it is.
+std::string TagTextToUtf8(std::string_view tagText);
+
+// What the folder is called on disk: like a Windows folder, blanks and dots at the end are
+// dropped. Empty (not sortable) when nothing is left or the name could leave the directory.
+std::string DiskFolderName(std::string_view name);
+
+// True when a name is empty or made only of blanks.
+bool IsBlank(std::string_view name);
+
+// The folder name for one file in one mode, the way it will reach the disk; empty when the
+// file cannot be sorted. The tag modes read the tag through the given component.
+std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
+
+// Folds ASCII letters to lower case; folder names are matched with it.
+std::string FoldCase(std::string_view name);

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#include "SortRun.h"
+
+#include "NamingRules.h"
+
+namespace {
+
+// Resets and hides the progress bar on every way out of the passes, also when a read throws.
+class ProgressGuard {
+ public:
+  ProgressGuard(SortFrontEnd& frontEnd, int max) : frontEnd_(frontEnd) {
+    frontEnd_.SetProgressMax(max);
+    frontEnd_.SetProgressVisible(true);
+  }
+  ~ProgressGuard() {
+    frontEnd_.SetProgressPosition(0);
+    frontEnd_.SetProgressVisible(false);
+  }
+  ProgressGuard(const ProgressGuard&) = delete;
+  ProgressGuard& operator=(const ProgressGuard&) = delete;
+
+ private:
+  SortFrontEnd& frontEnd_;
+};
+
+FileOutcome SortOne(const std::string& directory, const std::string& path,
+                    const std::string& folderName, FolderIndex& folders, FileOps& ops,
+                    std::string& folder) {
+  if (folderName.empty()) return FileOutcome::NoFolderName;
+  folder = folders.Resolve(directory, folderName, ops);
+  if (folder.empty()) return FileOutcome::FolderBlocked;
+  const auto error =
+      ops.MoveNoReplace(path, directory + folder + "/" + std::string(ExtractFileName(path)));
+  if (!error) return FileOutcome::Moved;
+  return error == std::errc::file_exists ? FileOutcome::TargetExists : FileOutcome::MoveFailed;
+}
+
+}  // namespace
+
+std::string ConfirmationText(const std::string& directoryText) {
+  return "Wollen Sie alle *.mp3 Dateien im Ordner \"" + directoryText + "\" sortieren ?";
+}
+
+std::string SummaryText(int fileCount, int notSortedCount) {
+  return "Sortiervorgang abgeschlossen. " + std::to_string(fileCount - notSortedCount) +
+         " Dateien von insgesammt " + std::to_string(fileCount) + " sortiert, \r\n" +
+         std::to_string(notSortedCount) + " Dateien konnten nicht sortiert werden.";
+}
+
+std::string ErrorDisplayText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops) {
+  RunResult result;
+  const std::string directoryText = frontEnd.DirectoryText();
+  if (directoryText.empty()) return result;
+  result.end = RunEnd::Declined;
+  if (!frontEnd.AskConfirmation(ConfirmationText(directoryText))) return result;
+  if (!frontEnd.AskWarning(kWarningText)) return result;
+
+  // Read again as the window may have changed it; an emptied field must not become "/".
+  std::string directory = frontEnd.DirectoryText();
+  if (directory.empty()) return result;
+  if (directory.back() != '/') directory += '/';
+  DirectoryScan scan = ScanDirectory(directory + "*.mp3");
+  const FileList& fileList = scan.files;
+  const int count = static_cast<int>(fileList.size());
+  result.fileCount = count;
+
+  {
+    ProgressGuard progress(frontEnd, count);
+    for (const SortMode mode : kAllSortModes) {
+      if (!frontEnd.IsModeChecked(mode)) continue;
+      for (int i = 0; i < count; ++i) {
+        frontEnd.SetProgressPosition(i + 1);
+        frontEnd.ProcessPendingEvents();
+        if (frontEnd.StopRequested()) {
+          result.end = RunEnd::Stopped;
+          return result;
+        }
+        const std::string& path = fileList[static_cast<std::size_t>(i)];
+        const bool capitalise = frontEnd.CapitaliseChecked();
+        FileReport report{path, {}, FileOutcome::NoFolderName};
+        report.outcome =
+            SortOne(directory, path, DecideFolderName(mode, path, capitalise, frontEnd.TagReader()),
+                    scan.folders, ops, report.folder);
+        if (report.outcome != FileOutcome::Moved) ++result.notSortedCount;
+        frontEnd.FileDone(report);
+      }
+    }
+  }
+
+  result.end = RunEnd::Finished;
+  frontEnd.ShowMessage(SummaryText(result.fileCount, result.notSortedCount));
+  return result;
+}

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// One sort run: two questions, the file list, one pass per checked mode, the summary.
+#pragma once
+
+#include <string>
+
+#include "CollectFiles.h"
+#include "FileOps.h"
+#include "MP3Tag.h"
+#include "SortMode.h"
+
+inline constexpr const char* kWarningText =
+    "Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\r\nFortfahren ?";
+
+std::string ConfirmationText(const std::string& directoryText);
+std::string SummaryText(int fileCount, int notSortedCount);
+// The text that the error display shows for an error that ended a run: a full stop is
+// appended when the last character sorts after ".".
+std::string ErrorDisplayText(const std::string& message);
+
+// What happened to one file of the list.
+enum class FileOutcome {
+  Moved,          // now lies in `folder`
+  NoFolderName,   // no folder name could be derived (no "-", no tag, blank name)
+  FolderBlocked,  // the folder could not be made, or its name is taken by a file
+  TargetExists,   // the folder already holds a file of this name: both left untouched
+  MoveFailed,     // the move itself failed (vanished file, no rights, full disk...)
+};
+
+struct FileReport {
+  std::string path;
+  std::string folder;  // the folder's name inside the directory, when one was derived
+  FileOutcome outcome;
+};
+
+// What the run needs from the window or the terminal. Everything is called on the caller's
+// thread; the run reads the mode before each pass and the option for each file.
+class SortFrontEnd {
+ public:
+  virtual ~SortFrontEnd() = default;
+
+  virtual std::string DirectoryText() = 0;
+  virtual bool IsModeChecked(SortMode mode) = 0;
+  virtual bool CapitaliseChecked() = 0;
+
+  virtual bool AskConfirmation(const std::string& text) = 0;  // true for "&Ja"
+  virtual bool AskWarning(const std::string& text) = 0;       // true for "&Ja"
+  virtual void ShowMessage(const std::string& text) = 0;
+
+  virtual void SetProgressMax(int max) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void SetProgressVisible(bool visible) = 0;
+  virtual void ProcessPendingEvents() = 0;
+
+  // The tag component that the tag modes read through.
+  virtual TMP3Tag& TagReader() = 0;
+
+  // Asked after the pending events of each file: true ends the run before the next file,
+  // without a summary (the window was closed, the terminal was interrupted).
+  virtual bool StopRequested() { return false; }
+  // Told what became of each file, for a preview or a log.
+  virtual void FileDone(const FileReport&) {}
+};
+
+enum class RunEnd {
+  NoDirectory,  // empty directory text: nothing asked, nothing shown
+  Declined,     // a question was not answered with "&Ja"
+  Stopped,      // the front end asked to stop
+  Finished,     // the summary was shown
+};
+
+struct RunResult {
+  RunEnd end = RunEnd::NoDirectory;
+  int fileCount = 0;
+  int notSortedCount = 0;
+};
+
+// Runs one sort. An EStreamError from reading a tag ends the run: the progress bar is reset and
+// hidden, files moved before stay moved, and the error leaves this function for the caller to
+// show. Safe to call again from inside ProcessPendingEvents: each call has its own state.
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops);

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// The ID3v1 tag of one MP3 file: the last 128 bytes, read when a file name is assigned.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Component.h"
+
+// A string of at most Capacity bytes, like a length-prefixed short string: whatever is stored
+// beyond the capacity is cut off. Bytes of value 0 are ordinary characters here.
+template <std::size_t Capacity>
+class ShortString {
+ public:
+  ShortString() = default;
+  ShortString(std::string_view text) : text_(text.substr(0, std::min(text.size(), Capacity))) {}
+
+  static constexpr std::size_t capacity() { return Capacity; }
+  const std::string& str() const { return text_; }
+  operator const std::string&() const { return text_; }
+  std::size_t size() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  void clear() { text_.clear(); }
+  void push_back(char c) {
+    if (text_.size() < Capacity) text_.push_back(c);
+  }
+  std::string& raw() { return text_; }  // for in-place trimming; never grows the text
+  friend bool operator==(const ShortString& a, const ShortString& b) = default;
+  friend bool operator==(const ShortString& a, std::string_view b) { return a.text_ == b; }
+
+ private:
+  std::string text_;
+};
+
+using String30 = ShortString<30>;
+using String04 = ShortString<4>;
+using String03 = ShortString<3>;
+
+struct TID3Rec {
+  String03 Header;
+  String30 Title;
+  String30 Artist;
+  String30 Album;
+  String04 Year;
+  String30 Comment;
+  std::uint8_t GenreID = 0;
+};
+
+inline constexpr std::size_t kTagSize = 128;
+inline constexpr std::uint8_t kGenreOther = 12;
+
+// Resets every text of the record and sets the genre to "Other".
+void ClearTag(TID3Rec& rec);
+// Removes blanks (value 32) from the end only; a zero byte stops the trimming.
+void TrimTrailingSpaces(std::string& text);
+// Splits a 128-byte trailer into the record's fields, byte for byte.
+TID3Rec ParseTagBlock(std::span<const unsigned char, kTagSize> block);
+
+// The errors that reading a file can raise; the caller decides what they end.
+class EStreamError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+class EFOpenError : public EStreamError {
+ public:
+  explicit EFOpenError(const std::string& path);
+};
+class EReadError : public EStreamError {
+ public:
+  EReadError();
+};
+
+inline constexpr const char* kErrFileMissing = "File does not exist!";
+inline constexpr const char* kErrFileTooSmall = "File too small to be a MP3 file!";
+inline constexpr const char* kErrNoTag = "MP3 does not contain a mp3 tag or wrong file format!";
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+using TErrorEvent = std::function<void(TObject* sender, const std::string& error)>;
+
+class TMP3Tag : public TComponent {
+ public:
+  explicit TMP3Tag(TComponent* owner = nullptr);
+
+  // Assigning a file name reads its tag at once, even when the name is the same as before.
+  const std::string& Filename() const { return fileName_; }
+  void SetFilename(const std::string& fileName);
+
+  const String30& Title() const { return rec_.Title; }
+  const String30& Artist() const { return rec_.Artist; }
+  const String30& Album() const { return rec_.Album; }
+  const String04& Year() const { return rec_.Year; }
+  const String30& Comment() const { return rec_.Comment; }
+  std::uint8_t GenreID() const { return rec_.GenreID; }
+  const std::string& Genre() const { return genre_; }
+  bool EditAutoSave() const { return editAutoSave_; }
+  bool Valid() const { return valid_; }
+  const std::string& Error() const { return error_; }
+  const TID3Rec& Record() const { return rec_; }
+
+  // These change only the record in memory; nothing is ever written to a file.
+  void SetTitle(std::string_view value);
+  void SetArtist(std::string_view value);
+  void SetAlbum(std::string_view value);
+  void SetYear(std::string_view value);
+  void SetComment(std::string_view value);
+  void SetGenreID(std::uint8_t value);
+  void SetEditAutoSave(bool value) { editAutoSave_ = value; }
+
+  TNotifyEvent onFileNameChange;
+  TNotifyEvent onChange;
+  TErrorEvent onError;
+
+ protected:
+  void ReadTag();
+  void ClearTag() { ::ClearTag(rec_); }
+
+  // The file access, kept virtual so that tests can make an open or a read fail the way a
+  // disk does. OpenForReading returns a descriptor or -1; ReadAt returns the bytes read or -1.
+  virtual int OpenForReading(const std::string& path);
+  virtual long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset);
+
+ private:
+  void Changed();
+
+  std::string fileName_;
+  bool valid_ = false;
+  TID3Rec rec_;
+  std::string genre_;
+  std::string error_;
+  bool editAutoSave_ = true;
+};
+
+// The file-name part of a path: the text after its last separator.
+std::string_view ExtractFileName(std::string_view path);

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "CliFrontEnd.h"
+#include "CliOptions.h"
+#include "TestFiles.h"
+
+using namespace testing_files;
+
+TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
+  const auto parse = ParseCommandLine({"--mode", "artist", "--no-capitalize", "--yes", "/m"});
+  ASSERT_TRUE(parse.options) << parse.error;
+  EXPECT_EQ(parse.options->mode, smTagArtist);
+  EXPECT_FALSE(parse.options->capitalise);
+  EXPECT_TRUE(parse.options->assumeYes);
+  EXPECT_FALSE(parse.options->dryRun);
+  EXPECT_EQ(parse.options->directory, "/m");
+
+  const auto defaults = ParseCommandLine({"--", "--odd name"});
+  ASSERT_TRUE(defaults.options);
+  EXPECT_EQ(defaults.options->mode, smFileName);
+  EXPECT_TRUE(defaults.options->capitalise);
+  EXPECT_EQ(defaults.options->directory, "--odd name");
+
+  EXPECT_EQ(ParseCommandLine({"--mode=album", "--dry-run", "d"}).options->mode, smTagAlbum);
+  EXPECT_TRUE(ParseCommandLine({"--help"}).options->help);
+}
+
+TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {}, {"--mode"}, {"--mode", "genre", "d"}, {"--bogus", "d"}, {"a", "b"}, {""}, {"--yes"}};
+  for (const auto& args : wrong) {
+    const auto parse = ParseCommandLine(args);
+    EXPECT_FALSE(parse.options) << testing::PrintToString(args);
+    EXPECT_FALSE(parse.error.empty());
+  }
+}
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun RunWith(const CliOptions& options, const std::string& input, bool terminal) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = RunCli(options, {in, out, err, terminal, terminal});
+  return {status, out.str(), err.str()};
+}
+
+CliOptions Options(const TempDir& dir) {
+  CliOptions options;
+  options.directory = dir.str();
+  return options;
+}
+
+}  // namespace
+
+TEST(RunCli, AsksBothQuestionsAndPrintsTheSummary) {
+  TempDir dir;
+  WriteMp3(dir / "abba - waterloo.mp3", 300);
+  WriteMp3(dir / "Solo.mp3", 300);
+  const Snapshot before = TakeSnapshot(dir.path());
+  const CliRun run = RunWith(Options(dir), "j\nJa\n", true);
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "Sortiervorgang abgeschlossen. 1 Dateien von insgesammt 2 sortiert, \n"
+            "1 Dateien konnten nicht sortiert werden.\n");
+  EXPECT_NE(
+      run.err.find("Wollen Sie alle *.mp3 Dateien im Ordner \"" + dir.str() + "\" sortieren ?"),
+      std::string::npos);
+  EXPECT_NE(run.err.find("rückgängig zu machen !\nFortfahren ?"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "Abba" / "abba - waterloo.mp3"));
+}
+
+TEST(RunCli, AnythingButYesStopsSilently) {
+  for (const std::string input : {"n\n", "j\nnein\n", "", "yes\n"}) {
+    TempDir dir;
+    WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+    const CliRun run = RunWith(Options(dir), input, true);
+    EXPECT_EQ(run.status, 0) << input;
+    EXPECT_EQ(run.out, "") << input;
+    EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3")) << input;
+  }
+}
+
+TEST(RunCli, RefusesToAskWithoutATerminal) {
+  TempDir dir;
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  const CliRun run = RunWith(Options(dir), "j\nj\n", false);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--yes"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3"));
+}
+
+TEST(RunCli, MissingDirectoryIsAnError) {
+  TempDir dir;
+  CliOptions options = Options(dir);
+  options.directory += "/nowhere";
+  options.assumeYes = true;
+  const CliRun run = RunWith(options, "", false);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("nicht gefunden"), std::string::npos);
+}
+
+TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
+  TempDir dir;
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  WriteMp3(dir / "NoDash.mp3", 300);
+  CliOptions options = Options(dir);
+  options.dryRun = true;
+  const Snapshot before = TakeSnapshot(dir.path());
+  const CliRun run = RunWith(options, "", false);
+  EXPECT_EQ(TakeSnapshot(dir.path()), before);
+  EXPECT_TRUE(fs::is_empty(dir / "..") == false);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\"Abba - Waterloo.mp3\" -> \"Abba/\"\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
+  EXPECT_NE(run.out.find("1 Dateien von insgesammt 2 sortiert"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "Abba"));
+}
+
+TEST(RunCli, ProgressGoesToATerminalOnlyAndIsClearedBeforeTheSummary) {
+  TempDir dir;
+  for (int i = 0; i < 3; ++i) WriteMp3(dir / ("Band - " + std::to_string(i) + ".mp3"), 300);
+  CliOptions options = Options(dir);
+  options.assumeYes = true;
+  const CliRun onTerminal = RunWith(options, "", true);
+  EXPECT_NE(onTerminal.err.find("3/3"), std::string::npos);
+  EXPECT_NE(onTerminal.err.find("\r\033[K"), std::string::npos);
+
+  for (int i = 0; i < 3; ++i) WriteMp3(dir / ("Band - x" + std::to_string(i) + ".mp3"), 300);
+  const CliRun piped = RunWith(options, "", false);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_NE(piped.out.find("3 Dateien von insgesammt 3"), std::string::npos);
+}

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "MP3Tag.h"
+#include "TestFiles.h"
+
+using namespace testing_files;
+
+namespace {
+
+TID3Rec Parse(const Id3v1& tag) {
+  const auto bytes = tag.Bytes();
+  return ParseTagBlock(bytes);
+}
+
+std::string Zeros(std::size_t n) {
+  return std::string(n, '\0');
+}
+
+}  // namespace
+
+TEST(ParseTagBlock, SplitsTheTrailerIntoItsFields) {
+  Id3v1 tag{.title = "Waterloo",
+            .artist = "ABBA",
+            .album = "Gold",
+            .year = "1974",
+            .comment = "Eurovision",
+            .genre = 13,
+            .pad = ' '};
+  const TID3Rec rec = Parse(tag);
+  EXPECT_EQ(rec.Header, "TAG");
+  EXPECT_EQ(rec.Title, "Waterloo");
+  EXPECT_EQ(rec.Artist, "ABBA");
+  EXPECT_EQ(rec.Album, "Gold");
+  EXPECT_EQ(rec.Year, "1974");
+  EXPECT_EQ(rec.Comment, "Eurovision");
+  EXPECT_EQ(rec.GenreID, 13);
+}
+
+struct TrimCase {
+  const char* what;
+  std::string stored;    // the 30 title bytes as stored
+  std::string expected;  // the title as read
+};
+
+void PrintTo(const TrimCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class TitleTrimming : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(TitleTrimming, TrimsOnlyBlanksAtTheVeryEnd) {
+  Id3v1 tag{.title = GetParam().stored};
+  EXPECT_EQ(Parse(tag).Title.str(), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TitleTrimming,
+    testing::Values(TrimCase{"zero padding stays", "Waterloo" + Zeros(22), "Waterloo" + Zeros(22)},
+                    TrimCase{"blank padding goes", "Waterloo" + std::string(22, ' '), "Waterloo"},
+                    TrimCase{"blanks after a zero go, the zero stays",
+                             "Waterloo" + Zeros(1) + std::string(21, ' '), "Waterloo" + Zeros(1)},
+                    TrimCase{"blanks before zeros stay", "Waterloo  " + Zeros(20),
+                             "Waterloo  " + Zeros(20)},
+                    TrimCase{"all blanks", std::string(30, ' '), ""},
+                    TrimCase{"high bytes kept as they are", "Die \xC4rzte" + std::string(21, ' '),
+                             "Die \xC4rzte"}));
+
+TEST(ParseTagBlock, TrimsYearAndCommentButKeepsZerosInside) {
+  Id3v1 tag{.year = "19 ", .comment = std::string("a\0b", 3), .pad = ' '};
+  const TID3Rec rec = Parse(tag);
+  EXPECT_EQ(rec.Year, "19");
+  EXPECT_EQ(rec.Comment.str(), std::string("a\0b", 3));
+}
+
+TEST(TrimTrailingSpaces, StopsAtAnythingButABlank) {
+  std::string text = std::string(" a\0 \t  ", 7);
+  TrimTrailingSpaces(text);
+  EXPECT_EQ(text, std::string(" a\0 \t", 5));
+}
+
+TEST(TMP3Tag, ConstructorValues) {
+  TMP3Tag tag;
+  EXPECT_EQ(tag.GenreID(), 0);
+  EXPECT_FALSE(tag.Valid());
+  EXPECT_TRUE(tag.Error().empty());
+  EXPECT_TRUE(tag.EditAutoSave());
+  EXPECT_TRUE(tag.Title().empty());
+  EXPECT_TRUE(tag.Genre().empty());
+  EXPECT_TRUE(tag.Filename().empty());
+}
+
+TEST(TMP3Tag, OwnerFreesItsComponents) {
+  auto* owner = new TComponent;
+  auto* tag = new TMP3Tag(owner);
+  tag->SetName("MP3Tag1");
+  EXPECT_EQ(tag->Owner(), owner);
+  delete owner;  // frees the tag with it; a leak or double free shows under the sanitizers
+}
+
+struct ReadCase {
+  const char* name;
+  std::size_t bodySize;
+  bool withTag;
+  bool valid;
+  const char* error;
+  const char* header;
+  const char* title;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name << " with " << c.bodySize << " bytes" << (c.withTag ? " and a tag" : "");
+}
+
+class ReadTagFromFile : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadTagFromFile, ReportsWhatTheFileHolds) {
+  const ReadCase& c = GetParam();
+  TempDir dir;
+  Id3v1 tag{.title = "Waterloo", .artist = "ABBA", .genre = 1};
+  WriteMp3(dir / c.name, c.bodySize, c.withTag ? &tag : nullptr);
+  TMP3Tag reader;
+  std::vector<std::string> errors;
+  reader.onError = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  reader.SetFilename((dir / c.name).string());
+  EXPECT_EQ(reader.Valid(), c.valid);
+  EXPECT_EQ(reader.Error(), c.error);
+  EXPECT_EQ(reader.Record().Header, c.header);
+  EXPECT_EQ(reader.Title(), c.title);
+  EXPECT_EQ(reader.GenreID(), c.valid ? 1 : 12);
+  if (!c.valid) {
+    EXPECT_TRUE(reader.Artist().empty());
+    EXPECT_TRUE(reader.Album().empty());
+    EXPECT_EQ(errors, std::vector<std::string>{c.error});
+  } else {
+    EXPECT_EQ(reader.Artist(), "ABBA");
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadTagFromFile,
+    testing::Values(
+        ReadCase{"Abba - Waterloo.mp3", 1000, true, true, "", "TAG", "Waterloo"},
+        ReadCase{"Abba - Waterloo.mp3", 1, true, true, "", "TAG", "Waterloo"},      // 129 bytes
+        ReadCase{"Abba - Waterloo.mp3", 0, true, false, kErrFileTooSmall, "", ""},  // 128
+        ReadCase{"tiny.mp3", 5, false, false, kErrFileTooSmall, "", ""},
+        ReadCase{"Abba - Waterloo.mp3", 500, false, false, kErrNoTag, "TAG", "Abba - Waterloo.mp3"},
+        ReadCase{"A very long file name indeed without a tag.mp3", 500, false, false, kErrNoTag,
+                 "TAG", "A very long file name indeed w"}));
+
+TEST(TMP3Tag, LowerCaseTagMarkerCountsAsAbsent) {
+  TempDir dir;
+  Id3v1 tag{.header = "tag", .artist = "ABBA"};
+  WriteMp3(dir / "x.mp3", 300, &tag);
+  TMP3Tag reader;
+  reader.SetFilename((dir / "x.mp3").string());
+  EXPECT_FALSE(reader.Valid());
+  EXPECT_EQ(reader.Error(), kErrNoTag);
+  EXPECT_TRUE(reader.Artist().empty());
+}
+
+TEST(TMP3Tag, MissingFileCallsOnErrorBeforeOnFileNameChange) {
+  TempDir dir;
+  TMP3Tag reader;
+  std::vector<std::string> calls;
+  reader.onError = [&](TObject* sender, const std::string& e) {
+    EXPECT_EQ(sender, &reader);
+    calls.push_back("error:" + e);
+  };
+  reader.onFileNameChange = [&](TObject*) { calls.push_back("filename"); };
+  reader.SetFilename((dir / "gone.mp3").string());
+  EXPECT_EQ(calls, (std::vector<std::string>{std::string("error:") + kErrFileMissing, "filename"}));
+  EXPECT_EQ(reader.GenreID(), 12);
+
+  calls.clear();
+  reader.SetFilename(dir.str());  // a directory is no file
+  EXPECT_EQ(calls, (std::vector<std::string>{std::string("error:") + kErrFileMissing, "filename"}));
+}
+
+TEST(TMP3Tag, SameNameTwiceReadsTwiceAndErrorSurvivesASuccess) {
+  TempDir dir;
+  Id3v1 tag{.artist = "ABBA"};
+  WriteMp3(dir / "a.mp3", 200, &tag);
+  TMP3Tag reader;
+  int changes = 0;
+  reader.onFileNameChange = [&](TObject*) { ++changes; };
+  reader.SetFilename((dir / "missing.mp3").string());
+  reader.SetFilename((dir / "a.mp3").string());
+  EXPECT_TRUE(reader.Valid());
+  EXPECT_EQ(reader.Error(), kErrFileMissing);  // only ever written on failure
+
+  Id3v1 other{.artist = "Queen"};
+  WriteMp3(dir / "a.mp3", 200, &other);
+  reader.SetFilename((dir / "a.mp3").string());
+  EXPECT_EQ(reader.Artist(), "Queen");
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(TMP3Tag, SettersCutToCapacityAndFireOnChange) {
+  TMP3Tag reader;
+  int changes = 0;
+  reader.onChange = [&](TObject*) { ++changes; };
+  reader.SetTitle(std::string(40, 'x'));
+  reader.SetYear("199999");
+  reader.SetArtist("ABBA");
+  reader.SetAlbum("Gold");
+  reader.SetComment("c");
+  reader.SetGenreID(7);
+  EXPECT_EQ(reader.Title().size(), 30u);
+  EXPECT_EQ(reader.Year(), "1999");
+  EXPECT_EQ(reader.GenreID(), 7);
+  EXPECT_EQ(changes, 6);
+}
+
+// Makes the platform's two failures happen without needing a file root cannot open.
+class FailingTag : public TMP3Tag {
+ public:
+  bool failOpen = false;
+  long long shortBy = 0;
+  int openFd = -1;
+
+ protected:
+  int OpenForReading(const std::string& path) override {
+    openFd = failOpen ? -1 : TMP3Tag::OpenForReading(path);
+    return openFd;
+  }
+  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override {
+    return TMP3Tag::ReadAt(fd, buffer, count, offset) - shortBy;
+  }
+};
+
+TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
+  TempDir dir;
+  Id3v1 tag{.artist = "ABBA"};
+  WriteMp3(dir / "a.mp3", 200, &tag);
+  const std::string path = (dir / "a.mp3").string();
+
+  FailingTag reader;
+  reader.SetFilename(path);
+  ASSERT_TRUE(reader.Valid());
+  bool eventFired = false;
+  reader.onError = [&](TObject*, const std::string&) { eventFired = true; };
+  reader.onFileNameChange = [&](TObject*) { eventFired = true; };
+
+  reader.failOpen = true;
+  try {
+    reader.SetFilename(path);
+    FAIL() << "no error";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "Datei " + path + " kann nicht geöffnet werden");
+  }
+  EXPECT_FALSE(reader.Valid());
+  EXPECT_TRUE(reader.Artist().empty());
+  EXPECT_EQ(reader.GenreID(), 12);
+  EXPECT_EQ(reader.Filename(), path);
+
+  reader.failOpen = false;
+  reader.shortBy = 1;
+  EXPECT_THROW(reader.SetFilename(path), EReadError);
+  EXPECT_EQ(::fcntl(reader.openFd, F_GETFD), -1) << "the file was left open";
+  EXPECT_FALSE(eventFired);
+  EXPECT_TRUE(reader.Error().empty());  // a raised error leaves Error unchanged
+  try {
+    reader.SetFilename(path);
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Stream-Read-Fehler");
+  }
+}
+
+TEST(TMP3Tag, ReadsTheTagOfAFileOfTwoGibibytesOrMore) {
+  TempDir dir;
+  const auto path = dir / "big.mp3";
+  Id3v1 tag{.artist = "Big Band"};
+  const auto block = tag.Bytes();
+  {
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    const off_t size = (off_t{1} << 31) + 4096;  // sparse: takes no real space
+    ASSERT_EQ(::pwrite(fd, block.data(), block.size(), size - 128), 128);
+    ::close(fd);
+  }
+  TMP3Tag reader;
+  reader.SetFilename(path.string());
+  EXPECT_TRUE(reader.Valid());
+  EXPECT_EQ(reader.Artist(), "Big Band");
+}

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include "NamingRules.h"
+
+namespace {
+
+struct TextCase {
+  std::string input;
+  std::string expected;
+};
+
+void ExpectAll(const std::vector<TextCase>& cases,
+               const std::function<std::string(const std::string&)>& rule, const char* ruleName) {
+  for (const auto& c : cases)
+    EXPECT_EQ(rule(c.input), c.expected) << ruleName << "(\"" << c.input << "\")";
+}
+
+}  // namespace
+
+TEST(CapitalizeWords, UpperCasesOnlyAsciiWordStarts) {
+  ExpectAll(
+      {{"", ""},
+       {"abba", "Abba"},
+       {"the beatles", "The Beatles"},
+       {"mc-donald", "Mc-donald"},
+       {"dEUS", "DEUS"},
+       {"\xC3\xA4rzte live", "\xC3\xA4rzte Live"},
+       {"\xE4rzte live", "\xE4rzte Live"},  // code page 1252 byte stays as it is
+       {"c:\\musik\\abba", "C:\\Musik\\Abba"},
+       {"a  b", "A  B"},
+       {" x", " X"},
+       {"1st z", "1st Z"}},
+      [](const std::string& s) { return CapitalizeWords(s); }, "CapitalizeWords");
+}
+
+TEST(CleanTagName, RemovesForbiddenCharactersAndZerosEverywhere) {
+  using namespace std::string_literals;
+  ExpectAll(
+      {{"AC/DC", "ACDC"},
+       {":?:?", ""},
+       {"a\\b:c*d?e\"f<g>h|i", "abcdefghi"},
+       {"Abba  \0\0\0"s, "Abba  "},  // the blanks before the zeros stay
+       {"Ab\0ba/\0:x"s, "Abbax"},    // also what stands after a zero
+       {"  lead", "  lead"},
+       {"\0\0\0"s, ""}},
+      [](const std::string& s) { return CleanTagName(s); }, "CleanTagName");
+}
+
+TEST(FileNameKey, TakesTheFileNameBeforeTheFirstDash) {
+  struct Case {
+    std::string path;
+    bool capitalise;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"/m/Abba - Waterloo.mp3", false, "Abba"},
+      {"/m/Abba- Waterloo.mp3", false, "Abba"},
+      {"/m/Abba -Waterloo.mp3", false, "Abba"},
+      {"/m/abba - waterloo.mp3", true, "Abba"},
+      {"/m/abba - waterloo.mp3", false, "abba"},
+      {"/m/the beatles - help.mp3", true, "The Beatles"},
+      {"/m/Waterloo.mp3", true, ""},                 // no dash
+      {"/m/- Waterloo.mp3", true, ""},               // nothing before the dash
+      {"/m/   - Waterloo.mp3", true, ""},            // only blanks before the dash
+      {"/m/X - one letter.mp3", true, "X"},          // one letter is a name
+      {"/Hoer-Spiele/Abba - W.mp3", false, "Abba"},  // a dash in the directory is ignored
+      {"/Hoer-Spiele/Waterloo.mp3", false, ""},
+      {"/musik/abba - w.mp3", true, "Abba"},  // the directory keeps its case
+      {"Abba - W.mp3", false, "Abba"},
+      {"/m/A-B-C.mp3", false, "A"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileNameKey(c.path, c.capitalise), c.expected)
+        << c.path << " capitalise=" << c.capitalise;
+}
+
+TEST(DiskFolderName, DropsTrailingBlanksAndDotsAndRefusesEscapes) {
+  using namespace std::string_literals;
+  ExpectAll(
+      {{"Abba", "Abba"},
+       {"Abba. . ", "Abba"},
+       {" Abba", " Abba"},
+       {".", ""},
+       {"..", ""},
+       {"...", ""},
+       {"   ", ""},
+       {".hidden", ".hidden"},
+       {"a/b", ""},
+       {"a\0b"s, ""},
+       {"R.E.M.", "R.E.M"}},
+      [](const std::string& s) { return DiskFolderName(s); }, "DiskFolderName");
+}
+
+TEST(TagTextToUtf8, ConvertsCodePage1252UnlessAlreadyUtf8) {
+  ExpectAll(
+      {{"Die \xC4rzte", "Die \xC3\x84rzte"},
+       {"Die \xC3\x84rzte", "Die \xC3\x84rzte"},  // valid UTF-8 stays
+       {"plain", "plain"},
+       {"\x80 \x9F \xFF", "\xE2\x82\xAC \xC5\xB8 \xC3\xBF"},
+       {"\x81", "\xC2\x81"},                               // undefined in 1252
+       {"\xC3", "\xC3\x83"},                               // a cut sequence is 1252
+       {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                   // overlong: not UTF-8
+       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}},  // surrogate: not UTF-8
+      [](const std::string& s) { return TagTextToUtf8(s); }, "TagTextToUtf8");
+}
+
+TEST(FoldCase, FoldsOnlyAsciiLetters) {
+  EXPECT_EQ(FoldCase("AbBA \xC3\x84"), "abba \xC3\x84");
+}

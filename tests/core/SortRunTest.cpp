@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "ScriptedFrontEnd.h"
+#include "SortRun.h"
+#include "TestFiles.h"
+
+using namespace testing_files;
+
+namespace {
+
+// A music directory whose own name holds a dash, inside a sandbox whose snapshot proves that
+// nothing was created or moved outside the directory.
+class SortRunTest : public testing::Test {
+ protected:
+  TempDir sandbox;
+  fs::path music = sandbox / "Hoer-Spiele";
+
+  void SetUp() override { fs::create_directory(music); }
+
+  void Mp3(const std::string& name, const std::string& artist = "", const std::string& album = "") {
+    Id3v1 tag{.title = "t", .artist = artist, .album = album, .pad = ' '};
+    WriteMp3(music / name, 400, artist.empty() && album.empty() ? nullptr : &tag);
+  }
+
+  ScriptedFrontEnd FrontEnd(SortMode mode, bool capitalise = true) {
+    return ScriptedFrontEnd(music.string(), mode, capitalise);
+  }
+
+  // Runs a sort and checks the invariants that hold for every run.
+  RunResult Run(ScriptedFrontEnd& fe, FileOps* ops = nullptr) {
+    const Snapshot before = TakeSnapshot(sandbox.path());
+    SystemFileOps system;
+    const RunResult result = RunSort(fe, ops ? *ops : system);
+    ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
+    if (result.end == RunEnd::Finished) {
+      EXPECT_EQ(fe.messages.size(), 1u);
+      EXPECT_FALSE(fe.progressWasVisibleAtMessage);
+      EXPECT_EQ(fe.progressPosition, 0);
+    }
+    return result;
+  }
+
+  std::vector<std::string> Files() { return Paths(TakeSnapshot(music)); }
+};
+
+TEST_F(SortRunTest, FileNameModeSortsAndCountsWhatHasNoDash) {
+  Mp3("abba - waterloo.mp3");
+  Mp3("Abba -Mamma Mia.mp3");
+  Mp3("Waterloo.mp3");
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = Run(fe);
+
+  EXPECT_EQ(result.end, RunEnd::Finished);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Abba/Abba -Mamma Mia.mp3",
+                                               "Abba/abba - waterloo.mp3", "Waterloo.mp3"}));
+  EXPECT_EQ(fe.messages[0],
+            "Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 3 sortiert, \r\n"
+            "1 Dateien konnten nicht sortiert werden.");
+  EXPECT_EQ(fe.questions, (std::vector<std::string>{"Wollen Sie alle *.mp3 Dateien im Ordner \"" +
+                                                        music.string() + "\" sortieren ?",
+                                                    "Der Sortiervorgang ist mit dem Programm nicht "
+                                                    "rückgängig zu machen !\r\nFortfahren ?"}));
+  EXPECT_EQ(fe.progressMax, 3);
+  EXPECT_EQ(fe.positionsSeenAtEvents, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(SortRunTest, DirectoryTextWithFinalSlashWorksAlike) {
+  Mp3("Abba - Waterloo.mp3");
+  auto fe = FrontEnd(smFileName);
+  fe.directory += "/";
+  Run(fe);
+  EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
+  EXPECT_NE(fe.questions[0].find(fe.directory + "\""), std::string::npos);
+}
+
+TEST_F(SortRunTest, CapitaliseOffKeepsTheCase) {
+  Mp3("abba - waterloo.mp3");
+  auto fe = FrontEnd(smFileName, false);
+  Run(fe);
+  EXPECT_EQ(Files(), std::vector<std::string>{"abba/abba - waterloo.mp3"});
+}
+
+TEST_F(SortRunTest, NoOnEitherQuestionOrAnEmptyFieldChangesNothing) {
+  Mp3("Abba - Waterloo.mp3");
+  for (int which = 0; which < 3; ++which) {
+    auto fe = FrontEnd(smFileName);
+    if (which == 0) fe.answerConfirmation = false;
+    if (which == 1) fe.answerWarning = false;
+    if (which == 2) fe.directory.clear();
+    const RunResult result = Run(fe);
+    EXPECT_EQ(result.end, which == 2 ? RunEnd::NoDirectory : RunEnd::Declined);
+    EXPECT_EQ(fe.questions.size(), static_cast<std::size_t>(which == 2 ? 0 : which + 1));
+    EXPECT_TRUE(fe.messages.empty());
+    EXPECT_EQ(fe.progressMax, -1);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Abba - Waterloo.mp3"});
+  }
+}
+
+TEST_F(SortRunTest, EmptyAndMissingDirectoriesReportNothingSorted) {
+  for (const fs::path& dir : {music, music / "missing"}) {
+    auto fe = FrontEnd(smTagArtist);
+    fe.directory = dir.string();
+    Run(fe);
+    EXPECT_EQ(fe.messages.at(0),
+              "Sortiervorgang abgeschlossen. 0 Dateien von insgesammt 0 sortiert, \r\n"
+              "0 Dateien konnten nicht sortiert werden.");
+  }
+  EXPECT_TRUE(fs::is_empty(music));
+}
+
+TEST_F(SortRunTest, OnlyRegularMp3FilesAtTheTopAreTouched) {
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Queen - Bohemian.MP3");  // the pattern ignores case
+  Mp3(".Hidden - Track.mp3");   // hidden files match
+  Mp3("Abba - Notes.txt");
+  Mp3("Abba - Old.mp3.bak");
+  fs::create_directory(music / "Sub");
+  WriteMp3(music / "Sub" / "Abba - Deep.mp3", 300);
+  fs::create_directory(music / "Abba - Folder.mp3");
+  WriteMp3(music / "Abba - Folder.mp3" / "inner.mp3", 300);
+  ASSERT_EQ(::mkfifo((music / "Pipe - Line.mp3").c_str(), 0644), 0);
+  fs::create_symlink(music / "gone", music / "Dangling - Link.mp3");
+  fs::create_directory_symlink(music / "Sub", music / "Dir - Link.mp3");
+
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = Run(fe);
+  EXPECT_EQ(result.fileCount, 3);
+  EXPECT_EQ(result.notSortedCount, 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{
+                         ".Hidden/.Hidden - Track.mp3", "Abba - Folder.mp3/inner.mp3",
+                         "Abba - Notes.txt", "Abba - Old.mp3.bak", "Abba/Abba - Waterloo.mp3",
+                         "Queen/Queen - Bohemian.MP3", "Sub/Abba - Deep.mp3"}));
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(music / "Pipe - Line.mp3")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(music / "Dangling - Link.mp3")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(music / "Dir - Link.mp3")));
+}
+
+TEST_F(SortRunTest, ASecondRunFindsOnlyWhatIsLeft) {
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("NoDash.mp3");
+  auto first = FrontEnd(smFileName);
+  Run(first);
+  auto second = FrontEnd(smFileName);
+  const RunResult result = Run(second);
+  EXPECT_EQ(result.fileCount, 1);
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Abba/Abba - Waterloo.mp3", "NoDash.mp3"}));
+}
+
+TEST_F(SortRunTest, DashFirstNamesStayAndCountAsNotSorted) {
+  Mp3("- Intro.mp3");
+  Mp3("   - Outro.mp3");
+  Mp3("X - One Letter.mp3");
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = Run(fe);
+  EXPECT_EQ(result.notSortedCount, 2);
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"   - Outro.mp3", "- Intro.mp3", "X/X - One Letter.mp3"}));
+}
+
+TEST_F(SortRunTest, AMoveNeverReplacesAFile) {
+  Mp3("Abba - Waterloo.mp3", "Abba");
+  fs::create_directory(music / "Abba");
+  WriteFile(music / "Abba" / "Abba - Waterloo.mp3", "the older copy");
+  for (SortMode mode : {smFileName, smTagArtist}) {
+    auto fe = FrontEnd(mode);
+    const RunResult result = Run(fe);
+    EXPECT_EQ(result.notSortedCount, 1);
+    EXPECT_EQ(fe.reports.at(0).outcome, FileOutcome::TargetExists);
+  }
+  EXPECT_EQ(ReadFile(music / "Abba" / "Abba - Waterloo.mp3"), "the older copy");
+}
+
+TEST_F(SortRunTest, FolderNameTakenByAFileLeavesTheFileInPlace) {
+  Mp3("Abba - Waterloo.mp3");
+  WriteFile(music / "abba", "not a folder");
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = Run(fe);
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_EQ(fe.reports.at(0).outcome, FileOutcome::FolderBlocked);
+}
+
+TEST_F(SortRunTest, CaseVariantsShareOneFolder) {
+  fs::create_directory(music / "abba");
+  Mp3("ABBA - Waterloo.mp3");
+  Mp3("Abba - Mamma Mia.mp3");
+  Mp3("queen - One.mp3");
+  Mp3("QUEEN - Two.mp3");
+  auto fe = FrontEnd(smFileName, false);
+  Run(fe);
+  const auto files = Files();
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const std::string& f) { return f.starts_with("abba/"); }),
+            2);
+  std::set<std::string> folders;
+  for (const auto& f : files) folders.insert(f.substr(0, f.find('/')));
+  EXPECT_EQ(folders.size(), 2u) << "one folder for abba, one for queen";
+}
+
+TEST_F(SortRunTest, TagModesNameFoldersSafely) {
+  Mp3("1.mp3", "AC/DC");
+  Mp3("2.mp3", "..");
+  Mp3("3.mp3", "Die \xC4rzte");
+  Mp3("4.mp3", "   ");
+  Mp3("5.mp3");  // no tag
+  Mp3("6.mp3", "../../etc");
+  Mp3("7.mp3", "die \xC3\xA4rzte");
+  Mp3("8.mp3", "R.E.M.");
+  auto fe = FrontEnd(smTagArtist);
+  const RunResult result = Run(fe);
+  EXPECT_EQ(result.notSortedCount, 3);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"....etc/6.mp3", "2.mp3", "4.mp3", "5.mp3",
+                                               "ACDC/1.mp3", "Die \xC3\x84rzte/3.mp3",
+                                               "Die \xC3\xA4rzte/7.mp3", "R.E.M/8.mp3"}));
+}
+
+TEST_F(SortRunTest, AlbumModeUsesTheAlbum) {
+  Mp3("a.mp3", "Abba", "gold greatest hits");
+  Mp3("b.mp3", "Abba", "");
+  auto fe = FrontEnd(smTagAlbum);
+  const RunResult result = Run(fe);
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Gold Greatest Hits/a.mp3", "b.mp3"}));
+}
+
+class FailingOpenTag : public TMP3Tag {
+ public:
+  std::string failFor;
+
+ protected:
+  int OpenForReading(const std::string& path) override {
+    return path.ends_with(failFor) ? -1 : TMP3Tag::OpenForReading(path);
+  }
+};
+
+TEST_F(SortRunTest, AnUnreadableFileEndsTheRunAndKeepsEarlierMoves) {
+  Mp3("a.mp3", "Abba");
+  Mp3("b.mp3", "Queen");
+  Mp3("c.mp3", "Toto");
+  auto fe = FrontEnd(smTagArtist);
+  FailingOpenTag tag;
+  fe.tagReader = &tag;
+  // The directory lists in no fixed order: fail whichever file comes second.
+  const auto order = CollectFiles(music.string() + "/*.mp3");
+  ASSERT_EQ(order.size(), 3u);
+  tag.failFor = order[1];
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  SystemFileOps ops;
+  try {
+    RunSort(fe, ops);
+    FAIL() << "the run did not end";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(ErrorDisplayText(e.what()), "Datei " + order[1] + " kann nicht geöffnet werden.");
+  }
+  ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
+  EXPECT_TRUE(fe.messages.empty());
+  EXPECT_FALSE(fe.progressVisible);
+  EXPECT_EQ(fe.progressPosition, 0);
+  EXPECT_EQ(fe.reports.size(), 1u);
+  EXPECT_EQ(Files().size(), 3u);
+  EXPECT_FALSE(fs::exists(order[0]));  // moved before the error
+  EXPECT_TRUE(fs::exists(order[1]));
+  EXPECT_TRUE(fs::exists(order[2]));
+}
+
+TEST(ErrorDisplayText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
+  EXPECT_EQ(ErrorDisplayText("Stream-Read-Fehler"), "Stream-Read-Fehler.");
+  EXPECT_EQ(ErrorDisplayText("done."), "done.");
+  EXPECT_EQ(ErrorDisplayText("what!"), "what!");  // "!" sorts before "."
+  EXPECT_EQ(ErrorDisplayText(""), "");
+}
+
+// Makes chosen moves fail the way a full or read-only disk does.
+class FaultyOps : public SystemFileOps {
+ public:
+  int failMove = -1;
+  int moves = 0;
+  std::error_code MoveNoReplace(const std::string& from, const std::string& to) override {
+    if (moves++ == failMove) return std::make_error_code(std::errc::no_space_on_device);
+    return SystemFileOps::MoveNoReplace(from, to);
+  }
+};
+
+TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
+  for (int i = 0; i < 5; ++i) Mp3("Band" + std::to_string(i) + " - Song.mp3");
+  FaultyOps ops;
+  ops.failMove = 2;
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = Run(fe, &ops);
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_EQ(fe.reports.at(2).outcome, FileOutcome::MoveFailed);
+  EXPECT_TRUE(fs::exists(fe.reports.at(2).path));
+  EXPECT_EQ(fe.reports.at(4).outcome, FileOutcome::Moved);
+}
+
+TEST_F(SortRunTest, StopEndsTheRunWithoutSummary) {
+  for (int i = 0; i < 4; ++i) Mp3("Band" + std::to_string(i) + " - Song.mp3");
+  auto fe = FrontEnd(smFileName);
+  fe.onEvents = [&](int position) { fe.stop = position == 3; };
+  const RunResult result = Run(fe);
+  EXPECT_EQ(result.end, RunEnd::Stopped);
+  EXPECT_EQ(fe.reports.size(), 2u);
+  EXPECT_TRUE(fe.messages.empty());
+  EXPECT_FALSE(fe.progressVisible);
+}
+
+TEST_F(SortRunTest, ARunStartedInsideARunBreaksNothing) {
+  for (int i = 0; i < 6; ++i)
+    Mp3("Band" + std::to_string(i % 3) + " - Song" + std::to_string(i) + ".mp3");
+  auto outer = FrontEnd(smFileName);
+  auto inner = FrontEnd(smFileName, false);
+  SystemFileOps ops;
+  outer.onEvents = [&](int position) {
+    if (position == 2) RunSort(inner, ops);
+  };
+  Run(outer);
+  EXPECT_EQ(inner.messages.size(), 1u);
+  const auto files = Files();
+  EXPECT_EQ(files.size(), 6u);
+  for (const auto& f : files) EXPECT_NE(f.find('/'), std::string::npos) << f << " was not sorted";
+}
+
+TEST_F(SortRunTest, DryRunPredictsTheRealRunAndChangesNothing) {
+  TempDir other;
+  auto build = [&](const fs::path& dir) {
+    fs::create_directory(dir / "abba");
+    fs::create_directory(dir / "Queen");
+    Id3v1 tag{.artist = "Queen"};
+    WriteFile(dir / "Queen" / "Queen - One.mp3", "an older copy");
+    WriteMp3(dir / "Queen - One.mp3", 300, &tag);  // collides with the file above
+    WriteMp3(dir / "ABBA - Waterloo.mp3", 300);    // goes into the existing "abba"
+    WriteMp3(dir / "Toto - Africa.mp3", 300);
+    WriteMp3(dir / "toto - Rosanna.mp3", 300);  // same new folder, other case
+    WriteMp3(dir / "Toto - Africa.mp3.mp3", 300);
+    WriteFile(dir / "Blocked", "a file");
+    WriteMp3(dir / "blocked - x.mp3", 300);
+    WriteMp3(dir / "NoDash.mp3", 300);
+  };
+  build(music);
+  build(other.path());
+
+  auto dry = FrontEnd(smFileName);
+  DryRunFileOps dryOps;
+  const Snapshot before = TakeSnapshot(music);
+  RunSort(dry, dryOps);
+  EXPECT_EQ(TakeSnapshot(music), before);
+
+  auto real = FrontEnd(smFileName);
+  real.directory = other.str();
+  Run(real);
+
+  auto outcomes = [](const ScriptedFrontEnd& fe) {
+    std::map<std::string, std::pair<std::string, FileOutcome>> byName;
+    for (const auto& r : fe.reports)
+      byName[fs::path(r.path).filename().string()] = {r.folder, r.outcome};
+    return byName;
+  };
+  EXPECT_EQ(outcomes(dry), outcomes(real));
+  EXPECT_EQ(dry.messages, real.messages);
+  EXPECT_EQ(real.messages.at(0).substr(0, 60),
+            "Sortiervorgang abgeschlossen. 4 Dateien von insgesammt 7 sor");
+}
+
+}  // namespace

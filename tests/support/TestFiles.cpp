@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace testing_files {
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "ordalo-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Tests make folders read-only; give the rights back so that everything can go.
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::array<unsigned char, 128> Id3v1::Bytes() const {
+  std::array<unsigned char, 128> block;
+  block.fill(static_cast<unsigned char>(pad));
+  auto put = [&](std::size_t offset, std::size_t width, const std::string& text) {
+    for (std::size_t i = 0; i < width && i < text.size(); ++i)
+      block[offset + i] = static_cast<unsigned char>(text[i]);
+  };
+  put(0, 3, header);
+  put(3, 30, title);
+  put(33, 30, artist);
+  put(63, 30, album);
+  put(93, 4, year);
+  put(97, 30, comment);
+  block[127] = genre;
+  return block;
+}
+
+void WriteMp3(const fs::path& path, std::size_t bodySize, const Id3v1* tag) {
+  std::string bytes(bodySize, '\0');
+  const std::string seed = path.filename().string();
+  for (std::size_t i = 0; i < bodySize; ++i)
+    bytes[i] = static_cast<char>(i < 2 ? "\xFF\xFB"[i] : seed[i % seed.size()] ^ (i * 31));
+  if (tag) {
+    const auto block = tag->Bytes();
+    bytes.append(reinterpret_cast<const char*>(block.data()), block.size());
+  }
+  WriteFile(path, bytes);
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+Snapshot TakeSnapshot(const fs::path& root) {
+  Snapshot snapshot;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && !it->is_symlink(ec))
+      snapshot[fs::relative(it->path(), root).string()] = ReadFile(it->path());
+  }
+  return snapshot;
+}
+
+void ExpectNothingLost(const Snapshot& before, const Snapshot& after) {
+  std::multimap<std::pair<std::string, std::string>, std::string> afterByNameAndBytes;
+  for (const auto& [path, bytes] : after)
+    afterByNameAndBytes.emplace(std::pair{fs::path(path).filename().string(), bytes}, path);
+  for (const auto& [path, bytes] : before) {
+    const auto key = std::pair{fs::path(path).filename().string(), bytes};
+    const auto count = afterByNameAndBytes.count(key);
+    EXPECT_EQ(count, 1u) << "file " << path << " exists " << count << " times afterwards";
+  }
+  EXPECT_EQ(after.size(), before.size()) << "the number of files changed";
+}
+
+std::vector<std::string> Paths(const Snapshot& snapshot) {
+  std::vector<std::string> paths;
+  for (const auto& entry : snapshot) paths.push_back(entry.first);
+  return paths;
+}
+
+}  // namespace testing_files

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Fixtures built in code: a self-deleting temporary directory, a 128-byte ID3v1 trailer
+// builder, and snapshots that prove no file was lost, duplicated or changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testing_files {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+  // The path as typed into the directory field, without a final "/".
+  std::string str() const { return path_.string(); }
+  fs::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// One ID3v1 trailer; fields are raw bytes, written as given and padded with `pad`.
+struct Id3v1 {
+  std::string header = "TAG";
+  std::string title;
+  std::string artist;
+  std::string album;
+  std::string year;
+  std::string comment;
+  std::uint8_t genre = 0;
+  char pad = ' ';
+
+  std::array<unsigned char, 128> Bytes() const;
+};
+
+// Writes `bodySize` bytes of MPEG-like filler, then the tag when one is given. The filler
+// depends on the name so that every file's bytes differ.
+void WriteMp3(const fs::path& path, std::size_t bodySize, const Id3v1* tag = nullptr);
+void WriteFile(const fs::path& path, std::string_view bytes);
+std::string ReadFile(const fs::path& path);
+
+// Every regular file below a root: its path relative to the root and its bytes.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const fs::path& root);
+
+// Fails the current test unless every file of `before` exists exactly once in `after`, under
+// the same file name and with the same bytes, and `after` holds no file that `before` lacked.
+void ExpectNothingLost(const Snapshot& before, const Snapshot& after);
+
+// Relative paths of a snapshot, sorted, for exact comparisons of where files went.
+std::vector<std::string> Paths(const Snapshot& snapshot);
+
+}  // namespace testing_files
