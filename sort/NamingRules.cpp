@@ -122,14 +122,18 @@ std::string DiskFolderName(std::string_view name) {
   return std::string(name);
 }
 
+std::string TagFolderName(std::string_view tagText, bool capitalise) {
+  std::string name = CleanTagName(tagText);
+  if (capitalise) name = CapitalizeWords(name);
+  if (IsBlank(name)) return {};
+  return DiskFolderName(TagTextToUtf8(name));
+}
+
 std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise,
                              TMP3Tag& tag) {
   if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
   tag.SetFilename(path);
-  std::string name = CleanTagName(mode == smTagArtist ? tag.Artist().str() : tag.Album().str());
-  if (capitalise) name = CapitalizeWords(name);
-  if (IsBlank(name)) return {};
-  return DiskFolderName(TagTextToUtf8(name));
+  return TagFolderName(mode == smTagArtist ? tag.Artist().str() : tag.Album().str(), capitalise);
 }
 
 std::string FoldCase(std::string_view name) {
