@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "NamingRules.h"
 #include "ScriptedFrontEnd.h"
 #include "SortRun.h"
 #include "TestFiles.h"
@@ -293,6 +294,32 @@ TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   EXPECT_EQ(fe.reports.at(2).outcome, FileOutcome::MoveFailed);
   EXPECT_TRUE(fs::exists(fe.reports.at(2).path));
   EXPECT_EQ(fe.reports.at(4).outcome, FileOutcome::Moved);
+}
+
+TEST_F(SortRunTest, TheOptionIsReadForEachFile) {
+  Mp3("abba - 1.mp3");
+  Mp3("toto - 2.mp3");
+  auto fe = FrontEnd(smFileName, false);
+  fe.onEvents = [&](int position) { fe.capitalise = position == 2; };  // on for the second
+  Run(fe);
+  ASSERT_EQ(fe.reports.size(), 2u);
+  const auto firstLetter = [](const FileReport& r) {
+    return fs::path(r.path).filename().string().substr(0, 4);
+  };
+  EXPECT_EQ(fe.reports[0].folder, firstLetter(fe.reports[0]));
+  EXPECT_EQ(fe.reports[1].folder, CapitalizeWords(firstLetter(fe.reports[1])));
+}
+
+TEST_F(SortRunTest, AModeCheckedDuringAPassRunsItsOwnPassAfterwards) {
+  Mp3("a - 1.mp3", "x");
+  auto fe = FrontEnd(smFileName);
+  fe.onEvents = [&](int) { fe.mode = smTagAlbum; };  // checked while the file-name pass runs
+  Run(fe);
+  // The file-name pass moved the file; the album pass finds it gone and counts it.
+  ASSERT_EQ(fe.reports.size(), 2u);
+  EXPECT_EQ(fe.reports[0].outcome, FileOutcome::Moved);
+  EXPECT_EQ(fe.reports[1].outcome, FileOutcome::NoFolderName);
+  EXPECT_EQ(Files(), std::vector<std::string>{"A/a - 1.mp3"});
 }
 
 TEST_F(SortRunTest, StopEndsTheRunWithoutSummary) {
