@@ -31,6 +31,10 @@ std::string DiskFolderName(std::string_view name);
 // True when a name is empty or made only of blanks.
 bool IsBlank(std::string_view name);
 
+// The folder name that a tag's artist or album text gives, the way it will reach the disk;
+// empty when the text gives no usable name.
+std::string TagFolderName(std::string_view tagText, bool capitalise);
+
 // The folder name for one file in one mode, the way it will reach the disk; empty when the
 // file cannot be sorted. The tag modes read the tag through the given component.
 std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+// Makes the benchmark corpus, and digests a tree so that two runs can be compared.
+//
+//   bench_corpus make SEED N K DIR   N files "<Artist> - <Title>.mp3" over K artists
+//   bench_corpus digest DIR          "relative/path<TAB>size<TAB>hash" per file, sorted
+//
+// The same seed, N and K give the same bytes on every machine: the generator is our own, not
+// the standard library's distributions, whose output differs between implementations.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {  // splitmix64
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+  bool Percent(unsigned p) { return Below(100) < p; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Name parts in Latin-1 (code page 1252), as an ID3v1 tag stores them.
+constexpr std::array<std::string_view, 24> kFirst = {"Die",
+                                                     "The",
+                                                     "Los",
+                                                     "Max",
+                                                     "Anna",
+                                                     "J\xFCrgen",
+                                                     "Bj\xF6rk",
+                                                     "Karl",
+                                                     "Ren\xE9"
+                                                     "e",
+                                                     "Ole",
+                                                     "Frida",
+                                                     "Mia",
+                                                     "Paul",
+                                                     "\xC4nne",
+                                                     "Tom",
+                                                     "Udo",
+                                                     "Lena",
+                                                     "Sven",
+                                                     "Nina",
+                                                     "Kai",
+                                                     "Rosa",
+                                                     "Emil",
+                                                     "Lou",
+                                                     "Ines"};
+constexpr std::array<std::string_view, 24> kLast = {
+    "\xC4rzte",  "Beatles", "Lobos", "Raabe", "Stern",  "M\xFCller",    "Gu\xF0", "Blau",
+    "Kr\xF6ger", "Sommer",  "Nord",  "Wolke", "Engel",  "Fl\xFC\xDF",   "Hahn",   "Jansen",
+    "Lindberg",  "Haas",    "Vogel", "Fuchs", "Brandt", "\xD6sterberg", "Roth",   "Weiss"};
+constexpr std::array<std::string_view, 16> kWords = {"Liebe",
+                                                     "Nacht",
+                                                     "Sonne",
+                                                     "Regen",
+                                                     "Weg",
+                                                     "Herz",
+                                                     "Stadt",
+                                                     "Meer",
+                                                     "Licht",
+                                                     "Zeit",
+                                                     "Tr\xE4ume",
+                                                     "Wind",
+                                                     "Feuer",
+                                                     "Stra\xDF"
+                                                     "e",
+                                                     "Mond",
+                                                     "Lied"};
+
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out.push_back(c);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+      out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string AsciiCase(std::string text, bool upper) {
+  for (char& c : text) {
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// K artist names in Latin-1, unique; every twentieth is a case variant of an earlier one, so
+// that "the beatles 12" and "THE BEATLES 12" must end up in one folder.
+std::vector<std::string> MakeArtists(Random& random, std::size_t k) {
+  std::vector<std::string> artists;
+  std::unordered_set<std::string> seen;
+  while (artists.size() < k) {
+    std::string name;
+    if (artists.size() >= 20 && artists.size() % 20 == 0) {
+      name = AsciiCase(artists[random.Below(artists.size())], random.Percent(50));
+    } else {
+      name = std::string(kFirst[random.Below(kFirst.size())]) + " " +
+             std::string(kLast[random.Below(kLast.size())]);
+      if (k > kFirst.size() * kLast.size() / 4) name += " " + std::to_string(artists.size());
+    }
+    if (seen.insert(name).second) artists.push_back(name);
+  }
+  return artists;
+}
+
+std::array<unsigned char, 128> Tag(std::string_view title, std::string_view artist,
+                                   std::string_view album, Random& random) {
+  std::array<unsigned char, 128> block;
+  block.fill(' ');
+  auto put = [&](std::size_t at, std::size_t width, std::string_view text) {
+    std::memcpy(block.data() + at, text.data(), std::min(width, text.size()));
+  };
+  put(0, 3, "TAG");
+  put(3, 30, title);
+  put(33, 30, artist);
+  put(63, 30, album);
+  put(93, 4, std::to_string(1960 + random.Below(60)));
+  block[127] = static_cast<unsigned char>(random.Below(80));
+  return block;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  return ::close(fd) == 0 && ok;
+}
+
+// A few KB that look like MPEG audio frames: a frame header, then noise.
+std::string AudioBytes(Random& random) {
+  std::string bytes(2048 + random.Below(4096), '\0');
+  for (std::size_t i = 0; i < bytes.size(); i += 8) {
+    const std::uint64_t word = random.Next();
+    std::memcpy(bytes.data() + i, &word, std::min<std::size_t>(8, bytes.size() - i));
+  }
+  for (std::size_t frame = 0; frame + 4 <= bytes.size(); frame += 417) {
+    std::memcpy(bytes.data() + frame, "\xFF\xFB\x90\x64", 4);
+  }
+  return bytes;
+}
+
+int Make(std::uint64_t seed, std::size_t n, std::size_t k, const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0755) != 0) {
+    std::perror(dir.c_str());
+    return 1;
+  }
+  Random random(seed);
+  const auto artists = MakeArtists(random, k);
+  std::unordered_set<std::string> names;
+  std::vector<bool> hasFolder(k, false);
+  std::size_t made = 0;
+  while (made < n) {
+    const std::size_t a = random.Below(k);
+    const std::string& artist = artists[a];
+    const std::string title = std::string(kWords[random.Below(kWords.size())]) + " " +
+                              std::string(kWords[random.Below(kWords.size())]) + " " +
+                              std::to_string(made);
+    // A few names without the dash; the file-name mode cannot sort them.
+    const bool noDash = random.Percent(1);
+    const std::string name =
+        Latin1ToUtf8(noDash ? artist + " " + title : artist + " - " + title) + ".mp3";
+    if (!names.insert(name).second) continue;
+    std::string bytes = AudioBytes(random);
+    // Some files carry no tag: the tag modes leave them where they are.
+    if (!random.Percent(5)) {
+      const auto tag = Tag(title, artist, "Album " + std::to_string(a % 97), random);
+      bytes.append(reinterpret_cast<const char*>(tag.data()), tag.size());
+    } else {
+      bytes.append(128, 'x');
+    }
+    if (!WriteAll(dir + "/" + name, bytes)) {
+      std::perror(name.c_str());
+      return 1;
+    }
+    // Some artists already have a folder from an earlier run, now and then spelled in another
+    // letter case, holding a file of the same name: that file collides and stays.
+    if (random.Percent(1) && !hasFolder[a]) {
+      hasFolder[a] = true;
+      const std::string folder =
+          Latin1ToUtf8(random.Percent(50) ? AsciiCase(artist, true) : artist);
+      const std::string path = dir + "/" + folder;
+      if (::mkdir(path.c_str(), 0755) == 0 && !WriteAll(path + "/" + name, AudioBytes(random))) {
+        std::perror(name.c_str());
+        return 1;
+      }
+    }
+    ++made;
+  }
+  // What every music folder also holds: a cover, a play list, a folder named like an mp3.
+  WriteAll(dir + "/cover.jpg", "\xFF\xD8\xFF\xE0 not really a picture");
+  WriteAll(dir + "/Mix.m3u", "#EXTM3U\n");
+  ::mkdir((dir + "/Live - Sammlung.mp3").c_str(), 0755);
+  return 0;
+}
+
+std::uint64_t Fnv1a(int fd) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t i = 0; i < got; ++i) {
+      hash ^= static_cast<unsigned char>(buffer[i]);
+      hash *= 0x100000001B3ull;
+    }
+  }
+  return hash;
+}
+
+void Walk(const std::string& root, const std::string& relative, std::vector<std::string>& lines) {
+  DIR* dir = ::opendir((root + relative).c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = relative + name;
+    struct stat st {};
+    if (::lstat((root + path).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      Walk(root, path + "/", lines);
+    } else if (S_ISREG(st.st_mode)) {
+      const int fd = ::open((root + path).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      char hash[17];
+      std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(fd)));
+      ::close(fd);
+      lines.push_back(path + "\t" + std::to_string(st.st_size) + "\t" + hash);
+    }
+  }
+  ::closedir(dir);
+}
+
+int Digest(const std::string& root) {
+  std::vector<std::string> lines;
+  Walk(root + "/", "", lines);
+  std::sort(lines.begin(), lines.end());
+  for (const auto& line : lines) std::printf("%s\n", line.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 5 && args[0] == "make") {
+    return Make(std::stoull(args[1]), std::stoul(args[2]), std::stoul(args[3]), args[4]);
+  }
+  if (args.size() == 2 && args[0] == "digest") return Digest(args[1]);
+  std::fprintf(stderr, "usage: bench_corpus make SEED N K DIR | bench_corpus digest DIR\n");
+  return 2;
+}

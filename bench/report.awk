@@ -1,0 +1,124 @@
+# SPDX-License-Identifier: MIT
+# Reads bench/run.sh's raw lines (N, K, run, label, seconds, KiB) and writes the table of
+# medians with the paired ratios and the targets (to docs_table), and a plot (to svg).
+
+function median(list,    parts, count, i, j, tmp) {
+  count = split(list, parts, " ")
+  for (i = 2; i <= count; i++)
+    for (j = i; j > 1 && parts[j - 1] + 0 > parts[j] + 0; j--) {
+      tmp = parts[j]; parts[j] = parts[j - 1]; parts[j - 1] = tmp
+    }
+  if (count == 0) return ""
+  return count % 2 ? parts[(count + 1) / 2] : (parts[count / 2] + parts[count / 2 + 1]) / 2
+}
+function add(array, key, value) { array[key] = (key in array) ? array[key] " " value : value }
+function verdict(ok) { return ok ? "holds" : "**missed**" }
+
+BEGIN { FS = "\t" }
+$4 == "redraws" { redrawSeconds[$1] = $5; redraws[$1] = $6; next }
+{
+  n = $1; label = $4
+  if (!(n in seenN)) { seenN[n] = 1; sizes[++sizeCount] = n; artists[n] = $2 }
+  if (!((n, label) in seenLabel)) { seenLabel[n, label] = 1; labelsOf[n] = labelsOf[n] " " label }
+  add(times, n SUBSEP label, $5)
+  add(memory, n SUBSEP label, $6)
+  seconds[n, $3, label] = $5
+  runsOf[n] = ($3 > runsOf[n]) ? $3 : runsOf[n]
+}
+END {
+  pair["cli-artist"] = "floor-artist"; pair["cli-filename"] = "floor-filename"
+  pair["window-artist"] = "cli-artist"; pair["exiftool-artist"] = "cli-artist"
+  out = docs_table
+  print "| N | K | program | wall time (median) | per file | peak memory | ratio (median of pairs) |" > out
+  print "|---:|---:|---|---:|---:|---:|---|" > out
+  for (s = 1; s <= sizeCount; s++) {
+    n = sizes[s]
+    labelCount = split(substr(labelsOf[n], 2), labels, " ")
+    for (l = 1; l <= labelCount; l++) {
+      label = labels[l]
+      wall = median(times[n, label])
+      mid[n, label] = wall
+      peak[n, label] = median(memory[n, label]) / 1024
+      ratioText = ""
+      if (label in pair && (n, pair[label]) in seenLabel) {
+        list = ""
+        for (r = 1; r <= runsOf[n]; r++)
+          if ((n, r, label) in seconds && (n, r, pair[label]) in seconds && seconds[n, r, pair[label]] > 0)
+            list = list " " seconds[n, r, label] / seconds[n, r, pair[label]]
+        ratio[n, label] = median(substr(list, 2))
+        ratioText = sprintf("%.2f × %s", ratio[n, label], pair[label])
+      }
+      printf "| %d | %d | %s | %.3f s | %.1f µs | %.1f MiB | %s |\n", n, artists[n], label, wall,
+        wall / n * 1e6, peak[n, label], ratioText > out
+    }
+  }
+  print "" > out
+  print "Targets:" > out
+  print "" > out
+  for (s = 1; s <= sizeCount; s++) {
+    n = sizes[s]
+    if ((n, "cli-artist") in ratio)
+      printf "- ordalo-cli artist mode at %d files: %.2f × the floor (at most 1.3): %s\n", n,
+        ratio[n, "cli-artist"], verdict(ratio[n, "cli-artist"] <= 1.3) > out
+    if ((n, "window-artist") in ratio)
+      printf "- the window's run at %d files: %.2f × ordalo-cli (at most 1.25): %s\n", n,
+        ratio[n, "window-artist"], verdict(ratio[n, "window-artist"] <= 1.25) > out
+    if ((n, "cli-artist") in peak && n >= 100000)
+      printf "- peak memory of ordalo-cli at %d files: %.1f MiB (at most 32): %s\n", n,
+        peak[n, "cli-artist"], verdict(peak[n, "cli-artist"] <= 32) > out
+    if (n in redraws)
+      printf "- progress bar at %d files: %d redraws in %.2f s (at most 10 a second, plus the first and the last): %s\n",
+        n, redraws[n], redrawSeconds[n], verdict(redraws[n] <= 2 + 10 * redrawSeconds[n]) > out
+    if ((n / 10, "cli-artist") in mid && (n, "cli-artist") in mid)
+      printf "- %d files cost %.2f × %d files (at most 11): %s\n", n,
+        mid[n, "cli-artist"] / mid[n / 10, "cli-artist"], n / 10,
+        verdict(mid[n, "cli-artist"] <= 11 * mid[n / 10, "cli-artist"]) > out
+  }
+  close(out)
+  if (svg != "") plot()
+}
+
+# Wall time against N, one line per program.
+function plot(    width, height, left, bottom, maxN, maxT, s, l, n, x, y, points, colours, label, count, labels, i) {
+  width = 640; height = 400; left = 70; bottom = 50
+  maxN = 0; maxT = 0
+  for (s = 1; s <= sizeCount; s++) {
+    n = sizes[s]; if (n + 0 > maxN) maxN = n + 0
+    count = split(substr(labelsOf[n], 2), labels, " ")
+    for (l = 1; l <= count; l++) { allLabels[labels[l]] = 1; if (mid[n, labels[l]] + 0 > maxT) maxT = mid[n, labels[l]] + 0 }
+  }
+  if (maxN == 0 || maxT == 0) return
+  maxT = maxT * 1.1
+  split("#1f77b4 #d62728 #2ca02c #ff7f0e #9467bd #8c564b", colours, " ")
+  printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" font-size=\"12\">\n", width, height > svg
+  printf "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n" > svg
+  printf "<text x=\"%d\" y=\"20\" font-size=\"14\">Wall time against the number of files (median)</text>\n", left > svg
+  # Axes with five ticks each.
+  printf "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"black\"/>\n", left, height - bottom, width - 160, height - bottom > svg
+  printf "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"black\"/>\n", left, height - bottom, left, 35 > svg
+  for (i = 0; i <= 5; i++) {
+    x = left + i / 5 * (width - 160 - left); y = height - bottom - i / 5 * (height - bottom - 35)
+    printf "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">%d</text>\n", x, height - bottom + 16, maxN * i / 5 > svg
+    printf "<text x=\"%d\" y=\"%.1f\" text-anchor=\"end\">%.2f s</text>\n", left - 6, y + 4, maxT * i / 5 > svg
+    printf "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", left, y, width - 160, y > svg
+  }
+  printf "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">files in the directory</text>\n", (left + width - 160) / 2, height - 12 > svg
+  i = 0
+  for (label in allLabels) order[++i] = label
+  count = i
+  for (i = 2; i <= count; i++) for (l = i; l > 1 && order[l - 1] > order[l]; l--) { tmp = order[l]; order[l] = order[l - 1]; order[l - 1] = tmp }
+  for (i = 1; i <= count; i++) {
+    label = order[i]; points = ""
+    for (s = 1; s <= sizeCount; s++) {
+      n = sizes[s]
+      if (!((n, label) in mid)) continue
+      x = left + n / maxN * (width - 160 - left); y = height - bottom - mid[n, label] / maxT * (height - bottom - 35)
+      points = points sprintf("%.1f,%.1f ", x, y)
+      printf "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"/>\n", x, y, colours[(i - 1) % 6 + 1] > svg
+    }
+    printf "<polyline points=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\"/>\n", points, colours[(i - 1) % 6 + 1] > svg
+    printf "<text x=\"%d\" y=\"%d\" fill=\"%s\">%s</text>\n", width - 150, 50 + 18 * i, colours[(i - 1) % 6 + 1], label > svg
+  }
+  print "</svg>" > svg
+  close(svg)
+}

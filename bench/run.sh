@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Times a whole sort against the floor on fresh copies of one corpus, checks that every run
+# left the same tree as the floor and lost nothing, and prints medians and ratios.
+#
+#   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
+#
+# --docs writes the table and the plot into docs/performance.md. The corpus and its copies
+# live under --data (default $TMPDIR or /tmp) and are removed at the end.
+set -euo pipefail
+source "$(dirname "$0")/../scripts/lib.sh"
+
+runs=5
+sizes="10000:1000 20000:1000 100000:10000"
+seed=1
+data="${TMPDIR:-/tmp}/ordalo-bench"
+docs=0
+build="${ORDALO_BUILD_DIR:-$ROOT/build}"
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --sizes) sizes=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --data) data=$2; shift 2 ;;
+    --docs) docs=1; shift ;;
+    *) echo "usage: bash bench/run.sh [--runs R] [--sizes \"N:K ...\"] [--seed S] [--data DIR] [--docs]" >&2; exit 2 ;;
+  esac
+done
+
+ensure_packages "${BUILD_PACKAGES[@]}" time
+configure_and_build "$build" >/dev/null
+bin=$build/bin
+results=$ROOT/bench/results
+mkdir -p "$results" "$data"
+work=$(mktemp -d "$data/run-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Each program is one label and the command that sorts the directory given after it.
+labels=(floor-artist cli-artist floor-filename cli-filename)
+declare -A command=(
+  [floor-artist]="$bin/bench_floor --mode artist"
+  [cli-artist]="$bin/ordalo-cli --yes --mode artist"
+  [floor-filename]="$bin/bench_floor --mode filename"
+  [cli-filename]="$bin/ordalo-cli --yes --mode filename"
+)
+# Which floor run a program must match file for file; peers only must lose nothing.
+declare -A reference=([floor-artist]=floor-artist [cli-artist]=floor-artist
+  [floor-filename]=floor-filename [cli-filename]=floor-filename)
+if [ -x "$bin/bench_window" ]; then
+  labels+=(window-artist)
+  command[window-artist]="env QT_QPA_PLATFORM=offscreen $bin/bench_window --mode artist"
+  reference[window-artist]=floor-artist
+fi
+# Other tools that can file music into folders by artist, timed when they are installed.
+if command -v exiftool >/dev/null; then
+  labels+=(exiftool-artist)
+  command[exiftool-artist]="exiftool -q -q -ext mp3 -Directory<%d\$Artist"
+fi
+
+machine() {
+  echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
+  echo "- memory: $(free -g | awk '/^Mem:/ {print $2}') GiB; kernel $(uname -r)"
+  echo "- file system of the corpus: $(df -T "$data" | awk 'NR == 2 {print $2 " on " $1}')"
+  echo "- build: $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), RelWithDebInfo (-O2 -g)"
+  echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); $runs runs per size; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+# Every file of the corpus, once, with its bytes, wherever it lies now.
+names_of() { awk -F'\t' '{ n = $1; sub(/.*\//, "", n); print n "\t" $2 "\t" $3 }' "$1" | sort; }
+
+raw=$results/raw.tsv
+: >"$raw"
+failures=0
+for size in $sizes; do
+  n=${size%%:*}
+  k=${size##*:}
+  master=$work/corpus-$n
+  echo "== N=$n K=$k: making the corpus"
+  "$bin/bench_corpus" make "$seed" "$n" "$k" "$master"
+  "$bin/bench_corpus" digest "$master" >"$work/master.digest"
+  names_of "$work/master.digest" >"$work/master.names"
+  for ((run = 1; run <= runs; run++)); do
+    order=("${labels[@]}")
+    # Every other run takes each pair the other way round, so that drift in the machine's
+    # load does not always fall on the same side of a ratio.
+    if ((run % 2 == 0)); then
+      order=(cli-artist floor-artist cli-filename floor-filename "${labels[@]:4}")
+    fi
+    for label in "${order[@]}"; do
+      copy=$work/copy
+      rm -rf "$copy"
+      cp -a "$master" "$copy"
+      sync
+      start=$EPOCHREALTIME
+      # shellcheck disable=SC2086
+      if ! /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$copy" >"$work/out.txt" 2>&1; then
+        echo "FAIL: $label exited non-zero:"; cat "$work/out.txt"; failures=$((failures + 1))
+      fi
+      end=$EPOCHREALTIME
+      seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+      kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
+      "$bin/bench_corpus" digest "$copy" >"$work/$label.digest"
+      if ! cmp -s <(names_of "$work/$label.digest") "$work/master.names"; then
+        echo "FAIL: $label lost, added or changed files (N=$n, run $run)"; failures=$((failures + 1))
+      fi
+      ref=${reference[$label]:-}
+      if [ -n "$ref" ] && ! cmp -s "$work/$label.digest" "$work/$ref.digest"; then
+        echo "FAIL: $label left another tree than $ref (N=$n, run $run)"; failures=$((failures + 1))
+        diff "$work/$ref.digest" "$work/$label.digest" | head -5
+      fi
+      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label" "$seconds" "$kib" >>"$raw"
+      printf '  run %d %-16s %8.3f s %7.1f MiB\n' "$run" "$label" "$seconds" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')"
+    done
+  done
+  # The terminal's progress bar, counted on a pseudo-terminal: one draw per 100 ms at most,
+  # plus the first and the last.
+  rm -rf "$copy"
+  cp -a "$master" "$copy"
+  start=$EPOCHREALTIME
+  script -q -e -c "$bin/ordalo-cli --yes --mode artist '$copy'" "$work/tty.txt" >/dev/null
+  end=$EPOCHREALTIME
+  draws=$(grep -o $'\r\\[' "$work/tty.txt" | wc -l)
+  printf '%s\t%s\t0\tredraws\t%s\t%s\n' "$n" "$k" "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" "$draws" >>"$raw"
+  rm -rf "$copy" "$master"
+done
+
+# Medians, ratios and the verdicts, as a Markdown table and an SVG plot.
+awk -F'\t' -v docs_table="$results/table.md" -v svg="$results/time-vs-n.svg" -f "$ROOT/bench/report.awk" "$raw"
+{
+  echo "Machine:"
+  echo
+  machine
+  echo
+  cat "$results/table.md"
+} >"$results/latest.md"
+cat "$results/latest.md"
+
+if ((docs)); then
+  out=$ROOT/docs/performance.md
+  cp "$results/time-vs-n.svg" "$ROOT/docs/performance-time.svg"
+  awk -v table="$results/latest.md" '
+    /<!-- results:begin -->/ { print; while ((getline line < table) > 0) print line; skip = 1; next }
+    /<!-- results:end -->/ { skip = 0 }
+    !skip' "$out" >"$out.new" && mv "$out.new" "$out"
+  echo "docs/performance.md and docs/performance-time.svg updated"
+fi
+
+if ((failures)); then
+  echo "$failures checks failed"
+  exit 1
+fi
+echo "every run left the floor's tree and lost no file"
