@@ -17,7 +17,7 @@ namespace {
 constexpr int kClientWidth = 386;
 constexpr int kClientHeight = 300;
 
-// Plain https: an update-check page fetched over http could be altered on the way.
+// The web links use https: an update-check page fetched over http could be altered on the way.
 QUrl HomePageUrl() {
   return QUrl(QStringLiteral("https://" ORDALO_PUBLISHER_HOST "/"));
 }
@@ -33,7 +33,6 @@ QUrl UpdateCheckUrl() {
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setWindowTitle(QStringLiteral("Info"));
-  setBackgroundRole(QPalette::Button);
   setFont(FormFont());
   setFixedSize(kClientWidth, kClientHeight);
 
