@@ -45,7 +45,8 @@ DirectoryScan ScanDirectory(const std::string& pattern) {
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::string name = it->path().filename().string();
     std::error_code typeError;
-    const bool isDirectory = it->symlink_status(typeError).type() == fs::file_type::directory;
+    // The entry's type as the listing gave it, so no lstat per entry; a link is no folder.
+    const bool isDirectory = !it->is_symlink(typeError) && it->is_directory(typeError);
     if (!isDirectory && MatchesWildcard(name, wildcard) && it->is_regular_file(typeError)) {
       scan.files.push_back(dir + name);
     } else {
