@@ -20,8 +20,9 @@ TempDir::~TempDir() {
   // Tests make folders read-only; give the rights back so that everything can go.
   for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    std::error_code entryError;  // a dangling link must not end the walk
+    if (it->is_directory(entryError) && !it->is_symlink(entryError))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, entryError);
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
@@ -74,7 +75,8 @@ Snapshot TakeSnapshot(const fs::path& root) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
-    if (it->is_regular_file(ec) && !it->is_symlink(ec))
+    std::error_code entryError;  // a dangling link must not end the walk
+    if (it->is_regular_file(entryError) && !it->is_symlink(entryError))
       snapshot[fs::relative(it->path(), root).string()] = ReadFile(it->path());
   }
   return snapshot;
@@ -96,6 +98,40 @@ std::vector<std::string> Paths(const Snapshot& snapshot) {
   std::vector<std::string> paths;
   for (const auto& entry : snapshot) paths.push_back(entry.first);
   return paths;
+}
+
+void ExpectKeptInside(const Snapshot& before, const Snapshot& after, const fs::path& chosen) {
+  ExpectNothingLost(before, after);
+  std::multimap<std::pair<std::string, std::string>, fs::path> afterByNameAndBytes;
+  for (const auto& [path, bytes] : after)
+    afterByNameAndBytes.emplace(std::pair{fs::path(path).filename().string(), bytes}, path);
+  for (const auto& [path, bytes] : before) {
+    const fs::path was(path);
+    const auto found = afterByNameAndBytes.find({was.filename().string(), bytes});
+    if (found == afterByNameAndBytes.end() || found->second == was) continue;
+    const fs::path& now = found->second;
+    EXPECT_TRUE(was.parent_path() == chosen && now.parent_path().parent_path() == chosen)
+        << "file " << path << " went to " << now << ", not into a folder directly inside "
+        << chosen;
+  }
+}
+
+EntryKinds ListEntries(const fs::path& root) {
+  using enum fs::file_type;
+  static const std::map<fs::file_type, char> kKinds = {
+      {directory, 'd'}, {regular, 'f'}, {fifo, 'p'}, {socket, 's'}, {character, 'c'}, {block, 'b'}};
+  EntryKinds kinds;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    std::error_code entryError;  // a dangling link must not end the walk
+    const auto type = it->symlink_status(entryError).type();
+    const auto known = kKinds.find(type);
+    char kind = known == kKinds.end() ? '?' : known->second;
+    if (type == symlink) kind = it->is_regular_file(entryError) ? 'l' : 'n';
+    kinds[it->path().lexically_relative(root).string()] = kind;  // links stay unresolved
+  }
+  return kinds;
 }
 
 }  // namespace testing_files

@@ -63,4 +63,15 @@ void ExpectNothingLost(const Snapshot& before, const Snapshot& after);
 // Relative paths of a snapshot, sorted, for exact comparisons of where files went.
 std::vector<std::string> Paths(const Snapshot& snapshot);
 
+// ExpectNothingLost, and where each file went: one that lay directly in `chosen` (a path
+// relative to the snapshots' root) stays there or lies directly in a folder directly inside
+// it; every other file keeps its place.
+void ExpectKeptInside(const Snapshot& before, const Snapshot& after, const fs::path& chosen);
+
+// Every entry below a root, of any kind, without following links: its relative path and its
+// kind ('d' directory, 'f' file, 'l' link to a file, 'n' any other link, 'p' FIFO, 's' socket,
+// 'c'/'b' device).
+using EntryKinds = std::map<std::string, char>;
+EntryKinds ListEntries(const fs::path& root);
+
 }  // namespace testing_files

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+#include "ChildProcess.h"
+
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <stdexcept>
+
+namespace testing_files {
+
+namespace {
+
+bool BecomeNobody() {
+  if (::geteuid() != 0) return true;  // already an ordinary user
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+void WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const auto n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+ChildResult RunInChild(const std::function<int(std::string& out)>& body,
+                       std::chrono::milliseconds limit, bool unprivileged) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    int code = kCannotDropPrivileges;
+    std::string out;
+    if (!unprivileged || BecomeNobody()) {
+      try {
+        code = body(out);
+      } catch (const std::exception& e) {
+        out += std::string("exception: ") + e.what();
+        code = 70;
+      }
+    }
+    WriteAll(pipeFds[1], out);
+    ::_exit(code);  // no atexit handlers or destructors of the parent's objects
+  }
+  ::close(pipeFds[1]);
+
+  ChildResult result;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool eof = false;
+  while (!eof) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{pipeFds[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[4096];
+    const auto n = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      eof = true;
+    else
+      result.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  if (!eof) {
+    result.timedOut = true;
+    ::kill(pid, SIGKILL);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  return result;
+}
+
+void GiveToNobody(const std::filesystem::path& root) {
+  if (::geteuid() != 0) return;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (::lchown(root.c_str(), kNobody, kNobody) != 0)
+    throw std::runtime_error("cannot hand " + root.string() + " to nobody");
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (::lchown(it->path().c_str(), kNobody, kNobody) != 0)
+      throw std::runtime_error("cannot hand " + it->path().string() + " to nobody");
+  }
+}
+
+bool CanWorkUnprivileged(const std::filesystem::path& directory) {
+  const ChildResult probe = RunInChild(
+      [&](std::string&) { return ::access(directory.c_str(), W_OK | X_OK) == 0 ? 0 : 1; },
+      std::chrono::seconds(10), true);
+  return probe.exitCode == 0;
+}
+
+namespace {
+
+constexpr char kHangMessage[] =
+    "\nFAILED: the sort did not finish in time; it hangs (bounded by ScopedHangLimit)\n";
+
+extern "C" void OnHang(int) {
+  const auto ignored = ::write(STDERR_FILENO, kHangMessage, sizeof kHangMessage - 1);
+  (void)ignored;
+  ::_exit(1);
+}
+
+}  // namespace
+
+ScopedHangLimit::ScopedHangLimit(unsigned seconds) {
+  struct sigaction action {};
+  action.sa_handler = OnHang;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  ::alarm(seconds);
+}
+
+ScopedHangLimit::~ScopedHangLimit() {
+  ::alarm(0);
+  ::signal(SIGALRM, SIG_DFL);
+}
+
+}  // namespace testing_files

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Runs a piece of a test in a child process: bounded in time, and optionally as an ordinary
+// user, since the tests run as root and permission bits do not stop root.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace testing_files {
+
+inline constexpr uid_t kNobody = 65534;
+// The exit code of a child that could not become an ordinary user.
+inline constexpr int kCannotDropPrivileges = 77;
+
+struct ChildResult {
+  bool timedOut = false;  // killed after the limit
+  int exitCode = -1;      // -1 when it did not exit by itself
+  std::string output;     // what the body wrote into its `out`
+};
+
+// Forks, runs `body` in the child and waits at most `limit`; a child still running then is
+// killed. With `unprivileged`, a child running as root first becomes the user nobody. The
+// body's return value is the child's exit code; an exception leaving it gives 70.
+ChildResult RunInChild(const std::function<int(std::string& out)>& body,
+                       std::chrono::milliseconds limit, bool unprivileged);
+
+// Hands a tree to the user nobody (when running as root), so that an unprivileged child can
+// work in it and permission bits then bind it.
+void GiveToNobody(const std::filesystem::path& root);
+
+// True when an unprivileged child can be made and can write into `directory`; otherwise a
+// test that needs one should be skipped.
+bool CanWorkUnprivileged(const std::filesystem::path& directory);
+
+// Ends the whole test program with a message if it is still inside its scope after `seconds`:
+// a run that hangs fails instead of blocking the test suite.
+class ScopedHangLimit {
+ public:
+  explicit ScopedHangLimit(unsigned seconds);
+  ~ScopedHangLimit();
+  ScopedHangLimit(const ScopedHangLimit&) = delete;
+  ScopedHangLimit& operator=(const ScopedHangLimit&) = delete;
+};
+
+}  // namespace testing_files

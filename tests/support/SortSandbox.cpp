@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+#include "SortSandbox.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "ChildProcess.h"
+
+namespace testing_files {
+
+namespace {
+
+// Length-prefixed fields, so that names holding newlines survive the trip from the child.
+void Put(std::string& out, const std::string& field) {
+  out += std::to_string(field.size()) + ':' + field;
+}
+
+std::string Take(const std::string& in, std::size_t& at) {
+  const auto colon = in.find(':', at);
+  if (colon == std::string::npos) throw std::runtime_error("truncated report from the child");
+  const std::size_t size = std::stoul(in.substr(at, colon - at));
+  std::string field = in.substr(colon + 1, size);
+  at = colon + 1 + size;
+  return field;
+}
+
+}  // namespace
+
+void SortSandbox::SetUp() {
+  fs::create_directory(music);
+}
+
+void SortSandbox::Mp3(const std::string& name, const std::string& artist,
+                      const std::string& album) {
+  Id3v1 tag{.title = "t", .artist = artist, .album = album, .pad = ' '};
+  WriteMp3(music / name, 400, artist.empty() && album.empty() ? nullptr : &tag);
+}
+
+ScriptedFrontEnd SortSandbox::FrontEnd(SortMode mode, bool capitalise) const {
+  return ScriptedFrontEnd(music.string(), mode, capitalise);
+}
+
+std::string SortSandbox::Rel(const fs::path& path) const {
+  return path.lexically_relative(sandbox.path()).string();
+}
+
+std::vector<std::string> SortSandbox::Files() const {
+  return Paths(TakeSnapshot(music));
+}
+
+bool SortSandbox::PrepareUnprivileged() {
+  GiveToNobody(sandbox.path());
+  return CanWorkUnprivileged(music);
+}
+
+SortSandbox::Outcome SortSandbox::RunChecked(ScriptedFrontEnd& fe) {
+  SystemFileOps ops;
+  return RunChecked(fe, ops);
+}
+
+SortSandbox::Outcome SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops,
+                                             bool unprivileged) {
+  Snapshot before = TakeSnapshot(sandbox.path());
+  EntryKinds entriesBefore = ListEntries(sandbox.path());
+  Outcome outcome;
+  if (unprivileged) {
+    outcome = RunInChildAs(fe, ops);
+  } else {
+    const auto hook = fe.onEvents;
+    bool first = true;
+    fe.onEvents = [&](int position) {
+      if (hook) hook(position);
+      if (first) {
+        before = TakeSnapshot(sandbox.path());
+        entriesBefore = ListEntries(sandbox.path());
+        first = false;
+      }
+    };
+    {
+      const ScopedHangLimit limit(kHangSeconds);
+      try {
+        outcome.result = RunSort(fe, ops);
+      } catch (const EStreamError& e) {
+        outcome.error = ErrorDisplayText(e.what());
+      }
+    }
+    fe.onEvents = hook;
+  }
+  const Snapshot after = TakeSnapshot(sandbox.path());
+  ExpectKeptInside(before, after, Rel(music));
+  CheckEntries(entriesBefore, ListEntries(sandbox.path()));
+  CheckReports(fe, outcome, before, after);
+  return outcome;
+}
+
+SortSandbox::Outcome SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
+  EXPECT_FALSE(fe.onEvents) << "a run in a child cannot call back into the test";
+  const ChildResult child = RunInChild(
+      [&](std::string& out) {
+        Outcome outcome;
+        try {
+          outcome.result = RunSort(fe, ops);
+        } catch (const EStreamError& e) {
+          outcome.error = ErrorDisplayText(e.what());
+        }
+        Put(out, std::to_string(static_cast<int>(outcome.result.end)));
+        Put(out, std::to_string(outcome.result.fileCount));
+        Put(out, std::to_string(outcome.result.notSortedCount));
+        Put(out, outcome.error);
+        Put(out, std::to_string(fe.progressMax));
+        Put(out, std::to_string(fe.progressPosition));
+        Put(out, fe.progressVisible ? "1" : "0");
+        Put(out, std::to_string(fe.messages.size()));
+        for (const auto& m : fe.messages) Put(out, m);
+        for (const auto& r : fe.reports) {
+          Put(out, r.path);
+          Put(out, r.folder);
+          Put(out, std::to_string(static_cast<int>(r.outcome)));
+        }
+        return 0;
+      },
+      std::chrono::seconds(kHangSeconds), true);
+  Outcome outcome;
+  EXPECT_FALSE(child.timedOut) << "the sort did not finish in time; it hangs";
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  if (child.exitCode != 0) return outcome;
+  std::size_t at = 0;
+  const std::string& in = child.output;
+  outcome.result.end = static_cast<RunEnd>(std::stoi(Take(in, at)));
+  outcome.result.fileCount = std::stoi(Take(in, at));
+  outcome.result.notSortedCount = std::stoi(Take(in, at));
+  outcome.error = Take(in, at);
+  fe.progressMax = std::stoi(Take(in, at));
+  fe.progressPosition = std::stoi(Take(in, at));
+  fe.progressVisible = Take(in, at) == "1";
+  fe.messages.resize(std::stoul(Take(in, at)));
+  for (auto& m : fe.messages) m = Take(in, at);
+  while (at < in.size()) {
+    FileReport r{Take(in, at), Take(in, at), FileOutcome::Moved};
+    r.outcome = static_cast<FileOutcome>(std::stoi(Take(in, at)));
+    fe.reports.push_back(r);
+  }
+  return outcome;
+}
+
+void SortSandbox::CheckEntries(const EntryKinds& before, const EntryKinds& after) const {
+  const fs::path chosen = Rel(music);
+  auto kindAfter = [&](const std::string& path) {
+    const auto it = after.find(path);
+    return it == after.end() ? '-' : it->second;
+  };
+  for (const auto& [path, kind] : before) {
+    if (kind == 'f') continue;  // files are followed by their snapshot
+    if (kind == 'l' && fs::path(path).parent_path() == chosen && kindAfter(path) == '-') {
+      // A link to a file is sorted like a file: it may now lie in one folder.
+      const auto moved = std::count_if(after.begin(), after.end(), [&](const auto& entry) {
+        const fs::path now(entry.first);
+        return (entry.second == 'l' || entry.second == 'n') &&
+               now.filename() == fs::path(path).filename() &&
+               now.parent_path().parent_path() == chosen && !before.contains(entry.first);
+      });
+      EXPECT_EQ(moved, 1) << "link " << path << " vanished";
+      continue;
+    }
+    EXPECT_EQ(kindAfter(path), kind) << "entry " << path << " was moved or changed";
+  }
+  for (const auto& [path, kind] : after) {
+    if (before.contains(path)) continue;
+    const fs::path now(path);
+    if (kind == 'd') {
+      EXPECT_EQ(now.parent_path(), chosen) << "folder " << path << " made outside";
+    } else {
+      EXPECT_EQ(now.parent_path().parent_path(), chosen) << "entry " << path << " appeared";
+    }
+  }
+}
+
+void SortSandbox::CheckReports(const ScriptedFrontEnd& fe, const Outcome& outcome,
+                               const Snapshot& before, const Snapshot& after) const {
+  if (!outcome.error.empty()) {
+    EXPECT_TRUE(fe.messages.empty()) << "a run ended by an error shows no summary";
+    EXPECT_FALSE(fe.progressVisible);
+    EXPECT_EQ(fe.progressPosition, 0);
+  } else if (outcome.result.end == RunEnd::Finished) {
+    const int count = outcome.result.fileCount;
+    const int notSorted = outcome.result.notSortedCount;
+    EXPECT_EQ(fe.messages, std::vector<std::string>{SummaryText(count, notSorted)});
+    EXPECT_EQ(static_cast<int>(fe.reports.size()), count);
+    const auto moved = std::count_if(fe.reports.begin(), fe.reports.end(),
+                                     [](const auto& r) { return r.outcome == FileOutcome::Moved; });
+    EXPECT_EQ(moved, count - notSorted) << "sorted and not sorted do not add up";
+    EXPECT_FALSE(fe.progressWasVisibleAtMessage);
+  }
+  for (const auto& r : fe.reports) {
+    const std::string name = fs::path(r.path).filename().string();
+    if (r.outcome == FileOutcome::Moved) {
+      EXPECT_TRUE(!r.folder.empty() && r.folder != "." && r.folder != ".." &&
+                  r.folder.find('/') == std::string::npos)
+          << "folder \"" << r.folder << "\"";
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(music / r.folder))) << r.folder;
+      EXPECT_TRUE(fs::exists(fs::symlink_status(music / r.folder / name))) << r.path;
+    } else if (before.contains(Rel(r.path))) {
+      EXPECT_TRUE(after.contains(Rel(r.path))) << r.path << " is not sorted, yet it moved";
+    }
+  }
+}
+
+}  // namespace testing_files

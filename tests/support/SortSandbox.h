@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// A chosen directory inside a sandbox, and sort runs checked for everything that must hold
+// after any run, whatever went wrong during it: no file lost, changed or doubled, nothing
+// moved or made outside the chosen directory, sub-directories and special entries left
+// alone, and a summary that adds up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScriptedFrontEnd.h"
+#include "SortRun.h"
+#include "TestFiles.h"
+
+namespace testing_files {
+
+class SortSandbox : public testing::Test {
+ protected:
+  TempDir sandbox;
+  // The chosen directory; its own name holds a dash, so a key taken from the whole path would
+  // leave it.
+  fs::path music = sandbox / "Hoer-Spiele";
+
+  void SetUp() override;
+
+  // An MP3 directly in the chosen directory, with a tag when an artist or album is given.
+  void Mp3(const std::string& name, const std::string& artist = "", const std::string& album = "");
+  ScriptedFrontEnd FrontEnd(SortMode mode, bool capitalise = true) const;
+
+  struct Outcome {
+    RunResult result;
+    std::string error;  // the error display's text when reading a file ended the run
+  };
+
+  // Runs a sort and checks the invariants. The state the run is measured against is the one
+  // it meets at its first file, so a test may change the world in fe.onEvents at position 1.
+  // With `unprivileged` the run happens in a child process as the user nobody (see
+  // PrepareUnprivileged); the child's reports and messages are copied back into `fe`.
+  Outcome RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged = false);
+  Outcome RunChecked(ScriptedFrontEnd& fe);
+
+  // Hands the sandbox to the user nobody. False when no such child can work in it here.
+  bool PrepareUnprivileged();
+
+  // Files below the chosen directory, relative to it.
+  std::vector<std::string> Files() const;
+  // A path relative to the sandbox, as snapshots name it.
+  std::string Rel(const fs::path& path) const;
+
+  static constexpr unsigned kHangSeconds = 20;
+
+ private:
+  Outcome RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops);
+  void CheckEntries(const EntryKinds& before, const EntryKinds& after) const;
+  void CheckReports(const ScriptedFrontEnd& fe, const Outcome& outcome, const Snapshot& before,
+                    const Snapshot& after) const;
+};
+
+}  // namespace testing_files
