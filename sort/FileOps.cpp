@@ -26,6 +26,14 @@ bool PathExists(const std::string& path) {
 
 }  // namespace
 
+bool FileOps::IsSortableFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  // Only a link pays for a second look, at what it points to.
+  return S_ISREG(st.st_mode) ||
+         (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
 MakeDirResult SystemFileOps::MakeDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return MakeDirResult::Created;
   if (errno == EEXIST && IsRealDirectory(path)) return MakeDirResult::AlreadyDirectory;
@@ -65,6 +73,10 @@ MakeDirResult DryRunFileOps::MakeDirectory(const std::string& path) {
     return IsRealDirectory(path) ? MakeDirResult::AlreadyDirectory : MakeDirResult::Failed;
   created_.insert(path);
   return MakeDirResult::Created;
+}
+
+bool DryRunFileOps::IsSortableFile(const std::string& path) {
+  return !removed_.contains(path) && FileOps::IsSortableFile(path);
 }
 
 std::error_code DryRunFileOps::MoveNoReplace(const std::string& from, const std::string& to) {

@@ -16,6 +16,10 @@ class FileOps {
   virtual MakeDirResult MakeDirectory(const std::string& path) = 0;
   // Moves a file, never replacing anything at the target.
   virtual std::error_code MoveNoReplace(const std::string& from, const std::string& to) = 0;
+  // True while `path` is still what the listing took it for: a regular file or a link to one.
+  // Asked just before a file's folder is made, as another program may have put a directory,
+  // FIFO or device in its place meanwhile, and a rename would move that along.
+  virtual bool IsSortableFile(const std::string& path);
 };
 
 // The real file system.
@@ -31,6 +35,7 @@ class DryRunFileOps : public FileOps {
  public:
   MakeDirResult MakeDirectory(const std::string& path) override;
   std::error_code MoveNoReplace(const std::string& from, const std::string& to) override;
+  bool IsSortableFile(const std::string& path) override;
 
  private:
   bool Exists(const std::string& path) const;

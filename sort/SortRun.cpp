@@ -27,6 +27,8 @@ FileOutcome SortOne(const std::string& directory, const std::string& path,
                     const std::string& folderName, FolderIndex& folders, FileOps& ops,
                     std::string& folder) {
   if (folderName.empty()) return FileOutcome::NoFolderName;
+  // Gone or no longer a file: make no folder for it, and never move what took its place.
+  if (!ops.IsSortableFile(path)) return FileOutcome::MoveFailed;
   folder = folders.Resolve(directory, folderName, ops);
   if (folder.empty()) return FileOutcome::FolderBlocked;
   const auto error =

@@ -25,9 +25,11 @@ class FileHandle {
   int fd_;
 };
 
+// Only a regular file (or a link to one) counts: a directory is no file, and a FIFO, socket
+// or device is not opened at all, since opening one can block or have effects of its own.
 bool IsExistingFile(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 template <std::size_t N>

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+// Entries that are not files, found by the listing or put in a file's place between the
+// listing and its turn: the run leaves them where they are, counts what it cannot sort, and
+// never hangs on them.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "SortSandbox.h"
+
+using namespace testing_files;
+
+namespace {
+
+// Puts something that is not a file at `at`. False when this machine refuses to make it.
+using Maker = bool (*)(const fs::path& at, const fs::path& subDirectory);
+
+bool MakeDirectoryWithFiles(const fs::path& at, const fs::path&) {
+  fs::create_directory(at);
+  WriteMp3(at / "inner.mp3", 300);
+  WriteMp3(at / "Abba - deep.mp3", 300);
+  return true;
+}
+bool MakeFifo(const fs::path& at, const fs::path&) {
+  return ::mkfifo(at.c_str(), 0644) == 0;
+}
+bool MakeSocket(const fs::path& at, const fs::path&) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (at.string().size() >= sizeof address.sun_path) return false;
+  at.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool made =
+      fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) ::close(fd);  // the socket's entry stays
+  return made;
+}
+bool MakeDevice(const fs::path& at, const fs::path&) {
+  return ::mknod(at.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0;  // like /dev/null
+}
+bool MakeDanglingLink(const fs::path& at, const fs::path&) {
+  fs::create_symlink("nowhere.mp3", at);
+  return true;
+}
+bool MakeLinkToDirectory(const fs::path& at, const fs::path& subDirectory) {
+  fs::create_directory_symlink(subDirectory, at);
+  return true;
+}
+struct Entry {
+  const char* what;
+  Maker make;
+  char kind;  // as ListEntries names it; '-' for nothing at all
+};
+
+void PrintTo(const Entry& e, std::ostream* os) {
+  *os << e.what;
+}
+
+const Entry kNotFiles[] = {
+    {"directory", MakeDirectoryWithFiles, 'd'},
+    {"FIFO", MakeFifo, 'p'},
+    {"socket", MakeSocket, 's'},
+    {"device", MakeDevice, 'c'},
+    {"dangling link", MakeDanglingLink, 'n'},
+    {"link to a directory", MakeLinkToDirectory, 'n'},
+};
+
+const SortMode kModes[] = {smFileName, smTagArtist, smTagAlbum};
+
+std::string ModeName(SortMode mode) {
+  return mode == smFileName ? "FileName" : mode == smTagArtist ? "Artist" : "Album";
+}
+
+char KindAt(const fs::path& path) {
+  const EntryKinds all = ListEntries(path.parent_path());
+  const auto it = all.find(path.filename().string());
+  return it == all.end() ? '-' : it->second;
+}
+
+// Two files, a sub-directory with a file of its own, and a place outside the chosen
+// directory where another program puts a file it takes away.
+template <typename Param>
+class TwoFiles : public SortSandbox, public testing::WithParamInterface<Param> {
+ protected:
+  fs::path victim = music / "Abba - Gold.mp3";
+
+  void SetUp() override {
+    SortSandbox::SetUp();
+    fs::create_directory(music / "Sub");
+    WriteMp3(music / "Sub" / "Queen - deep.mp3", 300);
+    fs::create_directory(sandbox / "aside");
+    Mp3("Abba - Gold.mp3", "Abba", "Abba");
+    Mp3("Toto - Africa.mp3", "Toto", "Toto");
+  }
+
+  void TakeAway() { fs::rename(victim, sandbox / "aside" / victim.filename()); }
+
+  // At the first file's turn, after the listing, another program puts `entry` in the
+  // victim's place; `made` tells whether this machine let it.
+  void SwapAtFirstTurn(ScriptedFrontEnd& fe, const Entry& entry, bool& made) {
+    fe.onEvents = [this, &entry, &made](int position) {
+      if (position != 1) return;
+      TakeAway();
+      made = entry.make(victim, music / "Sub");
+    };
+  }
+};
+
+using NotAFile = TwoFiles<std::tuple<Entry, SortMode>>;
+
+std::string EntryName(const Entry& entry) {
+  std::string name = entry.what;
+  std::erase(name, ' ');
+  return name;
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<Entry, SortMode>>& info) {
+  return EntryName(std::get<0>(info.param)) + "_" + ModeName(std::get<1>(info.param));
+}
+
+// Another program swaps the file for something else after the listing, before its turn.
+TEST_P(NotAFile, PutInAFilesPlaceBeforeItsTurnIsLeftAloneAndCounted) {
+  const auto& [entry, mode] = GetParam();
+  auto fe = FrontEnd(mode);
+  bool made = true;
+  SwapAtFirstTurn(fe, entry, made);
+  const Outcome outcome = RunChecked(fe);
+  if (!made) GTEST_SKIP() << "this machine refuses to make a " << entry.what;
+
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.result.fileCount, 2);
+  EXPECT_EQ(outcome.result.notSortedCount, 1);
+  EXPECT_EQ(KindAt(victim), entry.kind);
+  EXPECT_FALSE(fs::exists(music / "Abba")) << "a folder was made for a file that is gone";
+  EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
+  for (const auto& r : fe.reports) {
+    if (r.path == victim.string()) {
+      EXPECT_NE(r.outcome, FileOutcome::Moved);
+    }
+  }
+}
+
+// Found by the listing: never in the file list, never opened, never moved.
+TEST_P(NotAFile, FoundByTheListingIsSkipped) {
+  const auto& [entry, mode] = GetParam();
+  const fs::path odd = music / "Odd - Entry.mp3";
+  if (!entry.make(odd, music / "Sub"))
+    GTEST_SKIP() << "this machine refuses to make a " << entry.what;
+  auto fe = FrontEnd(mode);
+  const Outcome outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.result.fileCount, 2);
+  EXPECT_EQ(outcome.result.notSortedCount, 0);
+  EXPECT_EQ(KindAt(odd), entry.kind);
+  EXPECT_FALSE(fs::exists(music / "Odd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, NotAFile,
+                         testing::Combine(testing::ValuesIn(kNotFiles), testing::ValuesIn(kModes)),
+                         CaseName);
+
+using NotAFileDryRun = TwoFiles<Entry>;
+
+// The dry run asks the same question at the same moment, so it predicts the skip.
+TEST_P(NotAFileDryRun, PredictsTheSkipAndChangesNothing) {
+  const Entry& entry = GetParam();
+  auto fe = FrontEnd(smFileName);
+  bool made = true;
+  SwapAtFirstTurn(fe, entry, made);
+  DryRunFileOps ops;
+  RunSort(fe, ops);
+  if (!made) GTEST_SKIP() << "this machine refuses to make a " << entry.what;
+  ASSERT_EQ(fe.reports.size(), 2u);
+  for (const auto& r : fe.reports)
+    EXPECT_EQ(r.outcome, r.path == victim.string() ? FileOutcome::MoveFailed : FileOutcome::Moved);
+  EXPECT_EQ(KindAt(victim), entry.kind);
+  EXPECT_FALSE(fs::exists(music / "Toto")) << "the dry run changed something";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, NotAFileDryRun, testing::ValuesIn(kNotFiles),
+                         [](const auto& info) { return EntryName(info.param); });
+
+using VanishedFile = TwoFiles<SortMode>;
+
+// Someone else moves the file away after the listing, before its turn.
+TEST_P(VanishedFile, IsCountedAndNoFolderIsMadeForIt) {
+  auto fe = FrontEnd(GetParam());
+  fe.onEvents = [&](int position) {
+    if (position == 1) TakeAway();
+  };
+  const Outcome outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.result.notSortedCount, 1);
+  EXPECT_FALSE(fs::exists(music / "Abba"));
+  EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, VanishedFile, testing::ValuesIn(kModes),
+                         [](const auto& info) { return ModeName(info.param); });
+
+}  // namespace
