@@ -68,12 +68,6 @@ const Entry kNotFiles[] = {
     {"link to a directory", MakeLinkToDirectory, 'n'},
 };
 
-const SortMode kModes[] = {smFileName, smTagArtist, smTagAlbum};
-
-std::string ModeName(SortMode mode) {
-  return mode == smFileName ? "FileName" : mode == smTagArtist ? "Artist" : "Album";
-}
-
 char KindAt(const fs::path& path) {
   const EntryKinds all = ListEntries(path.parent_path());
   const auto it = all.find(path.filename().string());
@@ -112,9 +106,7 @@ class TwoFiles : public SortSandbox, public testing::WithParamInterface<Param> {
 using NotAFile = TwoFiles<std::tuple<Entry, SortMode>>;
 
 std::string EntryName(const Entry& entry) {
-  std::string name = entry.what;
-  std::erase(name, ' ');
-  return name;
+  return Identifier(entry.what);
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<Entry, SortMode>>& info) {
@@ -159,7 +151,8 @@ TEST_P(NotAFile, FoundByTheListingIsSkipped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, NotAFile,
-                         testing::Combine(testing::ValuesIn(kNotFiles), testing::ValuesIn(kModes)),
+                         testing::Combine(testing::ValuesIn(kNotFiles),
+                                          testing::ValuesIn(kEveryMode)),
                          CaseName);
 
 using NotAFileDryRun = TwoFiles<Entry>;
@@ -197,7 +190,7 @@ TEST_P(VanishedFile, IsCountedAndNoFolderIsMadeForIt) {
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, VanishedFile, testing::ValuesIn(kModes),
+INSTANTIATE_TEST_SUITE_P(Modes, VanishedFile, testing::ValuesIn(kEveryMode),
                          [](const auto& info) { return ModeName(info.param); });
 
 }  // namespace

@@ -26,6 +26,15 @@ std::string Take(const std::string& in, std::size_t& at) {
 
 }  // namespace
 
+std::string ModeName(SortMode mode) {
+  return mode == smFileName ? "FileName" : mode == smTagArtist ? "Artist" : "Album";
+}
+
+std::string Identifier(std::string text) {
+  std::erase_if(text, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return text;
+}
+
 void SortSandbox::SetUp() {
   fs::create_directory(music);
 }
@@ -110,6 +119,7 @@ SortSandbox::Outcome SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& op
         Put(out, std::to_string(fe.progressMax));
         Put(out, std::to_string(fe.progressPosition));
         Put(out, fe.progressVisible ? "1" : "0");
+        Put(out, fe.progressWasVisibleAtMessage ? "1" : "0");
         Put(out, std::to_string(fe.messages.size()));
         for (const auto& m : fe.messages) Put(out, m);
         for (const auto& r : fe.reports) {
@@ -133,6 +143,7 @@ SortSandbox::Outcome SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& op
   fe.progressMax = std::stoi(Take(in, at));
   fe.progressPosition = std::stoi(Take(in, at));
   fe.progressVisible = Take(in, at) == "1";
+  fe.progressWasVisibleAtMessage = Take(in, at) == "1";
   fe.messages.resize(std::stoul(Take(in, at)));
   for (auto& m : fe.messages) m = Take(in, at);
   while (at < in.size()) {

@@ -16,6 +16,12 @@
 
 namespace testing_files {
 
+inline constexpr SortMode kEveryMode[] = {smFileName, smTagArtist, smTagAlbum};
+// A mode's name as a test name can hold it.
+std::string ModeName(SortMode mode);
+// A text reduced to letters and digits, for test names made from case descriptions.
+std::string Identifier(std::string text);
+
 class SortSandbox : public testing::Test {
  protected:
   TempDir sandbox;

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+// Faults at the target: the folder's place is taken, the folder already holds the file's name,
+// the directory or the folder is read-only, a folder cannot be made, the disk is full.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+#include "ChildProcess.h"
+#include "ScopedMount.h"
+#include "SortSandbox.h"
+
+using namespace testing_files;
+
+namespace {
+
+const FileReport& ReportFor(const ScriptedFrontEnd& fe, const fs::path& path) {
+  const auto it = std::find_if(fe.reports.begin(), fe.reports.end(),
+                               [&](const FileReport& r) { return r.path == path.string(); });
+  if (it == fe.reports.end()) throw std::runtime_error("no report for " + path.string());
+  return *it;
+}
+
+// What stands in the way of "Abba - Waterloo.mp3", whose name, artist and album all say Abba.
+struct Obstacle {
+  const char* what;
+  void (*make)(const fs::path& music, const fs::path& outside);
+  FileOutcome outcome;
+  // The listing is read once: a case variant that appears later is another name on a
+  // case-sensitive file system, and the file gets a folder of its own.
+  FileOutcome outcomeAfterListing;
+};
+
+void PrintTo(const Obstacle& o, std::ostream* os) {
+  *os << o.what;
+}
+
+const Obstacle kObstacles[] = {
+    {"folder holds a file of the name",
+     [](const fs::path& m, const fs::path&) {
+       fs::create_directory(m / "Abba");
+       WriteFile(m / "Abba" / "Abba - Waterloo.mp3", "the older copy");
+     },
+     FileOutcome::TargetExists, FileOutcome::TargetExists},
+    {"case variant folder holds a file of the name",
+     [](const fs::path& m, const fs::path&) {
+       fs::create_directory(m / "aBBA");
+       WriteFile(m / "aBBA" / "Abba - Waterloo.mp3", "the older copy");
+     },
+     FileOutcome::TargetExists, FileOutcome::Moved},
+    {"folder holds a directory of the name",
+     [](const fs::path& m, const fs::path&) {
+       fs::create_directories(m / "Abba" / "Abba - Waterloo.mp3");
+       WriteFile(m / "Abba" / "Abba - Waterloo.mp3" / "inside", "kept");
+     },
+     FileOutcome::TargetExists, FileOutcome::TargetExists},
+    {"folder holds a dangling link of the name",
+     [](const fs::path& m, const fs::path&) {
+       fs::create_directory(m / "Abba");
+       fs::create_symlink("nowhere", m / "Abba" / "Abba - Waterloo.mp3");
+     },
+     FileOutcome::TargetExists, FileOutcome::TargetExists},
+    {"a file has the folder's name",
+     [](const fs::path& m, const fs::path&) { WriteFile(m / "Abba", "not a folder"); },
+     FileOutcome::FolderBlocked, FileOutcome::FolderBlocked},
+    {"a file has a case variant of the folder's name",
+     [](const fs::path& m, const fs::path&) { WriteFile(m / "ABBA", "not a folder"); },
+     FileOutcome::FolderBlocked, FileOutcome::Moved},
+    {"a link to a directory outside has the folder's name",
+     [](const fs::path& m, const fs::path& outside) {
+       fs::create_directory_symlink(outside, m / "Abba");
+     },
+     FileOutcome::FolderBlocked, FileOutcome::FolderBlocked},
+    {"a dangling link has the folder's name",
+     [](const fs::path& m, const fs::path&) { fs::create_symlink("nowhere", m / "Abba"); },
+     FileOutcome::FolderBlocked, FileOutcome::FolderBlocked},
+    {"a FIFO has the folder's name",
+     [](const fs::path& m, const fs::path&) { ::mkfifo((m / "Abba").c_str(), 0644); },
+     FileOutcome::FolderBlocked, FileOutcome::FolderBlocked},
+};
+
+class InTheWay : public SortSandbox,
+                 public testing::WithParamInterface<std::tuple<Obstacle, SortMode, bool>> {};
+
+// Whatever is in the way, both it and the file stay untouched, the file counts as not sorted
+// and the run goes on with the next file. The obstacle may also appear after the listing.
+TEST_P(InTheWay, LeavesBothUntouchedAndTheRunGoesOn) {
+  const auto& [obstacle, mode, afterListing] = GetParam();
+  const fs::path outside = sandbox / "outside";
+  fs::create_directory(outside);
+  Mp3("Abba - Waterloo.mp3", "Abba", "Abba");
+  Mp3("Toto - Africa.mp3", "Toto", "Toto");
+  auto fe = FrontEnd(mode);
+  if (afterListing) {
+    fe.onEvents = [&](int position) {
+      if (position == 1) obstacle.make(music, outside);
+    };
+  } else {
+    obstacle.make(music, outside);
+  }
+  const Outcome outcome = RunChecked(fe);
+  const FileOutcome expected = afterListing ? obstacle.outcomeAfterListing : obstacle.outcome;
+  EXPECT_EQ(outcome.result.fileCount, 2);
+  EXPECT_EQ(outcome.result.notSortedCount, expected == FileOutcome::Moved ? 0 : 1);
+  EXPECT_EQ(ReportFor(fe, music / "Abba - Waterloo.mp3").outcome, expected);
+  EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
+std::string ObstacleCaseName(
+    const testing::TestParamInfo<std::tuple<Obstacle, SortMode, bool>>& info) {
+  return Identifier(std::get<0>(info.param).what) + "_" + ModeName(std::get<1>(info.param)) +
+         (std::get<2>(info.param) ? "_AfterListing" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, InTheWay,
+                         testing::Combine(testing::ValuesIn(kObstacles),
+                                          testing::ValuesIn(kEveryMode), testing::Bool()),
+                         ObstacleCaseName);
+
+// A directory or folder that refuses changes, made so in one of the ways a user meets it.
+enum class ReadOnlyWay { DirectoryByRights, FolderByRights, DirectoryMount, FolderMount, NoMkdir };
+
+struct ReadOnlyCase {
+  const char* what;
+  ReadOnlyWay way;
+  bool abbaSorted;  // needs a new folder
+  bool totoSorted;  // goes into the existing folder "Toto"
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+const ReadOnlyCase kReadOnly[] = {
+    {"directory without write rights", ReadOnlyWay::DirectoryByRights, false, false},
+    {"target folder without write rights", ReadOnlyWay::FolderByRights, true, false},
+    {"directory on a read-only file system", ReadOnlyWay::DirectoryMount, false, false},
+    {"target folder on a read-only mount", ReadOnlyWay::FolderMount, true, false},
+    {"folder cannot be made", ReadOnlyWay::NoMkdir, false, true},
+};
+
+// Folder creation fails the way it does for a name the file system refuses.
+class NoMkdirOps : public SystemFileOps {
+ public:
+  MakeDirResult MakeDirectory(const std::string&) override { return MakeDirResult::Failed; }
+};
+
+class ReadOnly : public SortSandbox,
+                 public testing::WithParamInterface<std::tuple<ReadOnlyCase, SortMode>> {
+ protected:
+  void Fill() {
+    Mp3("Abba - Waterloo.mp3", "Abba", "Abba");
+    Mp3("Toto - Africa.mp3", "Toto", "Toto");
+    fs::create_directory(music / "Toto");
+    WriteMp3(music / "Toto" / "Toto - Rosanna.mp3", 300);
+  }
+};
+
+TEST_P(ReadOnly, WhatCannotMoveStaysAndIsCounted) {
+  const auto& [c, mode] = GetParam();
+  std::optional<ScopedMount> mount;
+  bool unprivileged = false;
+  switch (c.way) {
+    case ReadOnlyWay::DirectoryByRights:
+    case ReadOnlyWay::FolderByRights:
+      Fill();
+      if (!PrepareUnprivileged())
+        GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox "
+                        "(needs CAP_SETUID and a temporary directory others can reach)";
+      fs::permissions(c.way == ReadOnlyWay::DirectoryByRights ? music : music / "Toto",
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      unprivileged = true;
+      break;
+    case ReadOnlyWay::DirectoryMount:
+      mount.emplace(ScopedMount::Tmpfs(music, "size=1m"));
+      if (!mount->ok()) GTEST_SKIP() << mount->why();
+      Fill();
+      if (!mount->MakeReadOnly()) GTEST_SKIP() << mount->why();
+      break;
+    case ReadOnlyWay::FolderMount:
+      Fill();
+      mount.emplace(ScopedMount::Bind(music / "Toto"));
+      if (!mount->ok() || !mount->MakeReadOnly()) GTEST_SKIP() << mount->why();
+      break;
+    case ReadOnlyWay::NoMkdir:
+      Fill();
+      break;
+  }
+  NoMkdirOps noMkdir;
+  SystemFileOps system;
+  FileOps& ops = c.way == ReadOnlyWay::NoMkdir ? static_cast<FileOps&>(noMkdir) : system;
+  auto fe = FrontEnd(mode);
+  const Outcome outcome = RunChecked(fe, ops, unprivileged);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.result.end, RunEnd::Finished);
+  EXPECT_EQ(outcome.result.fileCount, 2);
+  EXPECT_EQ(outcome.result.notSortedCount, !c.abbaSorted + !c.totoSorted);
+  EXPECT_EQ(fs::exists(music / "Abba - Waterloo.mp3"), !c.abbaSorted);
+  EXPECT_EQ(fs::exists(music / "Toto - Africa.mp3"), !c.totoSorted);
+  if (!c.abbaSorted) {
+    EXPECT_FALSE(fs::exists(music / "Abba"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReadOnly, testing::Combine(testing::ValuesIn(kReadOnly), testing::ValuesIn(kEveryMode)),
+    [](const auto& info) {
+      return Identifier(std::get<0>(info.param).what) + "_" + ModeName(std::get<1>(info.param));
+    });
+
+class FullDisk : public SortSandbox, public testing::WithParamInterface<SortMode> {};
+
+// A small tmpfs whose data and inodes are used up: no new folder can be made beyond the few
+// inodes left, while renames into existing folders still work.
+TEST_P(FullDisk, FilesWhoseFolderCannotBeMadeStayAndAreCounted) {
+  constexpr int kBands = 5;
+  // Root, the folder "Band9", six files, the filler, and two inodes to spare.
+  auto mount =
+      ScopedMount::Tmpfs(music, "size=256k,nr_inodes=" + std::to_string(1 + 1 + 6 + 1 + 2));
+  if (!mount.ok()) GTEST_SKIP() << mount.why();
+  for (int i = 0; i < kBands; ++i) {
+    const std::string band = "Band" + std::to_string(i);
+    Mp3(band + " - Song.mp3", band, band);
+  }
+  fs::create_directory(music / "Band9");
+  Mp3("Band9 - Song.mp3", "Band9", "Band9");
+  {
+    std::ofstream filler(music / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) {
+    }
+  }
+  struct statvfs fsInfo {};
+  ASSERT_EQ(::statvfs(music.c_str(), &fsInfo), 0);
+  const int spareInodes = static_cast<int>(fsInfo.f_favail);
+  ASSERT_LT(spareInodes, kBands) << "the disk is not full enough to matter";
+  ASSERT_LT(fsInfo.f_bavail, 2u) << "the filler did not fill the disk";
+
+  auto fe = FrontEnd(GetParam());
+  const Outcome outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.result.fileCount, kBands + 1);
+  EXPECT_EQ(outcome.result.notSortedCount, kBands - spareInodes);
+  EXPECT_TRUE(fs::exists(music / "Band9" / "Band9 - Song.mp3"));
+  for (const auto& r : fe.reports)
+    EXPECT_TRUE(r.outcome == FileOutcome::Moved || r.outcome == FileOutcome::FolderBlocked)
+        << r.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FullDisk, testing::ValuesIn(kEveryMode),
+                         [](const auto& info) { return ModeName(info.param); });
+
+}  // namespace

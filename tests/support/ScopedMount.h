@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// A file system mounted for one test: a small tmpfs, or a directory bound onto itself, made
+// read-only when asked. Mounting needs rights a test machine may not give; the test then
+// skips with the reason.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testing_files {
+
+class ScopedMount {
+ public:
+  // A tmpfs at `at` with mount options such as "size=256k,nr_inodes=16".
+  static ScopedMount Tmpfs(const std::filesystem::path& at, const std::string& options);
+  // `at` bound onto itself, so that it can be made read-only on its own.
+  static ScopedMount Bind(const std::filesystem::path& at);
+
+  ScopedMount(ScopedMount&& other) noexcept;
+  ScopedMount& operator=(ScopedMount&&) = delete;
+  ~ScopedMount();
+
+  bool ok() const { return ok_; }
+  const std::string& why() const { return why_; }  // why mounting failed
+  // Makes the mount read-only; false (with why()) when refused.
+  bool MakeReadOnly();
+
+ private:
+  ScopedMount(std::filesystem::path at, bool bind) : at_(std::move(at)), bind_(bind) {}
+  bool Fail(const std::string& what);
+
+  std::filesystem::path at_;
+  bool bind_;
+  bool ok_ = false;
+  std::string why_;
+};
+
+}  // namespace testing_files
