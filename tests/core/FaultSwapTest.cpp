@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "SortSandbox.h"
 
 using namespace testing_files;
@@ -172,6 +173,38 @@ TEST_P(NotAFileDryRun, PredictsTheSkipAndChangesNothing) {
   EXPECT_EQ(KindAt(victim), entry.kind);
   EXPECT_FALSE(fs::exists(music / "Toto")) << "the dry run changed something";
 }
+
+class TagOfNotAFile : public testing::TestWithParam<Entry> {};
+
+// The tag reader on its own: such an entry counts as no file, and it is not even opened,
+// since opening a FIFO can block and opening a device can act on it.
+TEST_P(TagOfNotAFile, CountsAsAMissingFileWithoutOpeningIt) {
+  TempDir dir;
+  fs::create_directory(dir / "Sub");
+  const fs::path odd = dir / "Odd.mp3";
+  if (!GetParam().make(odd, dir / "Sub")) GTEST_SKIP() << "cannot make a " << GetParam().what;
+  std::vector<std::string> errors;
+  bool opened = false;
+  struct Watched : TMP3Tag {
+    bool* opened;
+    int OpenForReading(const std::string& path) override {
+      *opened = true;
+      return TMP3Tag::OpenForReading(path);
+    }
+  } tag;
+  tag.opened = &opened;
+  tag.onError = [&](TObject*, const std::string& e) { errors.push_back(e); };
+  {
+    const ScopedHangLimit limit(kHangSeconds);
+    tag.SetFilename(odd.string());
+  }
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(errors, std::vector<std::string>{kErrFileMissing});
+  EXPECT_FALSE(tag.Valid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TagOfNotAFile, testing::ValuesIn(kNotFiles),
+                         [](const auto& info) { return EntryName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Entries, NotAFileDryRun, testing::ValuesIn(kNotFiles),
                          [](const auto& info) { return EntryName(info.param); });

@@ -16,6 +16,9 @@
 
 namespace testing_files {
 
+// How long a run may take before a test calls it hung; a run here takes milliseconds.
+inline constexpr unsigned kHangSeconds = 20;
+
 inline constexpr SortMode kEveryMode[] = {smFileName, smTagArtist, smTagAlbum};
 // A mode's name as a test name can hold it.
 std::string ModeName(SortMode mode);
@@ -54,8 +57,6 @@ class SortSandbox : public testing::Test {
   std::vector<std::string> Files() const;
   // A path relative to the sandbox, as snapshots name it.
   std::string Rel(const fs::path& path) const;
-
-  static constexpr unsigned kHangSeconds = 20;
 
  private:
   Outcome RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops);

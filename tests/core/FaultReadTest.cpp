@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+// Files whose tag cannot be read: one that cannot be opened ends a tag-mode run with the
+// German error, a read that comes up short or fails does too, and files moved before stay
+// moved. Entries that are not files are never opened by the tag reader.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "CliFrontEnd.h"
+#include "SortSandbox.h"
+
+using namespace testing_files;
+
+namespace {
+
+// Three tagged files, and the order in which the run will take them.
+template <typename Param>
+class ThreeFiles : public SortSandbox, public testing::WithParamInterface<Param> {
+ protected:
+  FileList order;
+
+  void SetUp() override {
+    SortSandbox::SetUp();
+    Mp3("Abba - Waterloo.mp3", "Abba", "Gold");
+    Mp3("Queen - One.mp3", "Queen", "Innuendo");
+    Mp3("Toto - Africa.mp3", "Toto", "Toto IV");
+    order = CollectFiles(music.string() + "/*.mp3");
+    ASSERT_EQ(order.size(), 3u);
+  }
+};
+
+using ReadFault = ThreeFiles<SortMode>;
+
+// Root may open any file; as the user nobody a file without read rights really cannot be
+// opened. The file-name mode never opens a file, so there it is sorted like any other.
+TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
+  if (!PrepareUnprivileged())
+    GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox";
+  fs::permissions(order[1], fs::perms::none);
+  auto fe = FrontEnd(GetParam());
+  SystemFileOps ops;
+  const Outcome outcome = RunChecked(fe, ops, true);
+  if (GetParam() == smFileName) {
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.result.notSortedCount, 0);
+    return;
+  }
+  EXPECT_EQ(outcome.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
+  EXPECT_EQ(fe.reports.size(), 1u);
+  EXPECT_FALSE(fs::exists(order[0])) << "the file before the error stays moved";
+  EXPECT_TRUE(fs::exists(order[1]));
+  EXPECT_TRUE(fs::exists(order[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadFault, testing::ValuesIn(kEveryMode),
+                         [](const auto& info) { return ModeName(info.param); });
+
+using CliReadFault = SortSandbox;
+
+// ordalo-cli shows the same error on standard error and ends with status 1.
+TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
+  Mp3("Abba - Waterloo.mp3", "Abba");
+  const std::string path = (music / "Abba - Waterloo.mp3").string();
+  if (!PrepareUnprivileged())
+    GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox";
+  fs::permissions(path, fs::perms::none);
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  const ChildResult child = RunInChild(
+      [&](std::string& out) {
+        CliOptions options;
+        options.mode = smTagArtist;
+        options.assumeYes = true;
+        options.directory = music.string();
+        std::istringstream in;
+        std::ostringstream stdOut, stdErr;
+        const int status = RunCli(options, {in, stdOut, stdErr, false, false});
+        out = stdOut.str() + "|" + stdErr.str();
+        return status;
+      },
+      std::chrono::seconds(kHangSeconds), true);
+  EXPECT_EQ(child.exitCode, 1);
+  EXPECT_EQ(child.output, "|Datei " + path + " kann nicht geöffnet werden.\n");
+  ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
+}
+
+// A reader whose reads come up short or fail, as a disk or a shrinking file makes them.
+class FaultyReadTag : public TMP3Tag {
+ public:
+  bool fail = false;  // -1 instead of a short read
+
+ protected:
+  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override {
+    if (fail) return -1;
+    return TMP3Tag::ReadAt(fd, buffer, count - 1, offset);  // the kernel gives one byte less
+  }
+};
+
+using BadRead = ThreeFiles<std::tuple<SortMode, bool>>;
+
+TEST_P(BadRead, EndsTheRunWithTheStreamError) {
+  const auto& [mode, fail] = GetParam();
+  FaultyReadTag tag;
+  tag.fail = fail;
+  int turn = 0;
+  auto fe = FrontEnd(mode);
+  // The first file is read well, the second badly.
+  fe.onEvents = [&](int) { fe.tagReader = ++turn == 1 ? &fe.tag : &tag; };
+  const Outcome outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.error, "Stream-Read-Fehler.");
+  EXPECT_EQ(fe.reports.size(), 1u);
+  EXPECT_FALSE(fs::exists(order[0]));
+  EXPECT_TRUE(fs::exists(order[1]));
+  EXPECT_TRUE(fs::exists(order[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BadRead, testing::Combine(testing::Values(smTagArtist, smTagAlbum), testing::Bool()),
+    [](const auto& info) {
+      return ModeName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_Failing" : "_Short");
+    });
+
+}  // namespace
