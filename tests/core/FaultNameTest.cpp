@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// Hostile names on real files: the longest file names, bytes that are not UTF-8, control
+// characters, dots, separators and blanks, in file names and in tag fields. Each either
+// gives a folder directly inside the chosen directory or leaves the file where it is.
+#include <gtest/gtest.h>
+
+#include "SortSandbox.h"
+
+using namespace testing_files;
+using namespace std::string_literals;
+
+namespace {
+
+struct NameCase {
+  const char* what;
+  std::string text;    // the file name, or the bytes of the tag field
+  std::string folder;  // where the file goes; empty when it stays and counts as not sorted
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+std::string CaseName(const testing::TestParamInfo<NameCase>& info) {
+  return Identifier(info.param.what);
+}
+
+class HostileName : public SortSandbox {
+ protected:
+  // Sorts one file beside an ordinary one and checks where it went.
+  void Expect(SortMode mode, const std::string& fileName, const std::string& folder) {
+    Mp3("Toto - Africa.mp3", "Toto", "Toto");
+    auto fe = FrontEnd(mode);
+    const Outcome outcome = RunChecked(fe);
+    EXPECT_EQ(outcome.result.fileCount, 2);
+    EXPECT_EQ(outcome.result.notSortedCount, folder.empty() ? 1 : 0);
+    if (folder.empty()) {
+      EXPECT_TRUE(fs::exists(music / fileName));
+    } else {
+      EXPECT_TRUE(fs::exists(music / folder / fileName)) << "expected in \"" << folder << "\"";
+    }
+    EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
+  }
+};
+
+class HostileFileName : public HostileName, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(HostileFileName, GivesAFolderInsideOrStays) {
+  WriteMp3(music / GetParam().text, 300);
+  Expect(smFileName, GetParam().text, GetParam().folder);
+}
+
+const std::string kLongest = "a" + std::string(246, 'b') + " - x.mp3";  // 255 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostileFileName,
+    testing::Values(NameCase{"255 bytes", kLongest, "A" + std::string(246, 'b')},
+                    NameCase{"Latin-1 byte, not UTF-8", "\xE4rzte - live.mp3", "\xE4rzte"},
+                    NameCase{"0xFF bytes", "\xFF\xFF - x.mp3", "\xFF\xFF"},
+                    NameCase{"newline", "Ab\nba - x.mp3", "Ab\nba"},
+                    NameCase{"carriage return at the end", "Abba\r - x.mp3", "Abba\r"},
+                    NameCase{"tab only", "\t - x.mp3", "\t"}, NameCase{"one dot", ". - x.mp3", ""},
+                    NameCase{"two dots", ".. - x.mp3", ""},
+                    NameCase{"only dots", "..... - x.mp3", ""},
+                    NameCase{"dots and blanks", ". . - x.mp3", ""},
+                    NameCase{"dots at the end", "R.E.M. - x.mp3", "R.E.M"},
+                    NameCase{"backslash", "\\ - x.mp3", "\\"},
+                    NameCase{"backslash between words", "ac\\dc - x.mp3", "Ac\\Dc"},
+                    NameCase{"leading blanks", "  lead - x.mp3", "  Lead"},
+                    NameCase{"leading dot", ".hidden - x.mp3", ".hidden"}),
+    CaseName);
+
+class HostileTag : public HostileName,
+                   public testing::WithParamInterface<std::tuple<NameCase, SortMode>> {};
+
+TEST_P(HostileTag, GivesAFolderInsideOrStays) {
+  const auto& [c, mode] = GetParam();
+  Id3v1 tag{.title = "t", .artist = c.text, .album = c.text, .pad = ' '};
+  WriteMp3(music / "x.mp3", 300, &tag);
+  Expect(mode, "x.mp3", c.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, HostileTag,
+    testing::Combine(
+        testing::Values(NameCase{"control characters",
+                                 "\x01\x02"
+                                 "ctl",
+                                 "\x01\x02"
+                                 "ctl"},
+                        NameCase{"newline inside", "a\nb", "A\nb"},
+                        NameCase{"0xFF bytes", "\xFF\xFF\xFF", "\xC3\xBF\xC3\xBF\xC3\xBF"},
+                        NameCase{"30 bytes of 0xFF", std::string(30, '\xFF'),
+                                 [] {
+                                   std::string s;
+                                   for (int i = 0; i < 30; ++i) s += "\xC3\xBF";
+                                   return s;
+                                 }()},
+                        NameCase{"only dots", "....", ""}, NameCase{"two dots", "..", ""},
+                        NameCase{"slash", "/", ""}, NameCase{"slashes and dots", "/../..", ""},
+                        NameCase{"dots slash word", "../x", "..x"}, NameCase{"backslash", "\\", ""},
+                        NameCase{"leading blanks", "  lead", "  Lead"},
+                        NameCase{"blank dot blank", " . ", ""},
+                        NameCase{"only zeros", std::string(30, '\0'), ""},
+                        NameCase{"zero and slash inside", "a\0/b"s, "Ab"},
+                        NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"}),
+        testing::Values(smTagArtist, smTagAlbum)),
+    [](const auto& info) {
+      return Identifier(std::get<0>(info.param).what) + "_" + ModeName(std::get<1>(info.param));
+    });
+
+}  // namespace
