@@ -14,9 +14,12 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What every build needs: the compiler, CMake, the test frameworks and Qt for the windows.
+# What every build needs: the compiler, CMake, the test frameworks, Qt for the windows and the
+# fonts they are laid out for.
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
-  libgl-dev fonts-dejavu-core)
+  libgl-dev fonts-dejavu-core fonts-liberation2)
+# tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
+SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
 configure_and_build() {
   local dir=$1

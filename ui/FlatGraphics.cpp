@@ -2,6 +2,17 @@
 #include "FlatGraphics.h"
 
 QFont FormFont() {
+  // Where the font is missing, the narrow sans serifs with its proportions come first; the
+  // wider default sans would cut off the captions of the radio buttons.
+  static const bool substituted = [] {
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+         QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+         QStringLiteral("Nimbus Sans")});
+    return true;
+  }();
+  Q_UNUSED(substituted);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);

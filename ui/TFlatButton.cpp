@@ -179,8 +179,13 @@ void TFlatButton::focusOutEvent(QFocusEvent* event) {
 }
 
 void TFlatButton::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange ||
-      event->type() == QEvent::FontChange)
-    update();
+  if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange) update();
   QWidget::changeEvent(event);
+}
+
+bool TFlatButton::event(QEvent* event) {
+  // Under the pointer counts only while a window is active.
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    update();
+  return QWidget::event(event);
 }

@@ -63,6 +63,7 @@ class TFlatButton : public QWidget {
   void leaveEvent(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QColor FaceColor() const;

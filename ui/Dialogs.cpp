@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "OrdaloConfig.h"
+
+namespace {
+
+QtDialogs platformDialogs;
+Dialogs* current = &platformDialogs;
+
+// The run's texts break lines with CR LF; a message box wants a plain line feed.
+QString PlainBreaks(QString text) {
+  return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+bool AskYesNo(MessageKind kind, const QString& text) {
+  const auto box = MakeMessageBox(kind, text);
+  box->exec();
+  return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
+}
+
+// Message boxes open in the middle of the screen the application works on, not over a window.
+class CentredMessageBox : public QMessageBox {
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    QScreen* screen = QApplication::activeWindow() ? QApplication::activeWindow()->screen()
+                                                   : QGuiApplication::primaryScreen();
+    if (screen) move(screen->geometry().center() - rect().center());
+  }
+};
+
+}  // namespace
+
+QString ApplicationTitle() {
+  const QString title = QGuiApplication::applicationDisplayName();
+  return title.isEmpty() ? QStringLiteral("::: " ORDALO_PUBLISHER_SITE " Ordalo") : title;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& text) {
+  auto box = std::make_unique<CentredMessageBox>();
+  box->setTextFormat(Qt::PlainText);
+  box->setText(PlainBreaks(text));
+  switch (kind) {
+    case MessageKind::Confirmation:
+    case MessageKind::Warning: {
+      const bool warning = kind == MessageKind::Warning;
+      box->setWindowTitle(warning ? QStringLiteral("Warnung") : QStringLiteral("Bestätigung"));
+      box->setIcon(warning ? QMessageBox::Warning : QMessageBox::Question);
+      QPushButton* yes = box->addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+      QPushButton* no = box->addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+      box->setDefaultButton(yes);
+      box->setEscapeButton(no);
+      break;
+    }
+    case MessageKind::Message:
+    case MessageKind::Error: {
+      box->setWindowTitle(ApplicationTitle());
+      box->setIcon(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+      QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+      box->setDefaultButton(ok);
+      box->setEscapeButton(ok);
+      break;
+    }
+  }
+  return box;
+}
+
+bool QtDialogs::AskConfirmation(const QString& text) {
+  return AskYesNo(MessageKind::Confirmation, text);
+}
+
+bool QtDialogs::AskWarning(const QString& text) {
+  return AskYesNo(MessageKind::Warning, text);
+}
+
+void QtDialogs::ShowMessage(const QString& text) {
+  MakeMessageBox(MessageKind::Message, text)->exec();
+}
+
+void QtDialogs::ShowError(const QString& text) {
+  MakeMessageBox(MessageKind::Error, text)->exec();
+}
+
+std::optional<QString> QtDialogs::PickFolder(QWidget* owner, const QString& prompt) {
+  // The field's text is not handed in: the picker starts at the user's home folder.
+  const QString folder = QFileDialog::getExistingDirectory(
+      owner, prompt, QDir::homePath(),
+      QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+  if (folder.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(folder);
+}
+
+Dialogs& AppDialogs() {
+  return *current;
+}
+
+Dialogs* SetAppDialogs(Dialogs* dialogs) {
+  Dialogs* previous = current;
+  current = dialogs ? dialogs : &platformDialogs;
+  return previous == &platformDialogs ? nullptr : previous;
+}

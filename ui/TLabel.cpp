@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "TLabel.h"
+
+#include <QMouseEvent>
+
+#include "FlatGraphics.h"
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+  setFont(FormFont());
+}
+
+void TLabel::SetCaption(const QString& caption) {
+  setText(caption);
+  FitToText();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  FitToText();
+}
+
+void TLabel::FitToText() {
+  if (autoSize_) resize(QFontMetrics(font()).size(Qt::TextSingleLine, text()));
+}
+
+void TLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) mouseDown_ = true;
+  QLabel::mousePressEvent(event);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton || !mouseDown_) return;
+  mouseDown_ = false;
+  if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void TLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitToText();
+}
