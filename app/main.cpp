@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Start-up: the main window first, so that it is the one whose closing ends the application,
+// then the Info window, hidden until the Info button shows it.
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+
+#include "info_dialog.h"
+#include "mainform.h"
+
+namespace {
+
+// Without a display Qt would abort with a message about platform plugins; say what to do.
+bool HasDisplay() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  return !platform.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "ordalo: no desktop to open the window on (neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set).\n"
+                 "On a server use the terminal version, ordalo-cli --help.\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/glyphs/ordalo.png")));
+
+  // Qt's own texts (the edit's context menu, the folder picker) in the user's language.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
+
+  TForm1 form1;
+  TForm4 form4;
+  form1.SetInfoWindow(&form4);
+  form1.show();
+  form1.activateWindow();
+  return QApplication::exec();
+}
