@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// The whole naming path, from a file name or from tag text to the folder name that reaches
+// the disk. The first byte chooses the source and the capitalise option.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "CollectFiles.h"
+#include "FolderNameChecks.h"
+#include "NamingRules.h"
+
+namespace {
+
+// Only what a directory listing can give: no "/", no zero byte, at most 255 bytes, and
+// matching the run's pattern.
+bool IsListedName(const std::string& name) {
+  return name.size() <= 255 && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos && MatchesWildcard(name, "*.mp3");
+}
+
+void FromFileName(const std::string& fileName, bool capitalise) {
+  static TMP3Tag tag;  // not read in this mode
+  const std::string path = std::string(kChosenDirectory) + fileName;
+  const std::string name = DecideFolderName(smFileName, path, capitalise, tag);
+  if (name.empty() || !IsListedName(fileName)) return;
+  CheckFolderName(name, fileName);
+  // The key is taken from the file name alone; the option changes letter case only.
+  Require(name.size() < fileName.size() &&
+              FoldCase(name) == FoldCase(std::string_view(fileName).substr(0, name.size())),
+          "the folder name is not the start of the file name");
+}
+
+void FromTagText(const std::string& text, bool capitalise) {
+  const std::string name = TagFolderName(text, capitalise);
+  if (name.empty()) return;
+  CheckFolderName(name, "x.mp3");
+  Require(IsValidUtf8(name), "a folder name from a tag is not UTF-8");
+  Require(name.find_first_of("\\/:*?\"<>|") == std::string::npos,
+          "a folder name from a tag keeps a character no folder may hold");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool capitalise = data[0] & 1;
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 2) {
+    FromTagText(text.substr(0, 30), capitalise);  // a tag field holds at most 30 bytes
+  } else {
+    FromFileName(text, capitalise);
+    FromFileName(text + ".mp3", capitalise);  // as often a name the listing would give
+  }
+  return 0;
+}
