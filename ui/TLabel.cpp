@@ -37,6 +37,12 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
+// Qt hands the second press of a double click over as a press of its own; here it starts no
+// second click, so a double click acts once.
+void TLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->ignore();
+}
+
 void TLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::FontChange) FitToText();
