@@ -4,10 +4,8 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
-#include <algorithm>
 
 #include "FlatGraphics.h"
 #include "OrdaloConfig.h"
@@ -36,21 +34,25 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
   setFont(FormFont());
   setFixedSize(kClientWidth, kClientHeight);
 
-  Image2 = new QLabel(this);
+  // The picture is a label without a caption: the same click, and it keeps its size.
+  Image2 = new TLabel(this);
+  Image2->SetAutoSize(false);
   Image2->setGeometry(0, 0, kClientWidth, kClientHeight);
   Image2->setPixmap(QPixmap(QStringLiteral(":/info/info.jpg")));
-  Image2->installEventFilter(this);
+  connect(Image2, &TLabel::clicked, this, &TForm4::Image2Click);
 
-  Label10 = AddLabel(QStringLiteral("Version " ORDALO_VERSION), {19, 72, 78, 16}, 13, true);
-  Label8 = AddLabel(QString::fromUtf8(ORDALO_AUTHOR_CREDIT), {22, 102, 107, 13}, 11);
-  Label1 = AddLabel(QStringLiteral("Email:"), {21, 158, 37, 16}, 13);
-  Label4 = AddLabel(QString::fromUtf8(ORDALO_PUBLISHER_MAIL), {66, 158, 108, 16}, 13);
-  Label2 = AddLabel(QStringLiteral("www:"), {23, 178, 30, 16}, 13);
-  Label3 = AddLabel(QString::fromUtf8(ORDALO_PUBLISHER_HOST), {67, 178, 93, 16}, 13);
-  for (QLabel* link : {Label4, Label3}) {
-    link->setCursor(Qt::PointingHandCursor);
-    link->installEventFilter(this);
-  }
+  // The labels size themselves to their texts, so a longer credit or address from the build
+  // settings is not cut off.
+  Label10 = AddLabel(QStringLiteral("Version " ORDALO_VERSION), {19, 72}, 13, true);
+  Label8 = AddLabel(QString::fromUtf8(ORDALO_AUTHOR_CREDIT), {22, 102}, 11);
+  Label1 = AddLabel(QStringLiteral("Email:"), {21, 158}, 13);
+  Label4 = AddLabel(QString::fromUtf8(ORDALO_PUBLISHER_MAIL), {66, 158}, 13);
+  Label2 = AddLabel(QStringLiteral("www:"), {23, 178}, 13);
+  Label3 = AddLabel(QString::fromUtf8(ORDALO_PUBLISHER_HOST), {67, 178}, 13);
+  Label4->setCursor(Qt::PointingHandCursor);
+  Label3->setCursor(Qt::PointingHandCursor);
+  connect(Label4, &TLabel::clicked, this, &TForm4::Label4Click);
+  connect(Label3, &TLabel::clicked, this, &TForm4::Label3Click);
 
   FlatButton5 = new TFlatButton(this);
   FlatButton5->setGeometry(277, 21, 89, 25);
@@ -58,23 +60,19 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
   connect(FlatButton5, &TFlatButton::clicked, this, &TForm4::FlatButton5Click);
 }
 
-QLabel* TForm4::AddLabel(const QString& text, const QRect& bounds, int pixelHeight, bool bold) {
-  auto* label = new QLabel(text, this);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+// White on the picture, with no background of its own.
+TLabel* TForm4::AddLabel(const QString& text, QPoint place, int pixelHeight, bool bold) {
+  auto* label = new TLabel(this);
   QFont font = FormFont();
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
   label->setFont(font);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::white);
   label->setPalette(palette);
-  // The label grows with a longer text (the settings choose the credit and the addresses), so
-  // nothing is cut off; it never reaches past the window's edge.
-  QRect geometry = bounds;
-  geometry.setWidth(
-      std::min(std::max(bounds.width(), label->sizeHint().width()), kClientWidth - bounds.left()));
-  label->setGeometry(geometry);
+  label->move(place);
+  label->SetCaption(text);
   return label;
 }
 
@@ -106,31 +104,6 @@ void TForm4::Label4Click() {
 
 void TForm4::FlatButton5Click() {
   QDesktopServices::openUrl(UpdateCheckUrl());
-}
-
-// A click on the picture or on a link label: the left button goes down on it and comes up over
-// it. A double click opens a link only once.
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
-  const auto type = event->type();
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-      type != QEvent::MouseButtonDblClick)
-    return QDialog::eventFilter(watched, event);
-  auto* mouse = static_cast<QMouseEvent*>(event);
-  if (mouse->button() != Qt::LeftButton) return QDialog::eventFilter(watched, event);
-  if (type == QEvent::MouseButtonPress) {
-    pressed_ = watched;
-    return true;
-  }
-  if (type == QEvent::MouseButtonDblClick) return true;
-  const bool clicked = pressed_ == watched &&
-                       static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
-  pressed_ = nullptr;
-  if (clicked) {
-    if (watched == Image2) Image2Click();
-    if (watched == Label3) Label3Click();
-    if (watched == Label4) Label4Click();
-  }
-  return true;
 }
 
 // The window has no key of its own: Esc does not close it and Enter presses no button.

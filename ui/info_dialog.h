@@ -5,9 +5,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QLabel>
 
 #include "TFlatButton.h"
+#include "TLabel.h"
 
 class TForm4 : public QDialog {
   Q_OBJECT
@@ -18,13 +18,13 @@ class TForm4 : public QDialog {
   // Centres the window on the screen the first time it is shown; later showings keep the place.
   void setVisible(bool visible) override;
 
-  QLabel* Image2;
-  QLabel* Label10;  // "Version ..."
-  QLabel* Label8;   // author credit
-  QLabel* Label1;   // "Email:"
-  QLabel* Label4;   // mail address, a link
-  QLabel* Label2;   // "www:"
-  QLabel* Label3;   // home page, a link
+  TLabel* Image2;   // the picture
+  TLabel* Label10;  // "Version ..."
+  TLabel* Label8;   // author credit
+  TLabel* Label1;   // "Email:"
+  TLabel* Label4;   // mail address, a link
+  TLabel* Label2;   // "www:"
+  TLabel* Label3;   // home page, a link
   TFlatButton* FlatButton5;
 
  public slots:
@@ -34,12 +34,10 @@ class TForm4 : public QDialog {
   void FlatButton5Click();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QLabel* AddLabel(const QString& text, const QRect& bounds, int pixelHeight, bool bold = false);
+  TLabel* AddLabel(const QString& text, QPoint place, int pixelHeight, bool bold = false);
 
   bool placed_ = false;
-  QObject* pressed_ = nullptr;  // the clickable control the left button went down on
 };

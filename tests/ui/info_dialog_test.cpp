@@ -51,8 +51,8 @@ bool StillShownAfter(TForm4& form, const Action& action) {
   return stillShown;
 }
 
-QLabel* LabelNamed(TForm4& form, const QByteArray& name) {
-  const QHash<QByteArray, QLabel*> labels{{"Label10", form.Label10}, {"Label8", form.Label8},
+TLabel* LabelNamed(TForm4& form, const QByteArray& name) {
+  const QHash<QByteArray, TLabel*> labels{{"Label10", form.Label10}, {"Label8", form.Label8},
                                           {"Label1", form.Label1},   {"Label4", form.Label4},
                                           {"Label2", form.Label2},   {"Label3", form.Label3}};
   return labels.value(name);
@@ -94,36 +94,36 @@ class InfoDialogTest : public QObject {
 
   void labels_data() {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QPoint>("place");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pixelHeight");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("link");
-    QTest::newRow("version") << QByteArray("Label10") << QRect(19, 72, 78, 16)
+    QTest::newRow("version") << QByteArray("Label10") << QPoint(19, 72)
                              << QStringLiteral("Version " ORDALO_VERSION) << 13 << true << false;
-    QTest::newRow("credit") << QByteArray("Label8") << QRect(22, 102, 107, 13)
+    QTest::newRow("credit") << QByteArray("Label8") << QPoint(22, 102)
                             << QString::fromUtf8(ORDALO_AUTHOR_CREDIT) << 11 << false << false;
-    QTest::newRow("Email:") << QByteArray("Label1") << QRect(21, 158, 37, 16)
-                            << QStringLiteral("Email:") << 13 << false << false;
-    QTest::newRow("mail address") << QByteArray("Label4") << QRect(66, 158, 108, 16)
+    QTest::newRow("Email:") << QByteArray("Label1") << QPoint(21, 158) << QStringLiteral("Email:")
+                            << 13 << false << false;
+    QTest::newRow("mail address") << QByteArray("Label4") << QPoint(66, 158)
                                   << QString::fromUtf8(ORDALO_PUBLISHER_MAIL) << 13 << false
                                   << true;
-    QTest::newRow("www:") << QByteArray("Label2") << QRect(23, 178, 30, 16)
-                          << QStringLiteral("www:") << 13 << false << false;
-    QTest::newRow("home page") << QByteArray("Label3") << QRect(67, 178, 93, 16)
+    QTest::newRow("www:") << QByteArray("Label2") << QPoint(23, 178) << QStringLiteral("www:") << 13
+                          << false << false;
+    QTest::newRow("home page") << QByteArray("Label3") << QPoint(67, 178)
                                << QString::fromUtf8(ORDALO_PUBLISHER_HOST) << 13 << false << true;
   }
   // Place, text, font and pointer of each label; its text is white and the picture shows around
   // the letters.
   void labels() {
     QFETCH(QByteArray, name);
-    QFETCH(QRect, bounds);
+    QFETCH(QPoint, place);
     QFETCH(QString, text);
     QFETCH(int, pixelHeight);
     QFETCH(bool, bold);
     QFETCH(bool, link);
     TForm4 form;
-    QLabel* label = LabelNamed(form, name);
+    TLabel* label = LabelNamed(form, name);
     QVERIFY(label);
 
     QCOMPARE(label->text(), text);
@@ -131,12 +131,11 @@ class InfoDialogTest : public QObject {
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->cursor().shape(), link ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
-    // A longer text than the design's widens the label instead of being cut off.
+    // At its place and large enough for its whole text, however long the build settings make it.
     const QRect geometry = label->geometry();
-    QCOMPARE(geometry.topLeft(), bounds.topLeft());
-    QCOMPARE(geometry.height(), bounds.height());
-    QVERIFY(geometry.width() >= bounds.width());
+    QCOMPARE(geometry.topLeft(), place);
     QVERIFY(geometry.width() >= label->fontMetrics().horizontalAdvance(text));
+    QVERIFY(geometry.height() >= label->fontMetrics().height());
     QVERIFY(geometry.right() < form.width());
 
     const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
