@@ -17,7 +17,16 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 log="$build/core_tests.log"
-if ! "$build/bin/core_tests" --gtest_brief=1 >"$log" 2>&1; then
+passed=true
+"$build/bin/core_tests" --gtest_brief=1 >"$log" 2>&1 || passed=false
+if ! $passed && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+  # Some containers forbid what the leak checker needs (ptrace); the other checks still run.
+  echo "sanitizers: the leak checker cannot run here; running without it"
+  export ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}
+  passed=true
+  "$build/bin/core_tests" --gtest_brief=1 >"$log" 2>&1 || passed=false
+fi
+if ! $passed; then
   grep -E "FAILED|ERROR|runtime error|Sanitizer" "$log" | head -n 30
   exit 1
 fi
