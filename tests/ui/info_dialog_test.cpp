@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "OrdaloConfig.h"
+#include "mainform.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ void ClickAt(TForm4& form, QWidget* control) {
   QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, point);
 }
 
-// Shows the window modally, as the Info button does, performs `action` during the showing, and
-// tells whether the showing went on afterwards. A showing that goes on is ended here, so a
-// failing test cannot hang.
-bool StillShownAfter(TForm4& form, const Action& action) {
+// Shows the window modally (by `show`, else as the Info button does), performs `action` during
+// the showing, and tells whether the showing went on afterwards. A showing that goes on is ended
+// here, so a failing test cannot hang.
+bool StillShownAfter(TForm4& form, const Action& action, const std::function<void()>& show = {}) {
   bool stillShown = false;
   QTimer::singleShot(0, &form, [&] {
     action(form);
@@ -47,7 +48,10 @@ bool StillShownAfter(TForm4& form, const Action& action) {
     stillShown = form.isVisible() && QApplication::activeModalWidget() == &form;
     if (form.isVisible()) form.done(QDialog::Rejected);
   });
-  form.exec();
+  if (show)
+    show();
+  else
+    form.exec();
   return stillShown;
 }
 
@@ -264,6 +268,34 @@ class InfoDialogTest : public QObject {
     }));
     QCOMPARE(focusTaken, buttonFocused);
     QVERIFY(sink_.opened.isEmpty());
+  }
+
+  // The whole way as the application starts it: the main window's Info button shows this window
+  // modally, a link keeps it up, and the picture's click returns to the main window.
+  void shownByTheMainWindowsInfoButton() {
+    TForm1 form1;
+    TForm4 form4;
+    form1.SetInfoWindow(&form4);
+    form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form1));
+    bool stillShownAfterLink = false;
+    const bool stillShown = StillShownAfter(
+        form4,
+        [&](TForm4& shown) {
+          ClickAt(shown, shown.Label3);
+          stillShownAfterLink = shown.isVisible() && QApplication::activeModalWidget() == &shown;
+          ClickAt(shown, shown.Image2);
+        },
+        [&] {
+          const QPoint button =
+              form1.FlatButton3->mapTo(&form1, form1.FlatButton3->rect().center());
+          QTest::mouseClick(form1.windowHandle(), Qt::LeftButton, {}, button);
+        });
+    QVERIFY(stillShownAfterLink);
+    QVERIFY(!stillShown);
+    QVERIFY(form4.isHidden());
+    QVERIFY(form1.isVisible());
+    QCOMPARE(sink_.opened, QStringList{QStringLiteral("https://" ORDALO_PUBLISHER_HOST "/")});
   }
 
   // Centred on the screen the first time, not over the window that owns it; the second showing
