@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "OrdaloConfig.h"
 
@@ -21,9 +22,18 @@ QString PlainBreaks(QString text) {
   return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
+// The box stays above the window that was active and hands the activation back to it.
+int ExecOverActiveWindow(QMessageBox& box) {
+  if (QWidget* active = QApplication::activeWindow(); active && active->windowHandle()) {
+    box.winId();
+    box.windowHandle()->setTransientParent(active->windowHandle());
+  }
+  return box.exec();
+}
+
 bool AskYesNo(MessageKind kind, const QString& text) {
   const auto box = MakeMessageBox(kind, text);
-  box->exec();
+  ExecOverActiveWindow(*box);
   return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
 }
 
@@ -83,11 +93,11 @@ bool QtDialogs::AskWarning(const QString& text) {
 }
 
 void QtDialogs::ShowMessage(const QString& text) {
-  MakeMessageBox(MessageKind::Message, text)->exec();
+  ExecOverActiveWindow(*MakeMessageBox(MessageKind::Message, text));
 }
 
 void QtDialogs::ShowError(const QString& text) {
-  MakeMessageBox(MessageKind::Error, text)->exec();
+  ExecOverActiveWindow(*MakeMessageBox(MessageKind::Error, text));
 }
 
 std::optional<QString> QtDialogs::PickFolder(QWidget* owner, const QString& prompt) {

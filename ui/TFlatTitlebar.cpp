@@ -67,10 +67,9 @@ void TFlatTitlebar::mouseReleaseEvent(QMouseEvent*) {
 }
 
 bool TFlatTitlebar::event(QEvent* event) {
-  // A window passes its activation on to its children as these two events.
-  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate ||
-      event->type() == QEvent::ActivationChange || event->type() == QEvent::Show) {
-    const bool active = isActiveWindow();
+  // A window passes its activation and deactivation on to its children as these events.
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+    const bool active = event->type() == QEvent::WindowActivate;
     if (active != active_) {
       active_ = active;
       update();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "Dialogs.h"
 #include "FlatGraphics.h"
@@ -167,6 +168,23 @@ TForm1::TForm1(QWidget* parent)
   MP3Tag1->SetGenreID(0);
   MP3Tag1->SetEditAutoSave(true);
 
+  // Named as the members are, for accessibility tools and tests.
+  const std::pair<QObject*, const char*> names[] = {{FlatTitlebar1, "FlatTitlebar1"},
+                                                    {FlatButton4, "FlatButton4"},
+                                                    {Label1, "Label1"},
+                                                    {FlatEdit1, "FlatEdit1"},
+                                                    {FlatButton1, "FlatButton1"},
+                                                    {FlatRadioButton1, "FlatRadioButton1"},
+                                                    {FlatRadioButton2, "FlatRadioButton2"},
+                                                    {FlatRadioButton3, "FlatRadioButton3"},
+                                                    {FlatCheckBox1, "FlatCheckBox1"},
+                                                    {Label2, "Label2"},
+                                                    {FlatButton2, "FlatButton2"},
+                                                    {FlatButton3, "FlatButton3"},
+                                                    {FlatMemo1, "FlatMemo1"},
+                                                    {FlatProgressBar1, "FlatProgressBar1"}};
+  for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
+
   connect(FlatButton1, &TFlatButton::clicked, this, &TForm1::FlatButton1Click);
   connect(FlatButton2, &TFlatButton::clicked, this, &TForm1::FlatButton2Click);
   connect(FlatButton3, &TFlatButton::clicked, this, &TForm1::FlatButton3Click);
@@ -239,7 +257,12 @@ void TForm1::FlatButton2Click() {
 }
 
 void TForm1::FlatButton3Click() {
-  if (infoWindow_) infoWindow_->exec();
+  if (!infoWindow_) return;
+  // Kept above this window, which gets the activation back when the Info window closes.
+  infoWindow_->winId();
+  if (QWindow* info = infoWindow_->windowHandle(); info && windowHandle())
+    info->setTransientParent(windowHandle());
+  infoWindow_->exec();
 }
 
 void TForm1::FlatButton4Click() {
