@@ -38,13 +38,28 @@ bool AskYesNo(MessageKind kind, const QString& text) {
 }
 
 // Message boxes open in the middle of the screen the application works on, not over a window.
+// Their size settles only while they are shown, so each new size centres them again; they
+// cannot be resized by hand.
 class CentredMessageBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    QScreen* screen = QApplication::activeWindow() ? QApplication::activeWindow()->screen()
-                                                   : QGuiApplication::primaryScreen();
-    if (screen) move(screen->geometry().center() - rect().center());
+    Centre();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    Centre();
+  }
+
+ private:
+  void Centre() {
+    QWidget* active = QApplication::activeWindow();
+    QScreen* where = active && active != this ? active->screen() : QGuiApplication::primaryScreen();
+    // move() places the window frame, whose size is known once the box is shown.
+    if (!where) return;
+    const QSize outer = frameGeometry().size();
+    const QPoint centre = where->geometry().center();
+    move(centre.x() - (outer.width() - 1) / 2, centre.y() - (outer.height() - 1) / 2);
   }
 };
 

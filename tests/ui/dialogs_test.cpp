@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// The real message boxes over Qt: captions, icons, buttons, the keys that answer them, and a
+// whole run answered with Enter as a user would.
+#include "Dialogs.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "TestFiles.h"
+#include "mainform.h"
+
+using namespace testing_files;
+
+Q_DECLARE_METATYPE(MessageKind)
+
+namespace {
+
+// Waits, without blocking the event loop, for the next message box to be shown and hands it
+// to `answer` (which closes it one way or another).
+void AnswerNextBox(QObject* scope, std::function<void(QMessageBox*)> answer) {
+  auto* poll = new QTimer(scope);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll->deleteLater();
+    poll->stop();
+    answer(box);
+  });
+  poll->start(5);
+}
+
+QStringList ButtonTexts(QMessageBox* box) {
+  QStringList texts;
+  for (QAbstractButton* button : box->buttons()) texts << button->text();
+  return texts;
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void boxes_data();
+  void boxes();
+  void questionKeys_data();
+  void questionKeys();
+  void messageShowsLineBreaks();
+  void runAnsweredWithEnter();
+};
+
+void DialogsTest::boxes_data() {
+  QTest::addColumn<MessageKind>("kind");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<int>("icon");
+  QTest::addColumn<QStringList>("buttons");
+  QTest::addColumn<QString>("defaultButton");
+  QTest::addColumn<QString>("escapeButton");
+  const QString title = ApplicationTitle();
+  const QStringList yesNo = {QStringLiteral("&Ja"), QStringLiteral("&Nein")};
+  QTest::newRow("confirmation") << MessageKind::Confirmation << QStringLiteral("Bestätigung")
+                                << int(QMessageBox::Question) << yesNo << yesNo[0] << yesNo[1];
+  QTest::newRow("warning") << MessageKind::Warning << QStringLiteral("Warnung")
+                           << int(QMessageBox::Warning) << yesNo << yesNo[0] << yesNo[1];
+  QTest::newRow("message") << MessageKind::Message << title << int(QMessageBox::NoIcon)
+                           << QStringList{QStringLiteral("OK")} << QStringLiteral("OK")
+                           << QStringLiteral("OK");
+  QTest::newRow("error") << MessageKind::Error << title << int(QMessageBox::Critical)
+                         << QStringList{QStringLiteral("OK")} << QStringLiteral("OK")
+                         << QStringLiteral("OK");
+}
+
+void DialogsTest::boxes() {
+  QFETCH(MessageKind, kind);
+  QFETCH(QString, caption);
+  QFETCH(int, icon);
+  QFETCH(QStringList, buttons);
+  QFETCH(QString, defaultButton);
+  QFETCH(QString, escapeButton);
+  const auto box = MakeMessageBox(kind, QStringLiteral("Text"));
+  QCOMPARE(box->windowTitle(), caption);
+  QCOMPARE(int(box->icon()), icon);
+  QCOMPARE(box->text(), QStringLiteral("Text"));
+  QCOMPARE(box->textFormat(), Qt::PlainText);
+  box->show();  // lays the buttons out in their order
+  QCOMPARE(ButtonTexts(box.get()), buttons);
+  QCOMPARE(box->defaultButton()->text(), defaultButton);
+  QCOMPARE(box->escapeButton()->text(), escapeButton);
+  // Centred on the screen.
+  const QRect screen = box->screen()->geometry();
+  QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
+  QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
+  box->hide();
+}
+
+void DialogsTest::questionKeys_data() {
+  QTest::addColumn<bool>("warning");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("answer");
+  for (const bool warning : {false, true}) {
+    const char* kind = warning ? "warning" : "confirmation";
+    QTest::addRow("%s, Enter", kind) << warning << int(Qt::Key_Return) << true;
+    QTest::addRow("%s, Esc", kind) << warning << int(Qt::Key_Escape) << false;
+    QTest::addRow("%s, N (the mnemonic of Nein) with Alt", kind)
+        << warning << int(Qt::Key_N) << false;
+    QTest::addRow("%s, closed", kind) << warning << -1 << false;
+  }
+}
+
+void DialogsTest::questionKeys() {
+  QFETCH(bool, warning);
+  QFETCH(int, key);
+  QFETCH(bool, answer);
+  QObject scope;
+  AnswerNextBox(&scope, [key](QMessageBox* box) {
+    if (key == -1)
+      box->close();
+    else if (key == Qt::Key_N)
+      QTest::keyClick(box, Qt::Key_N, Qt::AltModifier);
+    else
+      QTest::keyClick(box, Qt::Key(key));
+  });
+  QtDialogs dialogs;
+  const QString text = QStringLiteral("Frage ?");
+  QCOMPARE(warning ? dialogs.AskWarning(text) : dialogs.AskConfirmation(text), answer);
+}
+
+void DialogsTest::messageShowsLineBreaks() {
+  const auto box = MakeMessageBox(MessageKind::Message, QStringLiteral("eins \r\nzwei"));
+  QCOMPARE(box->text(), QStringLiteral("eins \nzwei"));
+}
+
+void DialogsTest::runAnsweredWithEnter() {
+  TempDir dir;
+  WriteMp3(dir / "Queen - One Vision.mp3", 500);
+  WriteMp3(dir / "queen - innuendo.mp3", 600);
+  WriteMp3(dir / "ohne Strich.mp3", 700);
+  const Snapshot before = TakeSnapshot(dir.path());
+
+  TForm1 form;
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QTest::keyClicks(form.FlatEdit1, QString::fromStdString(dir.str()));
+
+  QStringList seen;
+  QObject scope;
+  // Each answer waits for the next box, so the three come one after the other.
+  std::function<void(QMessageBox*)> answer = [&](QMessageBox* box) {
+    seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+    if (seen.size() < 3) AnswerNextBox(&scope, answer);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  AnswerNextBox(&scope, answer);
+  QTest::mouseClick(form.FlatButton2, Qt::LeftButton);
+
+  QCOMPARE(seen.size(), 3);
+  QVERIFY(seen[0].startsWith(QStringLiteral("Bestätigung: Wollen Sie alle *.mp3")));
+  QVERIFY(seen[1].startsWith(QStringLiteral("Warnung: Der Sortiervorgang")));
+  QCOMPARE(seen[2],
+           ApplicationTitle() + QStringLiteral(": Sortiervorgang abgeschlossen. 2 Dateien von "
+                                               "insgesammt 3 sortiert, \n1 Dateien konnten nicht "
+                                               "sortiert werden."));
+  const Snapshot after = TakeSnapshot(dir.path());
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    ExpectNothingLost(before, after);
+  }
+  QCOMPARE(failures.size(), 0);
+  QCOMPARE(after.count("ohne Strich.mp3"), std::size_t{1});
+  QCOMPARE(after.size(), std::size_t{3});
+  std::size_t inQueen = 0;
+  for (const auto& [path, bytes] : after) inQueen += path.rfind("Queen/", 0) == 0;
+  QCOMPARE(inQueen, std::size_t{2});
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
