@@ -3,8 +3,6 @@
 // whole run answered with Enter as a user would.
 #include "Dialogs.h"
 
-#include <gtest/gtest-spi.h>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +11,7 @@
 #include <functional>
 
 #include "TestFiles.h"
+#include "UiTestSupport.h"
 #include "mainform.h"
 
 using namespace testing_files;
@@ -168,13 +167,7 @@ void DialogsTest::runAnsweredWithEnter() {
                                                "insgesammt 3 sortiert, \n1 Dateien konnten nicht "
                                                "sortiert werden."));
   const Snapshot after = TakeSnapshot(dir.path());
-  ::testing::TestPartResultArray failures;
-  {
-    ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    ExpectNothingLost(before, after);
-  }
-  QCOMPARE(failures.size(), 0);
+  VERIFY_NOTHING_LOST(before, after);
   QCOMPARE(after.count("ohne Strich.mp3"), std::size_t{1});
   QCOMPARE(after.size(), std::size_t{3});
   std::size_t inQueen = 0;

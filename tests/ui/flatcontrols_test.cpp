@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The flat controls on their own: keyboard, mouse and the transparent glyph colour.
+// The flat controls on their own: keyboard, mouse, faces and frames, the progress bar's
+// repaints, and the transparent glyph colour.
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 #include "FlatGraphics.h"
 #include "TFlatButton.h"
+#include "TFlatCheckBox.h"
+#include "TFlatEdit.h"
+#include "TFlatMemo.h"
+#include "TFlatProgressBar.h"
+#include "TLabel.h"
 
 class FlatControlsTest : public QObject {
   Q_OBJECT
@@ -17,6 +23,11 @@ class FlatControlsTest : public QObject {
   void buttonIgnoresOtherKeys();
   void buttonClickNeedsReleaseOverIt();
   void glyphDropsLowerLeftColour();
+  void editAndMemoLightUp_data();
+  void editAndMemoLightUp();
+  void checkBoxTogglesOnSpaceRelease();
+  void progressBarClampsAndRepaintsOnlyWhenItsWidthChanges();
+  void labelSizesItselfAndClicksOnRelease();
 };
 
 namespace {
@@ -110,6 +121,121 @@ void FlatControlsTest::glyphDropsLowerLeftColour() {
   QCOMPARE(glyph.pixel(1, 1), qRgb(255, 255, 255));
   QCOMPARE(glyph.pixel(0, 0), qRgb(0, 0, 255));
   QVERIFY(TransparentGlyph(QImage()).isNull());
+}
+
+void FlatControlsTest::editAndMemoLightUp_data() {
+  QTest::addColumn<bool>("memo");
+  QTest::newRow("edit") << false;
+  QTest::newRow("memo") << true;
+}
+
+void FlatControlsTest::editAndMemoLightUp() {
+  QFETCH(bool, memo);
+  ButtonWindow w;
+  QWidget* control = memo ? static_cast<QWidget*>(new TFlatMemo(&w.window))
+                          : static_cast<QWidget*>(new TFlatEdit(&w.window));
+  control->setGeometry(10, 50, 120, 40);
+  control->show();
+  w.other->setFocus();
+  const QRgb grey = RgbFromColorRef(kFormColor);
+  const QRgb white = qRgb(255, 255, 255);
+  const auto pixels = [&] {
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A point of the face away from any text, and the middle of the left edge.
+    return std::pair{image.pixel(image.width() - 4, image.height() - 4),
+                     image.pixel(0, image.height() / 2)};
+  };
+  QCOMPARE(pixels(), std::pair(grey, RgbFromColorRef(kBorderColor)));
+  control->setFocus();
+  QTRY_COMPARE(pixels().first, white);
+  w.other->setFocus();
+  QTRY_COMPARE(pixels().first, grey);
+  // Under the pointer, while the window is active.
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)));
+  control->setAttribute(Qt::WA_UnderMouse, true);
+  QApplication::sendEvent(control, &enter);
+  QTRY_COMPARE(pixels().first, white);
+  control->setAttribute(Qt::WA_UnderMouse, false);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(control, &leave);
+  QTRY_COMPARE(pixels().first, grey);
+  QCOMPARE(pixels().second, RgbFromColorRef(kBorderColor));
+}
+
+void FlatControlsTest::checkBoxTogglesOnSpaceRelease() {
+  ButtonWindow w;
+  auto* box = new TFlatCheckBox(&w.window);
+  box->setGeometry(10, 50, 150, 17);
+  box->show();
+  box->setFocus();
+  QSignalSpy changes(box, &TFlatCheckBox::changed);
+  QTest::keyPress(box, Qt::Key_Space);
+  QVERIFY(!box->Checked());
+  QTest::simulateEvent(box, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+  QTest::keyRelease(box, Qt::Key_Space);
+  QVERIFY(box->Checked());
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab}) QTest::keyClick(box, key);
+  QVERIFY(box->Checked());
+  QCOMPARE(changes.count(), 1);
+}
+
+void FlatControlsTest::progressBarClampsAndRepaintsOnlyWhenItsWidthChanges() {
+  ButtonWindow w;
+  auto* bar = new TFlatProgressBar(&w.window);
+  bar->setGeometry(2, 50, 104, 16);  // 100 pixels for the filled part
+  bar->show();
+  QVERIFY(QTest::qWaitForWindowExposed(bar));
+  bar->SetMax(1000);
+  bar->SetPosition(-4);
+  QCOMPARE(bar->Position(), 0);
+  bar->SetPosition(5000);
+  QCOMPARE(bar->Position(), 1000);
+  QCOMPARE(bar->FilledWidth(), 100);
+  bar->SetMax(400);
+  QCOMPARE(bar->Position(), 400);
+
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      paints += event->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  bar->SetMax(1000);
+  bar->SetPosition(0);
+  QCoreApplication::processEvents();
+  bar->installEventFilter(&counter);
+  // Positions 1 to 9 fill less than one pixel: nothing to draw.
+  for (int position = 1; position < 10; ++position) {
+    bar->SetPosition(position);
+    QCoreApplication::processEvents();
+  }
+  QCOMPARE(counter.paints, 0);
+  bar->SetPosition(10);
+  QTRY_COMPARE(counter.paints, 1);
+  QCOMPARE(bar->FilledWidth(), 1);
+  const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(image.pixel(2, 8), bar->ColorElement().rgb());
+  QCOMPARE(image.pixel(3, 8), bar->Color().rgb());
+}
+
+void FlatControlsTest::labelSizesItselfAndClicksOnRelease() {
+  ButtonWindow w;
+  auto* label = new TLabel(&w.window);
+  label->move(10, 60);
+  label->SetCaption(QStringLiteral("A & B"));
+  label->show();
+  QCOMPARE(label->size(), QFontMetrics(label->font()).size(Qt::TextSingleLine, "A & B"));
+  QCOMPARE(label->pos(), QPoint(10, 60));
+  QCOMPARE(label->text(), QStringLiteral("A & B"));
+  QSignalSpy clicks(label, &TLabel::clicked);
+  QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-20, 2));
+  QTest::mouseClick(label, Qt::RightButton);
+  QCOMPARE(clicks.count(), 0);
+  QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+  QCOMPARE(clicks.count(), 1);
+  QCOMPARE(label->focusPolicy(), Qt::NoFocus);
 }
 
 QTEST_MAIN(FlatControlsTest)

@@ -3,8 +3,6 @@
 // whole runs over real temporary directories with the dialogs answered in code.
 #include "mainform.h"
 
-#include <gtest/gtest-spi.h>
-
 #include <QDialog>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -17,6 +15,7 @@
 #include "Dialogs.h"
 #include "OrdaloConfig.h"
 #include "TestFiles.h"
+#include "UiTestSupport.h"
 
 using namespace testing_files;
 
@@ -80,23 +79,6 @@ class ProbeTag : public TMP3Tag {
     return TMP3Tag::ReadAt(fd, buffer, count, offset);
   }
 };
-
-// ExpectNothingLost reports through GoogleTest; its findings become a Qt Test failure here.
-bool NothingLost(const Snapshot& before, const Snapshot& after, QByteArray& why) {
-  ::testing::TestPartResultArray failures;
-  {
-    ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    ExpectNothingLost(before, after);
-  }
-  for (int i = 0; i < failures.size(); ++i) why += failures.GetTestPartResult(i).message();
-  return failures.size() == 0;
-}
-#define VERIFY_NOTHING_LOST(before, after)                 \
-  do {                                                     \
-    QByteArray why;                                        \
-    QVERIFY2(NothingLost(before, after, why), why.data()); \
-  } while (false)
 
 QImage Grab(QWidget* widget) {
   return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
