@@ -154,7 +154,7 @@ def info():
 
 
 def icon():
-    # The application icon: a yellow open folder on a black rounded square, a white note in it.
+    # The application icon: a yellow open folder on a black rounded square, a black note in it.
     size = 32
     clear = (0, 0, 0, 0)
     pixels = [[clear] * size for _ in range(size)]
@@ -177,7 +177,6 @@ def icon():
         skew = (26 - y) // 3
         for x in range(4 + skew, 28 - (1 if y < 25 else 0)):
             pixels[y][x] = light
-    white = (255, 255, 255, 255)
     ink = (0, 0, 0, 255)
     for y in range(size):
         for x in range(size):
@@ -189,9 +188,6 @@ def icon():
     for y, x0 in ((11, 18), (12, 18), (13, 19), (14, 20), (15, 20)):
         pixels[y][x0] = ink
         pixels[y][x0 + 1] = ink
-    for y in range(2, 5):
-        for x in range(24, 28):
-            pixels[y][x] = white if (x + y) % 2 else pixels[y][x]
     return pixels
 
 
