@@ -20,9 +20,12 @@ $4 == "redraws" { redrawSeconds[$1] = $5; redraws[$1] = $6; next }
   n = $1; label = $4
   if (!(n in seenN)) { seenN[n] = 1; sizes[++sizeCount] = n; artists[n] = $2 }
   if (!((n, label) in seenLabel)) { seenLabel[n, label] = 1; labelsOf[n] = labelsOf[n] " " label }
-  add(times, n SUBSEP label, $5)
+  # A seventh field is the run alone, timed inside a program with a long start-up.
+  wall = ($7 != "") ? $7 : $5
+  if ($7 != "") add(startup, n SUBSEP label, $5 - $7)
+  add(times, n SUBSEP label, wall)
   add(memory, n SUBSEP label, $6)
-  seconds[n, $3, label] = $5
+  seconds[n, $3, label] = wall
   runsOf[n] = ($3 > runsOf[n]) ? $3 : runsOf[n]
 }
 END {
@@ -40,6 +43,8 @@ END {
       mid[n, label] = wall
       peak[n, label] = median(memory[n, label]) / 1024
       ratioText = ""
+      if ((n, label) in startup)
+        notes = notes sprintf("The %s row at %d files times the Start handler only; the process's start-up before it (Qt, the window, its first paint) took %.3f s more (median).\n", label, n, median(startup[n, label]))
       if (label in pair && (n, pair[label]) in seenLabel) {
         list = ""
         for (r = 1; r <= runsOf[n]; r++)
@@ -53,6 +58,7 @@ END {
     }
   }
   print "" > out
+  if (notes != "") print notes > out
   print "Targets:" > out
   print "" > out
   for (s = 1; s <= sizeCount; s++) {

@@ -108,7 +108,10 @@ for size in $sizes; do
         echo "FAIL: $label left another tree than $ref (N=$n, run $run)"; failures=$((failures + 1))
         diff "$work/$ref.digest" "$work/$label.digest" | head -5
       fi
-      printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label" "$seconds" "$kib" >>"$raw"
+      # The window's bench reports its Start handler on its own, without the application's
+      # start-up; that is the run the ratio is about.
+      inner=$(sed -n 's/^run: \([0-9.]*\) s$/\1/p' "$work/out.txt")
+      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label" "$seconds" "$kib" "$inner" >>"$raw"
       printf '  run %d %-16s %8.3f s %7.1f MiB\n' "$run" "$label" "$seconds" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')"
     done
   done

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// The window's run, as a user starts it: TForm1 shown (offscreen unless a platform is given),
+// the directory typed, a mode chosen, Start pressed and both questions answered "&Ja". The
+// run handles the window's events once per file and repaints its progress bar, as on a desktop.
+//
+//   bench_window --mode artist|filename|album DIRECTORY
+//
+// Prints the summary and the time the Start handler took, which leaves out the application's
+// start-up; exit 1 when the run ended with an error.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Dialogs.h"
+#include "mainform.h"
+
+namespace {
+
+class AnswerYes : public Dialogs {
+ public:
+  bool AskConfirmation(const QString&) override { return true; }
+  bool AskWarning(const QString&) override { return true; }
+  void ShowMessage(const QString& text) override { message = text; }
+  void ShowError(const QString& text) override { error = text; }
+  std::optional<QString> PickFolder(QWidget*, const QString&) override { return std::nullopt; }
+
+  QString message;
+  QString error;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc == 4 ? argv[2] : "";
+  if (argc != 4 || std::strcmp(argv[1], "--mode") != 0 ||
+      (mode != "artist" && mode != "filename" && mode != "album")) {
+    std::fprintf(stderr, "usage: bench_window --mode artist|filename|album DIRECTORY\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  AnswerYes answers;
+  ScopedDialogs scoped(answers);
+
+  TForm1 form;
+  form.show();
+  form.FlatEdit1->setText(QFile::decodeName(argv[3]));
+  (mode == "artist"     ? form.FlatRadioButton2
+   : mode == "filename" ? form.FlatRadioButton1
+                        : form.FlatRadioButton3)
+      ->SetChecked(true);
+  QApplication::processEvents();  // the first paint is start-up, not part of the run
+
+  QElapsedTimer timer;
+  timer.start();
+  form.FlatButton2Click();
+  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+
+  if (!answers.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", answers.error.toLocal8Bit().constData());
+    return 1;
+  }
+  std::printf("%s\nrun: %.4f s\n", answers.message.toLocal8Bit().constData(), seconds);
+  return 0;
+}
