@@ -4,8 +4,10 @@
 # left the same tree as the floor and lost nothing, and prints medians and ratios.
 #
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
+#                     [--report-only]
 #
-# --docs writes the table and the plot into docs/performance.md. The corpus and its copies
+# --docs writes the table and the plot into docs/performance.md; --report-only makes the
+# report again from the last run's bench/results/ without timing anything. The corpus and its copies
 # live under --data (default $TMPDIR or /tmp) and are removed at the end.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
@@ -15,6 +17,7 @@ sizes="10000:1000 20000:1000 100000:10000"
 seed=1
 data="${TMPDIR:-/tmp}/ordalo-bench"
 docs=0
+reportOnly=0
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -23,12 +26,15 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --data) data=$2; shift 2 ;;
     --docs) docs=1; shift ;;
-    *) echo "usage: bash bench/run.sh [--runs R] [--sizes \"N:K ...\"] [--seed S] [--data DIR] [--docs]" >&2; exit 2 ;;
+    --report-only) reportOnly=1; shift ;;
+    *) sed -n 6,10p "$0" >&2; exit 2 ;;
   esac
 done
 
-ensure_packages "${BUILD_PACKAGES[@]}" time
-configure_and_build "$build" >/dev/null
+if ((!reportOnly)); then
+  ensure_packages "${BUILD_PACKAGES[@]}" time
+  configure_and_build "$build" >/dev/null
+fi
 bin=$build/bin
 results=$ROOT/bench/results
 mkdir -p "$results" "$data"
@@ -52,9 +58,13 @@ if [ -x "$bin/bench_window" ]; then
   reference[window-artist]=floor-artist
 fi
 # Other tools that can file music into folders by artist, timed when they are installed.
+# They are slow, so they run once per size, and they name folders by rules of their own (blanks
+# kept, no case folding), so they are only checked for losing nothing.
+declare -A once=()
 if command -v exiftool >/dev/null; then
   labels+=(exiftool-artist)
   command[exiftool-artist]="exiftool -q -q -ext mp3 -Directory<%d\$Artist"
+  once[exiftool-artist]=1
 fi
 
 machine() {
@@ -69,8 +79,10 @@ machine() {
 names_of() { awk -F'\t' '{ n = $1; sub(/.*\//, "", n); print n "\t" $2 "\t" $3 }' "$1" | sort; }
 
 raw=$results/raw.tsv
-: >"$raw"
 failures=0
+if ((!reportOnly)); then
+machine >"$results/machine.md"
+: >"$raw"
 for size in $sizes; do
   n=${size%%:*}
   k=${size##*:}
@@ -87,6 +99,7 @@ for size in $sizes; do
       order=(cli-artist floor-artist cli-filename floor-filename "${labels[@]:4}")
     fi
     for label in "${order[@]}"; do
+      if ((run > 1)) && [ -n "${once[$label]:-}" ]; then continue; fi
       copy=$work/copy
       rm -rf "$copy"
       cp -a "$master" "$copy"
@@ -126,13 +139,14 @@ for size in $sizes; do
   printf '%s\t%s\t0\tredraws\t%s\t%s\n' "$n" "$k" "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" "$draws" >>"$raw"
   rm -rf "$copy" "$master"
 done
+fi
 
 # Medians, ratios and the verdicts, as a Markdown table and an SVG plot.
 awk -F'\t' -v docs_table="$results/table.md" -v svg="$results/time-vs-n.svg" -f "$ROOT/bench/report.awk" "$raw"
 {
   echo "Machine:"
   echo
-  machine
+  cat "$results/machine.md"
   echo
   cat "$results/table.md"
 } >"$results/latest.md"
