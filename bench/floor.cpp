@@ -9,7 +9,6 @@
 //
 // Paths are relative to the directory (the program changes into it), which is the cheapest
 // way to name them to the kernel.
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -18,7 +17,6 @@
 #include <array>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "CollectFiles.h"
 #include "FolderIndex.h"
@@ -63,42 +61,22 @@ int main(int argc, char** argv) {
     std::perror(argv[3]);
     return 2;
   }
-  DIR* dir = ::opendir(".");
-  if (!dir) return 2;
-  std::vector<std::string> files;
-  FolderIndex folders;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    unsigned char type = entry->d_type;
-    bool regular = type == DT_REG;
-    if (type == DT_UNKNOWN || type == DT_LNK) {
-      struct stat st {};
-      if (::fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISDIR(st.st_mode))
-        type = DT_DIR;
-      regular = ::stat(entry->d_name, &st) == 0 && S_ISREG(st.st_mode);
-    }
-    if (type != DT_DIR && regular && MatchesWildcard(name, "*.mp3")) {
-      files.emplace_back(name);
-    } else {
-      folders.AddExisting(std::string(name), type == DT_DIR);
-    }
-  }
-  ::closedir(dir);
+  // Ordalo's own listing: one readdir pass, the entry types as the listing gives them.
+  DirectoryScan scan = ScanDirectory("*.mp3");
+  FolderIndex& folders = scan.folders;
 
   RelativeMkdir mkdirOnly;
   int moved = 0;
-  for (const auto& name : files) {
-    const std::string wanted = byArtist ? TagFolderName(TagArtist(name.c_str()), true)
-                                        : DiskFolderName(FileNameKey(name, true));
+  for (const auto& path : scan.files) {
+    const std::string wanted = byArtist ? TagFolderName(TagArtist(path.c_str()), true)
+                                        : DiskFolderName(FileNameKey(path, true));
     if (wanted.empty()) continue;
     const std::string folder = folders.Resolve("", wanted, mkdirOnly);
     if (folder.empty()) continue;
-    const std::string target = folder + "/" + name;
-    if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    const std::string target = folder + "/" + std::string(ExtractFileName(path));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
       ++moved;
   }
-  std::printf("%d of %zu moved\n", moved, files.size());
+  std::printf("%d of %zu moved\n", moved, scan.files.size());
   return 0;
 }

@@ -1,11 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "CollectFiles.h"
 
-#include <filesystem>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
 
 #include "NamingRules.h"
 
-namespace fs = std::filesystem;
+namespace {
+
+// Closes the listing on every way out.
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+}  // namespace
 
 bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
   // Iterative glob with one backtracking point, linear in practice.
@@ -40,17 +51,29 @@ DirectoryScan ScanDirectory(const std::string& pattern) {
   DirectoryScan scan;
   const std::string dir = DirectoryOf(pattern);
   const std::string_view wildcard = std::string_view(pattern).substr(pattern.find_last_of('/') + 1);
-  std::error_code ec;
-  fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    std::error_code typeError;
-    // The entry's type as the listing gave it, so no lstat per entry; a link is no folder.
-    const bool isDirectory = !it->is_symlink(typeError) && it->is_directory(typeError);
-    if (!isDirectory && MatchesWildcard(name, wildcard) && it->is_regular_file(typeError)) {
-      scan.files.push_back(dir + name);
+  // Plain readdir: the listing already tells each entry's type, so most entries cost no
+  // further system call and no path object.
+  const std::unique_ptr<DIR, DirCloser> listing(::opendir(dir.c_str()));
+  if (!listing) return scan;
+  const int dirFd = ::dirfd(listing.get());
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = entry->d_type;
+    struct stat st {};
+    // Some file systems leave the type open; then ask, without following a link.
+    if (type == DT_UNKNOWN && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+      type = IFTODT(st.st_mode);
+    const bool isDirectory = type == DT_DIR;  // a link is no folder
+    // A link counts as a file when what it points to is one.
+    const auto isRegularFile = [&] {
+      return type == DT_REG || (type == DT_LNK && ::fstatat(dirFd, entry->d_name, &st, 0) == 0 &&
+                                S_ISREG(st.st_mode));
+    };
+    if (!isDirectory && MatchesWildcard(name, wildcard) && isRegularFile()) {
+      scan.files.push_back(dir + entry->d_name);
     } else {
-      scan.folders.AddExisting(name, isDirectory);
+      scan.folders.AddExisting(std::string(name), isDirectory);
     }
   }
   return scan;
