@@ -22,18 +22,21 @@ $4 == "redraws" { redrawSeconds[$1] = $5; redraws[$1] = $6; next }
   if (!((n, label) in seenLabel)) { seenLabel[n, label] = 1; labelsOf[n] = labelsOf[n] " " label }
   # A seventh field is the run alone, timed inside a program with a long start-up.
   wall = ($7 != "") ? $7 : $5
+  cpu = ($9 != "") ? $9 : $8
   if ($7 != "") add(startup, n SUBSEP label, $5 - $7)
   add(times, n SUBSEP label, wall)
+  add(cpus, n SUBSEP label, cpu)
   add(memory, n SUBSEP label, $6)
   seconds[n, $3, label] = wall
+  processor[n, $3, label] = cpu
   runsOf[n] = ($3 > runsOf[n]) ? $3 : runsOf[n]
 }
 END {
   pair["cli-artist"] = "floor-artist"; pair["cli-filename"] = "floor-filename"
   pair["window-artist"] = "cli-artist"; pair["exiftool-artist"] = "cli-artist"
   out = docs_table
-  print "| N | K | program | wall time (median) | per file | peak memory | ratio (median of pairs) |" > out
-  print "|---:|---:|---|---:|---:|---:|---|" > out
+  print "| N | K | program | wall time | per file | processor time | peak memory | wall ratio | processor ratio |" > out
+  print "|---:|---:|---|---:|---:|---:|---:|---|---|" > out
   for (s = 1; s <= sizeCount; s++) {
     n = sizes[s]
     labelCount = split(substr(labelsOf[n], 2), labels, " ")
@@ -42,7 +45,8 @@ END {
       wall = median(times[n, label])
       mid[n, label] = wall
       peak[n, label] = median(memory[n, label]) / 1024
-      ratioText = ""
+      ratioText = ""; cpuRatioText = ""
+      midCpu[n, label] = median(cpus[n, label])
       if ((n, label) in startup)
         notes = notes sprintf("The %s row at %d files times the Start handler only; the process's start-up before it (Qt, the window, its first paint) took %.3f s more (median).\n", label, n, median(startup[n, label]))
       if (label in pair && (n, pair[label]) in seenLabel) {
@@ -52,9 +56,15 @@ END {
             list = list " " seconds[n, r, label] / seconds[n, r, pair[label]]
         ratio[n, label] = median(substr(list, 2))
         ratioText = sprintf("%.2f × %s", ratio[n, label], pair[label])
+        list = ""
+        for (r = 1; r <= runsOf[n]; r++)
+          if ((n, r, label) in processor && (n, r, pair[label]) in processor && processor[n, r, pair[label]] > 0)
+            list = list " " processor[n, r, label] / processor[n, r, pair[label]]
+        cpuRatio[n, label] = median(substr(list, 2))
+        cpuRatioText = sprintf("%.2f ×", cpuRatio[n, label])
       }
-      printf "| %d | %d | %s | %.3f s | %.1f µs | %.1f MiB | %s |\n", n, artists[n], label, wall,
-        wall / n * 1e6, peak[n, label], ratioText > out
+      printf "| %d | %d | %s | %.3f s | %.1f µs | %.2f s | %.1f MiB | %s | %s |\n", n, artists[n], label, wall,
+        wall / n * 1e6, midCpu[n, label], peak[n, label], ratioText, cpuRatioText > out
     }
   }
   print "" > out
@@ -64,11 +74,11 @@ END {
   for (s = 1; s <= sizeCount; s++) {
     n = sizes[s]
     if ((n, "cli-artist") in ratio)
-      printf "- ordalo-cli artist mode at %d files: %.2f × the floor (at most 1.3): %s\n", n,
-        ratio[n, "cli-artist"], verdict(ratio[n, "cli-artist"] <= 1.3) > out
+      printf "- ordalo-cli artist mode at %d files: %.2f × the floor's wall time (at most 1.3): %s; processor time %.2f ×\n", n,
+        ratio[n, "cli-artist"], verdict(ratio[n, "cli-artist"] <= 1.3), cpuRatio[n, "cli-artist"] > out
     if ((n, "window-artist") in ratio)
-      printf "- the window's run at %d files: %.2f × ordalo-cli (at most 1.25): %s\n", n,
-        ratio[n, "window-artist"], verdict(ratio[n, "window-artist"] <= 1.25) > out
+      printf "- the window's run at %d files: %.2f × ordalo-cli's wall time (at most 1.25): %s; processor time %.2f ×\n", n,
+        ratio[n, "window-artist"], verdict(ratio[n, "window-artist"] <= 1.25), cpuRatio[n, "window-artist"] > out
     if ((n, "cli-artist") in peak && n >= 100000)
       printf "- peak memory of ordalo-cli at %d files: %.1f MiB (at most 32): %s\n", n,
         peak[n, "cli-artist"], verdict(peak[n, "cli-artist"] <= 32) > out
@@ -76,9 +86,10 @@ END {
       printf "- progress bar at %d files: %d redraws in %.2f s (at most 10 a second, plus the first and the last): %s\n",
         n, redraws[n], redrawSeconds[n], verdict(redraws[n] <= 2 + 10 * redrawSeconds[n]) > out
     if ((n / 10, "cli-artist") in mid && (n, "cli-artist") in mid)
-      printf "- %d files cost %.2f × %d files (at most 11): %s\n", n,
+      printf "- ordalo-cli on %d files costs %.2f × %d files in wall time (at most 11): %s; processor time %.2f ×\n", n,
         mid[n, "cli-artist"] / mid[n / 10, "cli-artist"], n / 10,
-        verdict(mid[n, "cli-artist"] <= 11 * mid[n / 10, "cli-artist"]) > out
+        verdict(mid[n, "cli-artist"] <= 11 * mid[n / 10, "cli-artist"]),
+        (midCpu[n / 10, "cli-artist"] > 0 ? midCpu[n, "cli-artist"] / midCpu[n / 10, "cli-artist"] : 0) > out
   }
   close(out)
   if (svg != "") plot()

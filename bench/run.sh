@@ -99,7 +99,8 @@ for size in $sizes; do
       order=(cli-artist floor-artist cli-filename floor-filename "${labels[@]:4}")
     fi
     for label in "${order[@]}"; do
-      if ((run > 1)) && [ -n "${once[$label]:-}" ]; then continue; fi
+      # A peer takes minutes for 20,000 files and more; it is timed on the smallest sizes only.
+      if [ -n "${once[$label]:-}" ] && ((run > 1 || n > 10000)); then continue; fi
       copy=$work/copy
       rm -rf "$copy"
       cp -a "$master" "$copy"
@@ -124,8 +125,14 @@ for size in $sizes; do
       # The window's bench reports its Start handler on its own, without the application's
       # start-up; that is the run the ratio is about.
       inner=$(sed -n 's/^run: \([0-9.]*\) s$/\1/p' "$work/out.txt")
-      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label" "$seconds" "$kib" "$inner" >>"$raw"
-      printf '  run %d %-16s %8.3f s %7.1f MiB\n' "$run" "$label" "$seconds" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')"
+      innerCpu=$(sed -n 's/^cpu: \([0-9.]*\) s$/\1/p' "$work/out.txt")
+      # Processor time (user + system) stands up better to other load on the machine than
+      # wall time does; both are kept.
+      cpu=$(awk -F': ' '/User time|System time/ { sum += $2 } END { printf "%.2f", sum }' "$work/time.txt")
+      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label" "$seconds" "$kib" \
+        "$inner" "$cpu" "$innerCpu" >>"$raw"
+      printf '  run %d %-16s %8.3f s wall %7.2f s processor %7.1f MiB\n' "$run" "$label" \
+        "${inner:-$seconds}" "${innerCpu:-$cpu}" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')"
     done
   done
   # The terminal's progress bar, counted on a pseudo-terminal: one draw per 100 ms at most,

@@ -5,8 +5,10 @@
 //
 //   bench_window --mode artist|filename|album DIRECTORY
 //
-// Prints the summary and the time the Start handler took, which leaves out the application's
-// start-up; exit 1 when the run ended with an error.
+// Prints the summary and the wall and processor time the Start handler took, which leave out
+// the application's start-up; exit 1 when the run ended with an error.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +20,13 @@
 #include "mainform.h"
 
 namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 class AnswerYes : public Dialogs {
  public:
@@ -55,14 +64,17 @@ int main(int argc, char** argv) {
   QApplication::processEvents();  // the first paint is start-up, not part of the run
 
   QElapsedTimer timer;
+  const double cpuBefore = CpuSeconds();
   timer.start();
   form.FlatButton2Click();
   const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  const double cpu = CpuSeconds() - cpuBefore;
 
   if (!answers.error.isEmpty()) {
     std::fprintf(stderr, "%s\n", answers.error.toLocal8Bit().constData());
     return 1;
   }
-  std::printf("%s\nrun: %.4f s\n", answers.message.toLocal8Bit().constData(), seconds);
+  std::printf("%s\nrun: %.4f s\ncpu: %.4f s\n", answers.message.toLocal8Bit().constData(), seconds,
+              cpu);
   return 0;
 }
