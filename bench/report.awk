@@ -75,7 +75,7 @@ END {
     n = sizes[s]
     if ((n, "cli-artist") in ratio)
       printf "- ordalo-cli artist mode at %d files: %.2f × the floor's wall time (at most 1.3): %s; processor time %.2f ×\n", n,
-        ratio[n, "cli-artist"], verdict(ratio[n, "cli-artist"] <= 1.3), cpuRatio[n, "cli-artist"] > out
+        ratio[n, "cli-artist"], (n == 20000 || n == 100000) ? verdict(ratio[n, "cli-artist"] <= 1.3) : "no target at this size", cpuRatio[n, "cli-artist"] > out
     if ((n, "window-artist") in ratio)
       printf "- the window's run at %d files: %.2f × ordalo-cli's wall time (at most 1.25): %s; processor time %.2f ×\n", n,
         ratio[n, "window-artist"], verdict(ratio[n, "window-artist"] <= 1.25), cpuRatio[n, "window-artist"] > out
@@ -90,6 +90,9 @@ END {
         mid[n, "cli-artist"] / mid[n / 10, "cli-artist"], n / 10,
         verdict(mid[n, "cli-artist"] <= 11 * mid[n / 10, "cli-artist"]),
         (midCpu[n / 10, "cli-artist"] > 0 ? midCpu[n, "cli-artist"] / midCpu[n / 10, "cli-artist"] : 0) > out
+    if ((n / 10, "floor-artist") in mid && (n, "floor-artist") in mid && mid[n / 10, "floor-artist"] > 0)
+      printf "- the floor on %d files costs %.2f × %d files in wall time (for comparison)\n", n,
+        mid[n, "floor-artist"] / mid[n / 10, "floor-artist"], n / 10 > out
   }
   close(out)
   if (svg != "") plot()

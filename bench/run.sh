@@ -32,7 +32,7 @@ while [ $# -gt 0 ]; do
 done
 
 if ((!reportOnly)); then
-  ensure_packages "${BUILD_PACKAGES[@]}" time
+  ensure_packages "${BUILD_PACKAGES[@]}" time procps
   configure_and_build "$build" >/dev/null
 fi
 bin=$build/bin
@@ -99,8 +99,8 @@ for size in $sizes; do
       order=(cli-artist floor-artist cli-filename floor-filename "${labels[@]:4}")
     fi
     for label in "${order[@]}"; do
-      # A peer takes minutes for 20,000 files and more; it is timed on the smallest sizes only.
-      if [ -n "${once[$label]:-}" ] && ((run > 1 || n > 10000)); then continue; fi
+      # A peer takes minutes for 100,000 files; it is timed on the smaller sizes only.
+      if [ -n "${once[$label]:-}" ] && ((run > 1 || n > 20000)); then continue; fi
       copy=$work/copy
       rm -rf "$copy"
       cp -a "$master" "$copy"
