@@ -2,6 +2,7 @@
 #include "CliFrontEnd.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <istream>
 #include <ostream>
