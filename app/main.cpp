@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "Dialogs.h"
 #include "info_dialog.h"
 #include "mainform.h"
 
@@ -39,8 +40,9 @@ int main(int argc, char** argv) {
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
 
-  TForm1 form1;
-  TForm4 form4;
+  ordalo::QtDialogs dialogs;
+  ordalo::TForm1 form1(dialogs);
+  ordalo::TForm4 form4;
   form1.SetInfoWindow(&form4);
   form1.show();
   form1.activateWindow();

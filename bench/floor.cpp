@@ -18,9 +18,14 @@
 #include <cstdio>
 #include <string>
 
-#include "CollectFiles.h"
 #include "FolderIndex.h"
+#include "MP3Tag.h"
 #include "NamingRules.h"
+#include "PathRules.h"
+#include "ScanDirectory.h"
+#include "SortMode.h"
+
+using namespace ordalo;
 
 namespace {
 
@@ -51,12 +56,13 @@ std::string TagArtist(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto mode = argc == 4 ? ParseSortModeName(argv[2]) : std::nullopt;
   if (argc != 4 || std::string(argv[1]) != "--mode" ||
-      (std::string(argv[2]) != "artist" && std::string(argv[2]) != "filename")) {
+      (mode != smTagArtist && mode != smFileName)) {
     std::fprintf(stderr, "usage: bench_floor --mode artist|filename DIRECTORY\n");
     return 2;
   }
-  const bool byArtist = std::string(argv[2]) == "artist";
+  const bool byArtist = mode == smTagArtist;
   if (::chdir(argv[3]) != 0) {
     std::perror(argv[3]);
     return 2;
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
     if (wanted.empty()) continue;
     const std::string folder = folders.Resolve("", wanted, mkdirOnly);
     if (folder.empty()) continue;
-    const std::string target = folder + "/" + std::string(ExtractFileName(path));
+    const std::string target = folder + kPathSeparator + std::string(ExtractFileName(path));
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
       ++moved;
   }

@@ -17,7 +17,12 @@
 #include <string>
 
 #include "Dialogs.h"
+#include "SortMode.h"
+#include "TFlatEdit.h"
+#include "TFlatRadioButton.h"
 #include "mainform.h"
+
+using namespace ordalo;
 
 namespace {
 
@@ -43,23 +48,20 @@ class AnswerYes : public Dialogs {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc == 4 ? argv[2] : "";
-  if (argc != 4 || std::strcmp(argv[1], "--mode") != 0 ||
-      (mode != "artist" && mode != "filename" && mode != "album")) {
+  const auto mode = argc == 4 ? ParseSortModeName(argv[2]) : std::nullopt;
+  if (argc != 4 || std::strcmp(argv[1], "--mode") != 0 || !mode) {
     std::fprintf(stderr, "usage: bench_window --mode artist|filename|album DIRECTORY\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   AnswerYes answers;
-  ScopedDialogs scoped(answers);
-
-  TForm1 form;
+  TForm1 form(answers);
   form.show();
   form.FlatEdit1->setText(QFile::decodeName(argv[3]));
-  (mode == "artist"     ? form.FlatRadioButton2
-   : mode == "filename" ? form.FlatRadioButton1
-                        : form.FlatRadioButton3)
+  (*mode == smTagArtist  ? form.FlatRadioButton2
+   : *mode == smFileName ? form.FlatRadioButton1
+                         : form.FlatRadioButton3)
       ->SetChecked(true);
   QApplication::processEvents();  // the first paint is start-up, not part of the run
 

@@ -7,6 +7,10 @@
 #include <istream>
 #include <ostream>
 
+#include "PathRules.h"
+
+namespace ordalo {
+
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
@@ -37,18 +41,13 @@ const char* Reason(FileOutcome outcome) {
 
 }  // namespace
 
-std::string WithNewlines(std::string text) {
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-  return text;
-}
-
 CliFrontEnd::CliFrontEnd(const CliOptions& options, const CliStreams& io,
                          const std::atomic<bool>* interrupted)
     : options_(options), io_(io), interrupted_(interrupted) {}
 
 bool CliFrontEnd::Ask(const std::string& text) {
   if (options_.assumeYes || options_.dryRun) return true;
-  io_.err << WithNewlines(text) << " [j/n] " << std::flush;
+  io_.err << PlainLineBreaks(text) << " [j/n] " << std::flush;
   std::string answer;
   if (!std::getline(io_.in, answer)) {
     io_.err << '\n';
@@ -59,7 +58,7 @@ bool CliFrontEnd::Ask(const std::string& text) {
 
 void CliFrontEnd::ShowMessage(const std::string& text) {
   ClearProgress();
-  io_.out << WithNewlines(text) << '\n' << std::flush;
+  io_.out << PlainLineBreaks(text) << '\n' << std::flush;
 }
 
 void CliFrontEnd::SetProgressPosition(int position) {
@@ -121,15 +120,21 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
   SystemFileOps systemOps;
   DryRunFileOps dryRunOps;
   FileOps& ops = options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps;
-  try {
-    const RunResult result = RunSort(frontEnd, ops);
-    if (result.end == RunEnd::Stopped) {
+  TMP3Tag tag;
+  const RunResult result = RunSort(frontEnd, ops, tag);
+  switch (result.end) {
+    case RunEnd::Stopped:
       io.err << "ordalo-cli: abgebrochen\n";
       return 130;
-    }
-    return 0;
-  } catch (const EStreamError& error) {
-    io.err << ErrorDisplayText(error.what()) << '\n';
-    return 1;
+    case RunEnd::ReadError:
+      io.err << result.error << '\n';
+      return 1;
+    case RunEnd::NoDirectory:
+    case RunEnd::Declined:
+    case RunEnd::Finished:
+      break;
   }
+  return 0;
 }
+
+}  // namespace ordalo

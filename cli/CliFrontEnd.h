@@ -10,6 +10,8 @@
 #include "CliOptions.h"
 #include "SortRun.h"
 
+namespace ordalo {
+
 struct CliStreams {
   std::istream& in;
   std::ostream& out;
@@ -33,7 +35,6 @@ class CliFrontEnd : public SortFrontEnd {
   void SetProgressPosition(int position) override;
   void SetProgressVisible(bool visible) override;
   void ProcessPendingEvents() override {}
-  TMP3Tag& TagReader() override { return tag_; }
   bool StopRequested() override { return interrupted_ && interrupted_->load(); }
   void FileDone(const FileReport& report) override;
 
@@ -45,7 +46,6 @@ class CliFrontEnd : public SortFrontEnd {
   CliOptions options_;
   CliStreams io_;
   const std::atomic<bool>* interrupted_;
-  TMP3Tag tag_;
   int max_ = 100;
   int position_ = 0;
   bool visible_ = false;
@@ -58,5 +58,4 @@ class CliFrontEnd : public SortFrontEnd {
 int RunCli(const CliOptions& options, const CliStreams& io,
            const std::atomic<bool>* interrupted = nullptr);
 
-// The run's texts carry Windows line breaks; a terminal wants plain ones.
-std::string WithNewlines(std::string text);
+}  // namespace ordalo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CliOptions.h"
 
+namespace ordalo {
+
 const char* const kUsage =
     "Aufruf: ordalo-cli [--mode filename|artist|album] [--no-capitalize] [--yes] [--dry-run] "
     "VERZEICHNIS\n"
@@ -37,15 +39,10 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       } else {
         value = arg.substr(7);
       }
-      if (value == "filename") {
-        options.mode = smFileName;
-      } else if (value == "artist") {
-        options.mode = smTagArtist;
-      } else if (value == "album") {
-        options.mode = smTagAlbum;
-      } else {
+      const auto mode = ParseSortModeName(value);
+      if (!mode)
         return {std::nullopt, "unbekannter Modus \"" + value + "\": filename, artist oder album"};
-      }
+      options.mode = *mode;
     } else if (!optionsEnded && arg == "--no-capitalize") {
       options.capitalise = false;
     } else if (!optionsEnded && arg == "--yes") {
@@ -66,3 +63,5 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
     return {std::nullopt, "leeres Verzeichnis angegeben"};
   return {options, {}};
 }
+
+}  // namespace ordalo

@@ -7,6 +7,8 @@
 
 #include "SortMode.h"
 
+namespace ordalo {
+
 struct CliOptions {
   SortMode mode = smFileName;  // as the window opens
   bool capitalise = true;
@@ -23,3 +25,5 @@ struct CliParse {
 
 CliParse ParseCommandLine(const std::vector<std::string>& args);
 extern const char* const kUsage;
+
+}  // namespace ordalo

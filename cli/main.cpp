@@ -15,6 +15,7 @@ extern "C" void OnInterrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace ordalo;
   const CliParse parse = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parse.options) {
     std::cerr << "ordalo-cli: " << parse.error << "\n\n" << kUsage;

@@ -1,21 +1,31 @@
 // SPDX-License-Identifier: MIT
 // The whole naming path, from a file name or from tag text to the folder name that reaches
 // the disk. The first byte chooses the source and the capitalise option.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "CollectFiles.h"
 #include "FolderNameChecks.h"
 #include "NamingRules.h"
+#include "SortRun.h"
+
+using namespace ordalo;
 
 namespace {
+
+bool EndsInMp3(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".mp3";
+}
 
 // Only what a directory listing can give: no "/", no zero byte, at most 255 bytes, and
 // matching the run's pattern.
 bool IsListedName(const std::string& name) {
   return name.size() <= 255 && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos && MatchesWildcard(name, "*.mp3");
+         name.find('\0') == std::string::npos && EndsInMp3(name);
 }
 
 void FromFileName(const std::string& fileName, bool capitalise) {

@@ -10,6 +10,8 @@
 #include "MP3Tag.h"
 #include "NamingRules.h"
 
+using namespace ordalo;
+
 namespace {
 
 void CheckField(const std::string& field, const std::array<unsigned char, kTagSize>& block,

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace ordalo {
+
 namespace {
 
 std::error_code LastError() {
@@ -86,3 +88,5 @@ std::error_code DryRunFileOps::MoveNoReplace(const std::string& from, const std:
   created_.insert(to);
   return {};
 }
+
+}  // namespace ordalo

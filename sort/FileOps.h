@@ -7,6 +7,8 @@
 #include <system_error>
 #include <unordered_set>
 
+namespace ordalo {
+
 enum class MakeDirResult { Created, AlreadyDirectory, Failed };
 
 class FileOps {
@@ -43,3 +45,5 @@ class DryRunFileOps : public FileOps {
   std::unordered_set<std::string> created_;  // directories and move targets
   std::unordered_set<std::string> removed_;  // moved-away sources
 };
+
+}  // namespace ordalo

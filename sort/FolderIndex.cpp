@@ -3,6 +3,8 @@
 
 #include "NamingRules.h"
 
+namespace ordalo {
+
 void FolderIndex::AddExisting(const std::string& name, bool isDirectory) {
   byFoldedName_[FoldCase(name)].push_back({name, isDirectory});
 }
@@ -31,3 +33,5 @@ std::string FolderIndex::Resolve(const std::string& directory, const std::string
   }
   return {};
 }
+
+}  // namespace ordalo

@@ -10,6 +10,8 @@
 
 #include "FileOps.h"
 
+namespace ordalo {
+
 class FolderIndex {
  public:
   // An entry that is already there: a real directory, or something else that blocks the name.
@@ -27,3 +29,5 @@ class FolderIndex {
   };
   std::unordered_map<std::string, std::vector<Entry>> byFoldedName_;
 };
+
+}  // namespace ordalo

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "PathRules.h"
+
+namespace ordalo {
+
 namespace {
 
 char UpperAscii(char c) {
@@ -129,13 +133,6 @@ std::string TagFolderName(std::string_view tagText, bool capitalise) {
   return DiskFolderName(TagTextToUtf8(name));
 }
 
-std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise,
-                             TMP3Tag& tag) {
-  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
-  tag.SetFilename(path);
-  return TagFolderName(mode == smTagArtist ? tag.Artist().str() : tag.Album().str(), capitalise);
-}
-
 std::string FoldCase(std::string_view name) {
   std::string out(name);
   for (char& c : out) {
@@ -143,3 +140,5 @@ std::string FoldCase(std::string_view name) {
   }
   return out;
 }
+
+}  // namespace ordalo

@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "MP3Tag.h"
-#include "SortMode.h"
+namespace ordalo {
 
 // Upper-cases a to z at the start of the text and after every blank or backslash; nothing else
 // changes, so letters outside ASCII keep their case.
@@ -35,9 +34,7 @@ bool IsBlank(std::string_view name);
 // empty when the text gives no usable name.
 std::string TagFolderName(std::string_view tagText, bool capitalise);
 
-// The folder name for one file in one mode, the way it will reach the disk; empty when the
-// file cannot be sorted. The tag modes read the tag through the given component.
-std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
-
 // Folds ASCII letters to lower case; folder names are matched with it.
 std::string FoldCase(std::string_view name);
+
+}  // namespace ordalo

@@ -2,6 +2,10 @@
 #include "SortRun.h"
 
 #include "NamingRules.h"
+#include "PathRules.h"
+#include "ScanDirectory.h"
+
+namespace ordalo {
 
 namespace {
 
@@ -31,10 +35,40 @@ FileOutcome SortOne(const std::string& directory, const std::string& path,
   if (!ops.IsSortableFile(path)) return FileOutcome::MoveFailed;
   folder = folders.Resolve(directory, folderName, ops);
   if (folder.empty()) return FileOutcome::FolderBlocked;
-  const auto error =
-      ops.MoveNoReplace(path, directory + folder + "/" + std::string(ExtractFileName(path)));
+  const auto error = ops.MoveNoReplace(
+      path, directory + folder + kPathSeparator + std::string(ExtractFileName(path)));
   if (!error) return FileOutcome::Moved;
   return error == std::errc::file_exists ? FileOutcome::TargetExists : FileOutcome::MoveFailed;
+}
+
+// The passes over the file list. A read error leaves this function as EStreamError.
+void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::string& directory,
+               RunResult& result) {
+  DirectoryScan scan = ScanDirectory(directory + "*.mp3");
+  const FileList& fileList = scan.files;
+  const int count = static_cast<int>(fileList.size());
+  result.fileCount = count;
+
+  ProgressGuard progress(frontEnd, count);
+  for (const SortMode mode : kAllSortModes) {
+    if (!frontEnd.IsModeChecked(mode)) continue;
+    for (int i = 0; i < count; ++i) {
+      frontEnd.SetProgressPosition(i + 1);
+      frontEnd.ProcessPendingEvents();
+      if (frontEnd.StopRequested()) {
+        result.end = RunEnd::Stopped;
+        return;
+      }
+      const std::string& path = fileList[static_cast<std::size_t>(i)];
+      const bool capitalise = frontEnd.CapitaliseChecked();
+      FileReport report{path, {}, FileOutcome::NoFolderName};
+      report.outcome = SortOne(directory, path, DecideFolderName(mode, path, capitalise, tag),
+                               scan.folders, ops, report.folder);
+      if (report.outcome != FileOutcome::Moved) ++result.notSortedCount;
+      frontEnd.FileDone(report);
+    }
+  }
+  result.end = RunEnd::Finished;
 }
 
 }  // namespace
@@ -54,7 +88,19 @@ std::string ErrorDisplayText(const std::string& message) {
   return message;
 }
 
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops) {
+std::string PlainLineBreaks(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise,
+                             TMP3Tag& tag) {
+  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
+  tag.SetFilename(path);
+  return TagFolderName(mode == smTagArtist ? tag.Artist().str() : tag.Album().str(), capitalise);
+}
+
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag) {
   RunResult result;
   const std::string directoryText = frontEnd.DirectoryText();
   if (directoryText.empty()) return result;
@@ -63,38 +109,18 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops) {
   if (!frontEnd.AskWarning(kWarningText)) return result;
 
   // Read again as the window may have changed it; an emptied field must not become "/".
-  std::string directory = frontEnd.DirectoryText();
+  const std::string directory = frontEnd.DirectoryText();
   if (directory.empty()) return result;
-  if (directory.back() != '/') directory += '/';
-  DirectoryScan scan = ScanDirectory(directory + "*.mp3");
-  const FileList& fileList = scan.files;
-  const int count = static_cast<int>(fileList.size());
-  result.fileCount = count;
-
-  {
-    ProgressGuard progress(frontEnd, count);
-    for (const SortMode mode : kAllSortModes) {
-      if (!frontEnd.IsModeChecked(mode)) continue;
-      for (int i = 0; i < count; ++i) {
-        frontEnd.SetProgressPosition(i + 1);
-        frontEnd.ProcessPendingEvents();
-        if (frontEnd.StopRequested()) {
-          result.end = RunEnd::Stopped;
-          return result;
-        }
-        const std::string& path = fileList[static_cast<std::size_t>(i)];
-        const bool capitalise = frontEnd.CapitaliseChecked();
-        FileReport report{path, {}, FileOutcome::NoFolderName};
-        report.outcome =
-            SortOne(directory, path, DecideFolderName(mode, path, capitalise, frontEnd.TagReader()),
-                    scan.folders, ops, report.folder);
-        if (report.outcome != FileOutcome::Moved) ++result.notSortedCount;
-        frontEnd.FileDone(report);
-      }
-    }
+  try {
+    RunPasses(frontEnd, ops, tag, WithFinalSeparator(directory), result);
+  } catch (const EStreamError& error) {
+    result.end = RunEnd::ReadError;
+    result.error = ErrorDisplayText(error.what());
+    return result;
   }
-
-  result.end = RunEnd::Finished;
-  frontEnd.ShowMessage(SummaryText(result.fileCount, result.notSortedCount));
+  if (result.end == RunEnd::Finished)
+    frontEnd.ShowMessage(SummaryText(result.fileCount, result.notSortedCount));
   return result;
 }
+
+}  // namespace ordalo

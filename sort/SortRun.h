@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "CollectFiles.h"
 #include "FileOps.h"
 #include "MP3Tag.h"
 #include "SortMode.h"
+
+namespace ordalo {
 
 inline constexpr const char* kWarningText =
     "Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\r\nFortfahren ?";
@@ -17,6 +18,13 @@ std::string SummaryText(int fileCount, int notSortedCount);
 // The text that the error display shows for an error that ended a run: a full stop is
 // appended when the last character sorts after ".".
 std::string ErrorDisplayText(const std::string& message);
+// The run's texts break lines with CR LF, as the message boxes they were written for did; a
+// terminal and today's message boxes want a plain line feed.
+std::string PlainLineBreaks(std::string text);
+
+// The folder name for one file in one mode, the way it will reach the disk; empty when the
+// file cannot be sorted. The tag modes read the tag through the given component.
+std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
 
 // What happened to one file of the list.
 enum class FileOutcome {
@@ -52,9 +60,6 @@ class SortFrontEnd {
   virtual void SetProgressVisible(bool visible) = 0;
   virtual void ProcessPendingEvents() = 0;
 
-  // The tag component that the tag modes read through.
-  virtual TMP3Tag& TagReader() = 0;
-
   // Asked after the pending events of each file: true ends the run before the next file,
   // without a summary (the window was closed, the terminal was interrupted).
   virtual bool StopRequested() { return false; }
@@ -67,15 +72,20 @@ enum class RunEnd {
   Declined,     // a question was not answered with "&Ja"
   Stopped,      // the front end asked to stop
   Finished,     // the summary was shown
+  ReadError,    // a file's tag could not be read: `error` holds what the error display shows
 };
 
 struct RunResult {
   RunEnd end = RunEnd::NoDirectory;
   int fileCount = 0;
   int notSortedCount = 0;
+  std::string error;
 };
 
-// Runs one sort. An EStreamError from reading a tag ends the run: the progress bar is reset and
-// hidden, files moved before stay moved, and the error leaves this function for the caller to
-// show. Safe to call again from inside ProcessPendingEvents: each call has its own state.
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops);
+// Runs one sort; the tag modes read through `tag`. A file that cannot be opened or read ends
+// the run at that file: the progress bar is reset and hidden, files moved before stay moved, no
+// summary is shown, and the result carries the error display's text for the front end to show.
+// Safe to call again from inside ProcessPendingEvents: each call has its own state.
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag);
+
+}  // namespace ordalo

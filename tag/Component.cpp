@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace ordalo {
+
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_) owner_->owned_.push_back(this);
 }
@@ -16,3 +18,5 @@ TComponent::~TComponent() {
 void TComponent::Remove(TComponent* child) {
   owned_.erase(std::remove(owned_.begin(), owned_.end(), child), owned_.end());
 }
+
+}  // namespace ordalo

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ordalo {
+
 // The root of every object that is handed to an event as its sender.
 class TObject {
  public:
@@ -32,3 +34,5 @@ class TComponent : public TObject {
   std::string name_;
   int tag_ = 0;
 };
+
+}  // namespace ordalo

@@ -8,6 +8,10 @@
 #include <array>
 #include <cerrno>
 
+#include "PathRules.h"
+
+namespace ordalo {
+
 namespace {
 
 // Closes the descriptor on every way out of a read, also when the read throws.
@@ -77,15 +81,6 @@ TID3Rec ParseTagBlock(std::span<const unsigned char, kTagSize> block) {
   return rec;
 }
 
-std::string_view ExtractFileName(std::string_view path) {
-#ifdef _WIN32
-  const auto cut = path.find_last_of("\\:/");
-#else
-  const auto cut = path.find_last_of('/');
-#endif
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 TMP3Tag::TMP3Tag(TComponent* owner) : TComponent(owner) {}
 
 void TMP3Tag::SetFilename(const std::string& fileName) {
@@ -133,7 +128,8 @@ int TMP3Tag::OpenForReading(const std::string& path) {
 long long TMP3Tag::ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) {
   std::size_t done = 0;
   while (done < count) {
-    const auto n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    const auto n = ::pread(fd, buffer + done, count - done,
+                           static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -170,3 +166,5 @@ void TMP3Tag::SetGenreID(std::uint8_t value) {
   rec_.GenreID = value;
   Changed();
 }
+
+}  // namespace ordalo

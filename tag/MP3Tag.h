@@ -13,6 +13,8 @@
 
 #include "Component.h"
 
+namespace ordalo {
+
 // A string of at most Capacity bytes, like a length-prefixed short string: whatever is stored
 // beyond the capacity is cut off. Bytes of value 0 are ordinary characters here.
 template <std::size_t Capacity>
@@ -118,7 +120,7 @@ class TMP3Tag : public TComponent {
 
  protected:
   void ReadTag();
-  void ClearTag() { ::ClearTag(rec_); }
+  void ClearTag() { ordalo::ClearTag(rec_); }
 
   // The file access, kept virtual so that tests can make an open or a read fail the way a
   // disk does. OpenForReading returns a descriptor or -1; ReadAt returns the bytes read or -1.
@@ -136,5 +138,4 @@ class TMP3Tag : public TComponent {
   bool editAutoSave_ = true;
 };
 
-// The file-name part of a path: the text after its last separator.
-std::string_view ExtractFileName(std::string_view path);
+}  // namespace ordalo

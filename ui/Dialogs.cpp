@@ -4,23 +4,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include "OrdaloConfig.h"
+#include "Screen.h"
+#include "SortRun.h"
+
+namespace ordalo {
 
 namespace {
-
-QtDialogs platformDialogs;
-Dialogs* current = &platformDialogs;
-
-// The run's texts break lines with CR LF; a message box wants a plain line feed.
-QString PlainBreaks(QString text) {
-  return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
 
 // The box stays above the window that was active and hands the activation back to it.
 int ExecOverActiveWindow(QMessageBox& box) {
@@ -54,26 +48,20 @@ class CentredMessageBox : public QMessageBox {
  private:
   void Centre() {
     QWidget* active = QApplication::activeWindow();
-    QScreen* where = active && active != this ? active->screen() : QGuiApplication::primaryScreen();
-    // move() places the window frame, whose size is known once the box is shown.
-    if (!where) return;
-    const QSize outer = frameGeometry().size();
-    const QPoint centre = where->geometry().center();
-    move(centre.x() - (outer.width() - 1) / 2, centre.y() - (outer.height() - 1) / 2);
+    CentreOnScreen(*this, active && active != this ? active->screen() : nullptr);
   }
 };
 
 }  // namespace
 
 QString ApplicationTitle() {
-  const QString title = QGuiApplication::applicationDisplayName();
-  return title.isEmpty() ? QStringLiteral("::: " ORDALO_PUBLISHER_SITE " Ordalo") : title;
+  return QStringLiteral("::: " ORDALO_PUBLISHER_SITE " Ordalo");
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& text) {
   auto box = std::make_unique<CentredMessageBox>();
   box->setTextFormat(Qt::PlainText);
-  box->setText(PlainBreaks(text));
+  box->setText(QString::fromStdString(PlainLineBreaks(text.toStdString())));
   switch (kind) {
     case MessageKind::Confirmation:
     case MessageKind::Warning: {
@@ -124,12 +112,4 @@ std::optional<QString> QtDialogs::PickFolder(QWidget* owner, const QString& prom
   return QDir::toNativeSeparators(folder);
 }
 
-Dialogs& AppDialogs() {
-  return *current;
-}
-
-Dialogs* SetAppDialogs(Dialogs* dialogs) {
-  Dialogs* previous = current;
-  current = dialogs ? dialogs : &platformDialogs;
-  return previous == &platformDialogs ? nullptr : previous;
-}
+}  // namespace ordalo

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The questions, messages and the folder picker that the windows show, behind one interface so
-// that tests and benchmarks can answer them in code. The windows always go through
-// AppDialogs(); SetAppDialogs swaps the implementation at run time.
+// that tests and benchmarks can answer them in code. A window is handed the dialogs it uses.
 #pragma once
 
 #include <QString>
@@ -10,6 +9,8 @@
 
 class QMessageBox;
 class QWidget;
+
+namespace ordalo {
 
 class Dialogs {
  public:
@@ -43,23 +44,8 @@ enum class MessageKind { Confirmation, Warning, Message, Error };
 // button that was pressed (Esc and closing press the escape button).
 std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& text);
 
-// "::: <site> Ordalo": the caption of the main window, the plain messages and the error
-// display.
+// "::: <site> Ordalo": the main window's caption and the application title, which is the
+// caption of the plain messages and of the error display.
 QString ApplicationTitle();
 
-Dialogs& AppDialogs();
-// Installs other dialogs (not owned) and returns the ones that were in place; nullptr puts
-// the platform's dialogs back.
-Dialogs* SetAppDialogs(Dialogs* dialogs);
-
-// Swaps the dialogs for one scope.
-class ScopedDialogs {
- public:
-  explicit ScopedDialogs(Dialogs& dialogs) : previous_(SetAppDialogs(&dialogs)) {}
-  ~ScopedDialogs() { SetAppDialogs(previous_); }
-  ScopedDialogs(const ScopedDialogs&) = delete;
-  ScopedDialogs& operator=(const ScopedDialogs&) = delete;
-
- private:
-  Dialogs* previous_;
-};
+}  // namespace ordalo

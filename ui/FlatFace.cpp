@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace ordalo {
+
 bool FlatFaceLit(const QWidget* widget) {
   return widget->hasFocus() || (widget->underMouse() && QApplication::activeWindow() != nullptr);
 }
@@ -23,3 +25,5 @@ bool ChangesFlatFace(QEvent::Type type) {
       return false;
   }
 }
+
+}  // namespace ordalo

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace ordalo {
+
 struct FlatColors {
   QColor color = ColorFromRef(kFormColor);  // face at rest
   QColor focused = Qt::white;               // face with the focus or under the pointer
@@ -23,3 +25,5 @@ inline QColor FlatFaceColor(const QWidget* widget, const FlatColors& colors) {
 }
 // Events after which the lit state may have changed.
 bool ChangesFlatFace(QEvent::Type type);
+
+}  // namespace ordalo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 QFont FormFont() {
   // Where the font is missing, the narrow sans serifs with its proportions come first; the
   // wider default sans would cut off the captions of the radio buttons.
@@ -35,3 +37,5 @@ QPixmap TransparentGlyph(const QImage& image) {
 QPixmap TransparentGlyph(const QString& fileName) {
   return TransparentGlyph(QImage(fileName));
 }
+
+}  // namespace ordalo

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QString>
 
+namespace ordalo {
+
 // A colour written as one number with red in the low byte, blue in the high byte, the way the
 // window designs give them (14869218 is red 226, green 226, blue 226).
 constexpr QRgb RgbFromColorRef(unsigned colorRef) {
@@ -29,3 +31,5 @@ QFont FormFont();
 // null.
 QPixmap TransparentGlyph(const QImage& image);
 QPixmap TransparentGlyph(const QString& fileName);
+
+}  // namespace ordalo

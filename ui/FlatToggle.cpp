@@ -7,6 +7,8 @@
 
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 namespace {
 constexpr int kBoxSize = 11;
 constexpr int kBoxLeft = 1;
@@ -28,16 +30,6 @@ void FlatToggle::SetChecked(bool checked) {
   checked_ = checked;
   update();
   emit changed(checked_);
-}
-
-void FlatToggle::SetColors(const FlatColors& colors) {
-  colors_ = colors;
-  update();
-}
-
-void FlatToggle::SetColorCheck(const QColor& color) {
-  colorCheck_ = color;
-  update();
 }
 
 QRect FlatToggle::BoxRect() const {
@@ -70,18 +62,19 @@ void FlatToggle::paintEvent(QPaintEvent*) {
 }
 
 void FlatToggle::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) mouseDown_ = true;
+  press_.MousePress(*event);
   QWidget::mousePressEvent(event);
 }
 
 void FlatToggle::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-  const bool wasDown = mouseDown_;
-  mouseDown_ = false;
-  if (wasDown && rect().contains(event->position().toPoint())) {
-    Click();
-    emit clicked();
-  }
+  const PressResult result = press_.MouseRelease(*event, rect());
+  if (result == PressResult::Ignored) return QWidget::mouseReleaseEvent(event);
+  if (result == PressResult::Clicked) Clicked();
+}
+
+void FlatToggle::Clicked() {
+  Click();
+  emit clicked();
 }
 
 bool FlatToggle::event(QEvent* event) {
@@ -89,3 +82,5 @@ bool FlatToggle::event(QEvent* event) {
   if (ChangesFlatFace(event->type())) update();
   return result;
 }
+
+}  // namespace ordalo

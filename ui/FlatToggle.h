@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include "FlatFace.h"
+#include "FlatPress.h"
+
+namespace ordalo {
 
 class FlatToggle : public QWidget {
   Q_OBJECT
@@ -22,9 +25,7 @@ class FlatToggle : public QWidget {
   virtual void SetChecked(bool checked);
 
   const FlatColors& Colors() const { return colors_; }
-  void SetColors(const FlatColors& colors);
   QColor ColorCheck() const { return colorCheck_; }
-  void SetColorCheck(const QColor& color);
 
   QColor BoxColor() const { return FlatFaceColor(this, colors_); }
   // Where the box is drawn, in the control's coordinates.
@@ -47,11 +48,16 @@ class FlatToggle : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool event(QEvent* event) override;
+  // Completes a click: the control acts, then tells who listens.
+  void Clicked();
+
+  FlatPress press_;
 
  private:
   QString caption_;
   bool checked_ = false;
-  bool mouseDown_ = false;
   FlatColors colors_;
   QColor colorCheck_;
 };
+
+}  // namespace ordalo

@@ -9,6 +9,8 @@
 
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 namespace {
 constexpr int kGlyphSpacing = 4;  // between glyph and caption
 }
@@ -18,8 +20,7 @@ TFlatButton::TFlatButton(QWidget* parent)
       color_(ColorFromRef(kFormColor)),
       colorFocused_(Qt::white),
       colorDown_(ColorFromRef(kFormColor).darker(115)),
-      colorBorder_(ColorFromRef(kBorderColor)),
-      fontColor_(Qt::black) {
+      colorBorder_(ColorFromRef(kBorderColor)) {
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_Hover, false);
   setFont(FormFont());
@@ -39,31 +40,6 @@ void TFlatButton::SetGlyph(const QImage& glyph) {
 
 void TFlatButton::SetGlyph(const QString& fileName) {
   SetGlyph(QImage(fileName));
-}
-
-void TFlatButton::SetColor(const QColor& color) {
-  color_ = color;
-  update();
-}
-
-void TFlatButton::SetColorFocused(const QColor& color) {
-  colorFocused_ = color;
-  update();
-}
-
-void TFlatButton::SetColorDown(const QColor& color) {
-  colorDown_ = color;
-  update();
-}
-
-void TFlatButton::SetColorBorder(const QColor& color) {
-  colorBorder_ = color;
-  update();
-}
-
-void TFlatButton::SetFontColor(const QColor& color) {
-  fontColor_ = color;
-  update();
 }
 
 void TFlatButton::SetTransparent(bool transparent) {
@@ -109,56 +85,39 @@ void TFlatButton::paintEvent(QPaintEvent*) {
     x += glyphWidth + kGlyphSpacing;
   }
   if (textWidth) {
-    painter.setPen(isEnabled() ? fontColor_ : palette().color(QPalette::Disabled, QPalette::Text));
+    painter.setPen(isEnabled() ? QColor(Qt::black)
+                               : palette().color(QPalette::Disabled, QPalette::Text));
     const QRect textBox(x, shift, textWidth, height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption_);
   }
 }
 
 void TFlatButton::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  mouseDown_ = true;
-  pointerInside_ = true;
+  if (press_.MousePress(*event) == PressResult::Ignored) return QWidget::mousePressEvent(event);
   update();
 }
 
 void TFlatButton::mouseMoveEvent(QMouseEvent* event) {
-  if (!mouseDown_) return;
-  const bool inside = rect().contains(event->position().toPoint());
-  if (inside != pointerInside_) {
-    pointerInside_ = inside;
-    update();
-  }
+  if (press_.MouseMove(*event, rect()) != PressResult::Ignored) update();
 }
 
 void TFlatButton::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !mouseDown_) return QWidget::mouseReleaseEvent(event);
-  mouseDown_ = false;
-  const bool inside = rect().contains(event->position().toPoint());
+  const PressResult result = press_.MouseRelease(*event, rect());
+  if (result == PressResult::Ignored) return QWidget::mouseReleaseEvent(event);
   update();
-  if (inside) emit clicked();
+  if (result == PressResult::Clicked) emit clicked();
 }
 
 void TFlatButton::keyPressEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
-    event->ignore();
-    return;
-  }
-  if (!event->isAutoRepeat() && !spaceDown_) {
-    spaceDown_ = true;
-    update();
-  }
+  if (press_.KeyPress(*event) == PressResult::Ignored) return event->ignore();
+  update();
 }
 
 void TFlatButton::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
-    event->ignore();
-    return;
-  }
-  if (!spaceDown_) return;
-  spaceDown_ = false;
+  const PressResult result = press_.KeyRelease(*event);
+  if (result == PressResult::Ignored) return event->ignore();
   update();
-  emit clicked();
+  if (result == PressResult::Clicked) emit clicked();
 }
 
 void TFlatButton::enterEvent(QEnterEvent* event) {
@@ -172,8 +131,7 @@ void TFlatButton::leaveEvent(QEvent* event) {
 }
 
 void TFlatButton::focusOutEvent(QFocusEvent* event) {
-  // A key release that goes to another control must not leave this one pressed.
-  spaceDown_ = false;
+  press_.FocusOut();
   update();
   QWidget::focusOutEvent(event);
 }
@@ -189,3 +147,5 @@ bool TFlatButton::event(QEvent* event) {
     update();
   return QWidget::event(event);
 }
+
+}  // namespace ordalo

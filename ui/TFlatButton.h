@@ -10,6 +10,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "FlatPress.h"
+
+namespace ordalo {
+
 class TFlatButton : public QWidget {
   Q_OBJECT
 
@@ -24,23 +28,12 @@ class TFlatButton : public QWidget {
   void SetGlyph(const QString& fileName);
   const QPixmap& Glyph() const { return glyph_; }
 
-  // Face at rest, face under the pointer or with the focus, face while pressed.
-  QColor Color() const { return color_; }
-  void SetColor(const QColor& color);
-  QColor ColorFocused() const { return colorFocused_; }
-  void SetColorFocused(const QColor& color);
-  QColor ColorDown() const { return colorDown_; }
-  void SetColorDown(const QColor& color);
-  QColor ColorBorder() const { return colorBorder_; }
-  void SetColorBorder(const QColor& color);
-  QColor FontColor() const { return fontColor_; }
-  void SetFontColor(const QColor& color);
   // A transparent button never fills its face: what lies beneath shows inside the frame.
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
 
   // Shown pressed: the left button is held over it, or the space bar is down.
-  bool Down() const { return (mouseDown_ && pointerInside_) || spaceDown_; }
+  bool Down() const { return press_.Down(); }
   // Under the pointer while a window of the application is active.
   bool Hot() const;
 
@@ -70,13 +63,12 @@ class TFlatButton : public QWidget {
 
   QString caption_;
   QPixmap glyph_;
-  QColor color_;
-  QColor colorFocused_;
-  QColor colorDown_;
+  QColor color_;         // face at rest
+  QColor colorFocused_;  // under the pointer or with the focus
+  QColor colorDown_;     // while pressed
   QColor colorBorder_;
-  QColor fontColor_;
   bool transparent_ = false;
-  bool mouseDown_ = false;
-  bool pointerInside_ = false;
-  bool spaceDown_ = false;
+  FlatPress press_;
 };
+
+}  // namespace ordalo

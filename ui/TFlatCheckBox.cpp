@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+namespace ordalo {
+
 TFlatCheckBox::TFlatCheckBox(QWidget* parent) : FlatToggle(parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
@@ -24,25 +26,18 @@ void TFlatCheckBox::PaintBox(QPainter& painter, const QRect& box) const {
 }
 
 void TFlatCheckBox::keyPressEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
-    event->ignore();
-    return;
-  }
-  if (!event->isAutoRepeat()) spaceDown_ = true;
+  if (press_.KeyPress(*event) == PressResult::Ignored) event->ignore();
 }
 
 void TFlatCheckBox::keyReleaseEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
-    event->ignore();
-    return;
-  }
-  if (!spaceDown_) return;
-  spaceDown_ = false;
-  Click();
-  emit clicked();
+  const PressResult result = press_.KeyRelease(*event);
+  if (result == PressResult::Ignored) return event->ignore();
+  if (result == PressResult::Clicked) Clicked();
 }
 
 void TFlatCheckBox::focusOutEvent(QFocusEvent* event) {
-  spaceDown_ = false;
+  press_.FocusOut();
   FlatToggle::focusOutEvent(event);
 }
+
+}  // namespace ordalo

@@ -4,6 +4,8 @@
 
 #include "FlatToggle.h"
 
+namespace ordalo {
+
 class TFlatCheckBox : public FlatToggle {
   Q_OBJECT
 
@@ -16,7 +18,6 @@ class TFlatCheckBox : public FlatToggle {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
-
- private:
-  bool spaceDown_ = false;
 };
+
+}  // namespace ordalo

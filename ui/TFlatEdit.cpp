@@ -6,18 +6,14 @@
 
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 TFlatEdit::TFlatEdit(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   setTextMargins(2, 1, 1, 1);
   setMaxLength(std::numeric_limits<int>::max());
   setFont(FormFont());
   UpdateFace();
-}
-
-void TFlatEdit::SetColors(const FlatColors& colors) {
-  colors_ = colors;
-  UpdateFace();
-  update();
 }
 
 void TFlatEdit::UpdateFace() {
@@ -43,3 +39,5 @@ void TFlatEdit::paintEvent(QPaintEvent* event) {
   painter.setPen(colors_.border);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+}  // namespace ordalo

@@ -7,14 +7,14 @@
 
 #include "FlatFace.h"
 
+namespace ordalo {
+
 class TFlatEdit : public QLineEdit {
   Q_OBJECT
 
  public:
   explicit TFlatEdit(QWidget* parent = nullptr);
 
-  const FlatColors& Colors() const { return colors_; }
-  void SetColors(const FlatColors& colors);
   // The colour the face has now.
   QColor FaceColor() const { return FlatFaceColor(this, colors_); }
 
@@ -27,3 +27,5 @@ class TFlatEdit : public QLineEdit {
 
   FlatColors colors_;
 };
+
+}  // namespace ordalo

@@ -5,6 +5,8 @@
 
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 TFlatMemo::TFlatMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -30,11 +32,6 @@ QStringList TFlatMemo::Lines() const {
   return lines;
 }
 
-void TFlatMemo::SetColors(const FlatColors& colors) {
-  colors_ = colors;
-  UpdateFace();
-}
-
 void TFlatMemo::UpdateFace() {
   // The plain box frame is drawn in the window-text colour.
   QPalette face = palette();
@@ -49,3 +46,5 @@ bool TFlatMemo::event(QEvent* event) {
   if (ChangesFlatFace(event->type())) UpdateFace();
   return result;
 }
+
+}  // namespace ordalo

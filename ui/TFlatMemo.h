@@ -9,6 +9,8 @@
 
 #include "FlatFace.h"
 
+namespace ordalo {
+
 class TFlatMemo : public QPlainTextEdit {
   Q_OBJECT
 
@@ -18,8 +20,6 @@ class TFlatMemo : public QPlainTextEdit {
   void SetLines(const QStringList& lines);
   QStringList Lines() const;
 
-  const FlatColors& Colors() const { return colors_; }
-  void SetColors(const FlatColors& colors);
   QColor FaceColor() const { return FlatFaceColor(this, colors_); }
 
  protected:
@@ -30,3 +30,5 @@ class TFlatMemo : public QPlainTextEdit {
 
   FlatColors colors_;
 };
+
+}  // namespace ordalo

@@ -6,6 +6,8 @@
 
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 namespace {
 constexpr int kInset = 2;  // frame plus one pixel of air around the filled part
 }
@@ -34,21 +36,6 @@ void TFlatProgressBar::SetPosition(int position) {
   Changed();
 }
 
-void TFlatProgressBar::SetColor(const QColor& color) {
-  color_ = color;
-  update();
-}
-
-void TFlatProgressBar::SetColorElement(const QColor& color) {
-  colorElement_ = color;
-  update();
-}
-
-void TFlatProgressBar::SetColorBorder(const QColor& color) {
-  colorBorder_ = color;
-  update();
-}
-
 int TFlatProgressBar::FilledWidth() const {
   const int inner = std::max(width() - 2 * kInset, 0);
   if (max_ <= min_) return 0;
@@ -75,3 +62,5 @@ void TFlatProgressBar::paintEvent(QPaintEvent*) {
   if (drawnWidth_ > 0)
     painter.fillRect(kInset, kInset, drawnWidth_, height() - 2 * kInset, colorElement_);
 }
+
+}  // namespace ordalo

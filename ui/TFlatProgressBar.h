@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace ordalo {
+
 class TFlatProgressBar : public QWidget {
   Q_OBJECT
 
@@ -20,12 +22,9 @@ class TFlatProgressBar : public QWidget {
   int Position() const { return position_; }
   void SetPosition(int position);
 
+  // The face, and the filled part.
   QColor Color() const { return color_; }
-  void SetColor(const QColor& color);
   QColor ColorElement() const { return colorElement_; }
-  void SetColorElement(const QColor& color);
-  QColor ColorBorder() const { return colorBorder_; }
-  void SetColorBorder(const QColor& color);
 
   // Width in pixels of the filled part for the current position.
   int FilledWidth() const;
@@ -45,3 +44,5 @@ class TFlatProgressBar : public QWidget {
   QColor colorElement_;
   QColor colorBorder_;
 };
+
+}  // namespace ordalo

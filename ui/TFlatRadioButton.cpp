@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+namespace ordalo {
+
 TFlatRadioButton::TFlatRadioButton(QWidget* parent) : FlatToggle(parent) {
   setFocusPolicy(Qt::ClickFocus);
 }
@@ -33,3 +35,5 @@ void TFlatRadioButton::PaintBox(QPainter& painter, const QRect& box) const {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
 }
+
+}  // namespace ordalo

@@ -6,6 +6,8 @@
 
 #include "FlatToggle.h"
 
+namespace ordalo {
+
 class TFlatRadioButton : public FlatToggle {
   Q_OBJECT
 
@@ -23,3 +25,5 @@ class TFlatRadioButton : public FlatToggle {
  private:
   int groupIndex_ = 0;
 };
+
+}  // namespace ordalo

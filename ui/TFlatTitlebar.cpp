@@ -7,6 +7,8 @@
 
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 TFlatTitlebar::TFlatTitlebar(QWidget* parent)
     : QWidget(parent), inactiveText_(ColorFromRef(kInactiveText)) {
   setFont(FormFont());
@@ -14,21 +16,6 @@ TFlatTitlebar::TFlatTitlebar(QWidget* parent)
 
 void TFlatTitlebar::SetCaption(const QString& caption) {
   caption_ = caption;
-  update();
-}
-
-void TFlatTitlebar::SetColor(const QColor& color) {
-  color_ = color;
-  update();
-}
-
-void TFlatTitlebar::SetActiveTextColor(const QColor& color) {
-  activeText_ = color;
-  update();
-}
-
-void TFlatTitlebar::SetInactiveTextColor(const QColor& color) {
-  inactiveText_ = color;
   update();
 }
 
@@ -77,3 +64,5 @@ bool TFlatTitlebar::event(QEvent* event) {
   }
   return QWidget::event(event);
 }
+
+}  // namespace ordalo

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace ordalo {
+
 class TFlatTitlebar : public QWidget {
   Q_OBJECT
 
@@ -17,12 +19,6 @@ class TFlatTitlebar : public QWidget {
 
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption);
-  QColor Color() const { return color_; }
-  void SetColor(const QColor& color);
-  QColor ActiveTextColor() const { return activeText_; }
-  void SetActiveTextColor(const QColor& color);
-  QColor InactiveTextColor() const { return inactiveText_; }
-  void SetInactiveTextColor(const QColor& color);
 
   // Follows the window's activation; inactive until the window is first activated.
   bool Active() const { return active_; }
@@ -51,3 +47,5 @@ class TFlatTitlebar : public QWidget {
   bool useSystemMove_ = true;
   QPoint pressPoint_;
 };
+
+}  // namespace ordalo

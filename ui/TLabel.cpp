@@ -5,6 +5,8 @@
 
 #include "FlatGraphics.h"
 
+namespace ordalo {
+
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
@@ -26,15 +28,13 @@ void TLabel::FitToText() {
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) mouseDown_ = true;
+  press_.MousePress(*event);
   QLabel::mousePressEvent(event);
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() != Qt::LeftButton || !mouseDown_) return;
-  mouseDown_ = false;
-  if (rect().contains(event->position().toPoint())) emit clicked();
+  if (press_.MouseRelease(*event, rect()) == PressResult::Clicked) emit clicked();
 }
 
 // Qt hands the second press of a double click over as a press of its own; here it starts no
@@ -47,3 +47,5 @@ void TLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::FontChange) FitToText();
 }
+
+}  // namespace ordalo

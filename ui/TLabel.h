@@ -5,6 +5,10 @@
 
 #include <QLabel>
 
+#include "FlatPress.h"
+
+namespace ordalo {
+
 class TLabel : public QLabel {
   Q_OBJECT
 
@@ -29,5 +33,7 @@ class TLabel : public QLabel {
   void FitToText();
 
   bool autoSize_ = true;
-  bool mouseDown_ = false;
+  FlatPress press_;
 };
+
+}  // namespace ordalo

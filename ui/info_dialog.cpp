@@ -2,13 +2,16 @@
 #include "info_dialog.h"
 
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QUrl>
 
 #include "FlatGraphics.h"
 #include "OrdaloConfig.h"
+#include "Screen.h"
+#include "TFlatButton.h"
+#include "TLabel.h"
+
+namespace ordalo {
 
 namespace {
 
@@ -78,13 +81,8 @@ TLabel* TForm4::AddLabel(const QString& text, QPoint place, int pixelHeight, boo
 
 void TForm4::setVisible(bool visible) {
   if (visible && !placed_) {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-      QRect frame(QPoint(), size());
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());  // also keeps QDialog from centring it over its parent
-    }
+    // Placing it also keeps QDialog from centring it over its parent.
+    CentreOnScreen(*this, parentWidget() ? parentWidget()->screen() : nullptr);
     placed_ = true;
   }
   QDialog::setVisible(visible);
@@ -118,3 +116,5 @@ void TForm4::keyPressEvent(QKeyEvent* event) {
       QDialog::keyPressEvent(event);
   }
 }
+
+}  // namespace ordalo

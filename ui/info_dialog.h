@@ -6,8 +6,10 @@
 
 #include <QDialog>
 
-#include "TFlatButton.h"
-#include "TLabel.h"
+namespace ordalo {
+
+class TFlatButton;
+class TLabel;
 
 class TForm4 : public QDialog {
   Q_OBJECT
@@ -41,3 +43,5 @@ class TForm4 : public QDialog {
 
   bool placed_ = false;
 };
+
+}  // namespace ordalo

@@ -7,16 +7,28 @@
 #include <QDialog>
 #include <QFile>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 
 #include "Dialogs.h"
+#include "FileOps.h"
 #include "FlatGraphics.h"
+#include "MP3Tag.h"
 #include "OrdaloConfig.h"
+#include "Screen.h"
+#include "SortRun.h"
+#include "TFlatButton.h"
+#include "TFlatCheckBox.h"
+#include "TFlatEdit.h"
+#include "TFlatMemo.h"
+#include "TFlatProgressBar.h"
+#include "TFlatRadioButton.h"
+#include "TFlatTitlebar.h"
+#include "TLabel.h"
+
+namespace ordalo {
 
 namespace {
 
-const QString kCaption = QStringLiteral("::: " ORDALO_PUBLISHER_SITE " Ordalo");
 const QString kBarCaption = QStringLiteral("::: " ORDALO_PUBLISHER_SITE "  Ordalo");
 
 const QStringList kHelpText = {
@@ -64,28 +76,29 @@ class TForm1::RunFrontEnd : public SortFrontEnd {
   bool CapitaliseChecked() override { return form_.FlatCheckBox1->Checked(); }
 
   bool AskConfirmation(const std::string& text) override {
-    return AppDialogs().AskConfirmation(FromCore(text)) && !form_.closeRequested_;
+    return form_.dialogs_.AskConfirmation(FromCore(text)) && !form_.closeRequested_;
   }
   bool AskWarning(const std::string& text) override {
-    return AppDialogs().AskWarning(FromCore(text)) && !form_.closeRequested_;
+    return form_.dialogs_.AskWarning(FromCore(text)) && !form_.closeRequested_;
   }
-  void ShowMessage(const std::string& text) override { AppDialogs().ShowMessage(FromCore(text)); }
+  void ShowMessage(const std::string& text) override { form_.dialogs_.ShowMessage(FromCore(text)); }
 
   void SetProgressMax(int max) override { form_.FlatProgressBar1->SetMax(max); }
   void SetProgressPosition(int position) override { form_.FlatProgressBar1->SetPosition(position); }
   void SetProgressVisible(bool visible) override { form_.FlatProgressBar1->setVisible(visible); }
   void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-  TMP3Tag& TagReader() override { return *form_.MP3Tag1; }
   bool StopRequested() override { return form_.closeRequested_; }
 
  private:
   TForm1& form_;
 };
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), MP3Tag1(std::make_unique<TMP3Tag>()) {
+TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      MP3Tag1(std::make_unique<TMP3Tag>()),
+      dialogs_(dialogs) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(kCaption);
+  setWindowTitle(ApplicationTitle());
   setFixedSize(452, 248);
   setFont(FormFont());
   QPalette background = palette();
@@ -198,7 +211,7 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
-  QGuiApplication::setApplicationDisplayName(kCaption);
+  QGuiApplication::setApplicationDisplayName(ApplicationTitle());
 }
 
 void TForm1::FormPaint() {
@@ -215,7 +228,7 @@ void TForm1::paintEvent(QPaintEvent*) {
 void TForm1::showEvent(QShowEvent* event) {
   if (!placed_) {
     placed_ = true;
-    if (QScreen* where = screen()) move(where->geometry().center() - rect().center());
+    CentreOnScreen(*this, screen());
   }
   QWidget::showEvent(event);
 }
@@ -231,7 +244,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FlatButton1Click() {
-  const auto folder = AppDialogs().PickFolder(this, QStringLiteral("Sortier-Verzeichnis:"));
+  const auto folder = dialogs_.PickFolder(this, QStringLiteral("Sortier-Verzeichnis:"));
   FlatEdit1->setText(folder.value_or(QString()));
 }
 
@@ -242,14 +255,11 @@ void TForm1::FlatButton2Click() {
   running_ = true;
   closeRequested_ = false;
   RunFrontEnd frontEnd(*this);
-  try {
-    RunSort(frontEnd, fileOps_);
-  } catch (const EStreamError& error) {
-    // The run has reset and hidden the progress bar on its way out.
-    running_ = false;
-    AppDialogs().ShowError(FromCore(ErrorDisplayText(error.what())));
-  }
+  SystemFileOps fileOps;
+  const RunResult result = RunSort(frontEnd, fileOps, *MP3Tag1);
   running_ = false;
+  // The run has reset and hidden the progress bar on its way out.
+  if (result.end == RunEnd::ReadError) dialogs_.ShowError(FromCore(result.error));
   if (closeRequested_) {
     closeRequested_ = false;
     close();
@@ -272,3 +282,5 @@ void TForm1::FlatButton4Click() {
 void TForm1::Label2Click() {
   FlatCheckBox1->SetChecked(!FlatCheckBox1->Checked());
 }
+
+}  // namespace ordalo

@@ -7,25 +7,28 @@
 #include <QWidget>
 #include <memory>
 
-#include "FileOps.h"
-#include "MP3Tag.h"
-#include "SortRun.h"
-#include "TFlatButton.h"
-#include "TFlatCheckBox.h"
-#include "TFlatEdit.h"
-#include "TFlatMemo.h"
-#include "TFlatProgressBar.h"
-#include "TFlatRadioButton.h"
-#include "TFlatTitlebar.h"
-#include "TLabel.h"
-
 class QDialog;
+
+namespace ordalo {
+
+class Dialogs;
+class TFlatButton;
+class TFlatCheckBox;
+class TFlatEdit;
+class TFlatMemo;
+class TFlatProgressBar;
+class TFlatRadioButton;
+class TFlatTitlebar;
+class TLabel;
+class TMP3Tag;
 
 class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  // The questions, messages and the folder picker go through `dialogs`, which must outlive the
+  // window.
+  explicit TForm1(Dialogs& dialogs, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The Info window that FlatButton3 shows modally (not owned).
@@ -68,9 +71,11 @@ class TForm1 : public QWidget {
  private:
   class RunFrontEnd;
 
+  Dialogs& dialogs_;
   QDialog* infoWindow_ = nullptr;
-  SystemFileOps fileOps_;
   bool placed_ = false;
   bool running_ = false;
   bool closeRequested_ = false;  // a close request came during a run
 };
+
+}  // namespace ordalo

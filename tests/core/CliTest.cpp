@@ -7,6 +7,7 @@
 #include "CliOptions.h"
 #include "TestFiles.h"
 
+using namespace ordalo;
 using namespace testing_files;
 
 TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
@@ -110,15 +111,19 @@ TEST(RunCli, MissingDirectoryIsAnError) {
 }
 
 TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
-  TempDir dir;
+  TempDir sandbox;
+  const fs::path dir = sandbox / "music";
+  fs::create_directory(dir);
   WriteMp3(dir / "Abba - Waterloo.mp3", 300);
   WriteMp3(dir / "NoDash.mp3", 300);
-  CliOptions options = Options(dir);
+  CliOptions options;
+  options.directory = dir.string();
   options.dryRun = true;
-  const Snapshot before = TakeSnapshot(dir.path());
+  const EntryKinds before = ListEntries(sandbox.path());
+  const Snapshot bytesBefore = TakeSnapshot(sandbox.path());
   const CliRun run = RunWith(options, "", false);
-  EXPECT_EQ(TakeSnapshot(dir.path()), before);
-  EXPECT_TRUE(fs::is_empty(dir / "..") == false);
+  EXPECT_EQ(ListEntries(sandbox.path()), before) << "the dry run made or moved something";
+  EXPECT_EQ(TakeSnapshot(sandbox.path()), bytesBefore);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("\"Abba - Waterloo.mp3\" -> \"Abba/\"\n"), std::string::npos);
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);

@@ -63,6 +63,18 @@ const Obstacle kObstacles[] = {
        fs::create_symlink("nowhere", m / "Abba" / "Abba - Waterloo.mp3");
      },
      FileOutcome::TargetExists, FileOutcome::TargetExists},
+    {"the exact spelling beside case variants that hold the file",
+     [](const fs::path& m, const fs::path&) {
+       // Every other spelling of "Abba" holds the file's name; only the exact one takes it.
+       for (int bits = 0; bits < 16; ++bits) {
+         std::string name = "abba";
+         for (int i = 0; i < 4; ++i)
+           if (bits & (1 << i)) name[i] = static_cast<char>(name[i] - 'a' + 'A');
+         fs::create_directory(m / name);
+         if (name != "Abba") fs::create_directory(m / name / "Abba - Waterloo.mp3");
+       }
+     },
+     FileOutcome::Moved, FileOutcome::Moved},
     {"a file has the folder's name",
      [](const fs::path& m, const fs::path&) { WriteFile(m / "Abba", "not a folder"); },
      FileOutcome::FolderBlocked, FileOutcome::FolderBlocked},
@@ -101,10 +113,10 @@ TEST_P(InTheWay, LeavesBothUntouchedAndTheRunGoesOn) {
   } else {
     obstacle.make(music, outside);
   }
-  const Outcome outcome = RunChecked(fe);
+  const RunResult outcome = RunChecked(fe);
   const FileOutcome expected = afterListing ? obstacle.outcomeAfterListing : obstacle.outcome;
-  EXPECT_EQ(outcome.result.fileCount, 2);
-  EXPECT_EQ(outcome.result.notSortedCount, expected == FileOutcome::Moved ? 0 : 1);
+  EXPECT_EQ(outcome.fileCount, 2);
+  EXPECT_EQ(outcome.notSortedCount, expected == FileOutcome::Moved ? 0 : 1);
   EXPECT_EQ(ReportFor(fe, music / "Abba - Waterloo.mp3").outcome, expected);
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
   EXPECT_TRUE(fs::is_empty(outside));
@@ -195,11 +207,11 @@ TEST_P(ReadOnly, WhatCannotMoveStaysAndIsCounted) {
   SystemFileOps system;
   FileOps& ops = c.way == ReadOnlyWay::NoMkdir ? static_cast<FileOps&>(noMkdir) : system;
   auto fe = FrontEnd(mode);
-  const Outcome outcome = RunChecked(fe, ops, unprivileged);
+  const RunResult outcome = RunChecked(fe, ops, unprivileged);
   EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.result.end, RunEnd::Finished);
-  EXPECT_EQ(outcome.result.fileCount, 2);
-  EXPECT_EQ(outcome.result.notSortedCount, !c.abbaSorted + !c.totoSorted);
+  EXPECT_EQ(outcome.end, RunEnd::Finished);
+  EXPECT_EQ(outcome.fileCount, 2);
+  EXPECT_EQ(outcome.notSortedCount, !c.abbaSorted + !c.totoSorted);
   EXPECT_EQ(fs::exists(music / "Abba - Waterloo.mp3"), !c.abbaSorted);
   EXPECT_EQ(fs::exists(music / "Toto - Africa.mp3"), !c.totoSorted);
   if (!c.abbaSorted) {
@@ -242,9 +254,9 @@ TEST_P(FullDisk, FilesWhoseFolderCannotBeMadeStayAndAreCounted) {
   ASSERT_LT(fsInfo.f_bavail, 2u) << "the filler did not fill the disk";
 
   auto fe = FrontEnd(GetParam());
-  const Outcome outcome = RunChecked(fe);
-  EXPECT_EQ(outcome.result.fileCount, kBands + 1);
-  EXPECT_EQ(outcome.result.notSortedCount, kBands - spareInodes);
+  const RunResult outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.fileCount, kBands + 1);
+  EXPECT_EQ(outcome.notSortedCount, kBands - spareInodes);
   EXPECT_TRUE(fs::exists(music / "Band9" / "Band9 - Song.mp3"));
   for (const auto& r : fe.reports)
     EXPECT_TRUE(r.outcome == FileOutcome::Moved || r.outcome == FileOutcome::FolderBlocked)

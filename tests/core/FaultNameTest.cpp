@@ -31,9 +31,9 @@ class HostileName : public SortSandbox {
   void Expect(SortMode mode, const std::string& fileName, const std::string& folder) {
     Mp3("Toto - Africa.mp3", "Toto", "Toto");
     auto fe = FrontEnd(mode);
-    const Outcome outcome = RunChecked(fe);
-    EXPECT_EQ(outcome.result.fileCount, 2);
-    EXPECT_EQ(outcome.result.notSortedCount, folder.empty() ? 1 : 0);
+    const RunResult outcome = RunChecked(fe);
+    EXPECT_EQ(outcome.fileCount, 2);
+    EXPECT_EQ(outcome.notSortedCount, folder.empty() ? 1 : 0);
     if (folder.empty()) {
       EXPECT_TRUE(fs::exists(music / fileName));
     } else {
@@ -103,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                         NameCase{"blank dot blank", " . ", ""},
                         NameCase{"only zeros", std::string(30, '\0'), ""},
                         NameCase{"zero and slash inside", "a\0/b"s, "Ab"},
-                        NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"}),
+                        NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"},
+                        NameCase{"slash between words", "AC/DC", "ACDC"},
+                        NameCase{"code page 1252 umlaut", "Die \xC4rzte", "Die \xC3\x84rzte"},
+                        NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\xA4rzte"},
+                        NameCase{"parent directories", "../../etc", "....etc"},
+                        NameCase{"dots at the end", "R.E.M.", "R.E.M"}),
         testing::Values(smTagArtist, smTagAlbum)),
     [](const auto& info) {
       return Identifier(std::get<0>(info.param).what) + "_" + ModeName(std::get<1>(info.param));

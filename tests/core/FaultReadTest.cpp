@@ -12,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "CliFrontEnd.h"
+#include "ScanDirectory.h"
 #include "SortSandbox.h"
 
 using namespace testing_files;
@@ -29,7 +30,7 @@ class ThreeFiles : public SortSandbox, public testing::WithParamInterface<Param>
     Mp3("Abba - Waterloo.mp3", "Abba", "Gold");
     Mp3("Queen - One.mp3", "Queen", "Innuendo");
     Mp3("Toto - Africa.mp3", "Toto", "Toto IV");
-    order = CollectFiles(music.string() + "/*.mp3");
+    order = ScanDirectory(music.string() + "/*.mp3").files;
     ASSERT_EQ(order.size(), 3u);
   }
 };
@@ -44,10 +45,10 @@ TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
   fs::permissions(order[1], fs::perms::none);
   auto fe = FrontEnd(GetParam());
   SystemFileOps ops;
-  const Outcome outcome = RunChecked(fe, ops, true);
+  const RunResult outcome = RunChecked(fe, ops, true);
   if (GetParam() == smFileName) {
     EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.result.notSortedCount, 0);
+    EXPECT_EQ(outcome.notSortedCount, 0);
     return;
   }
   EXPECT_EQ(outcome.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
@@ -88,29 +89,15 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
 }
 
-// A reader whose reads come up short or fail, as a disk or a shrinking file makes them.
-class FaultyReadTag : public TMP3Tag {
- public:
-  bool fail = false;  // -1 instead of a short read
-
- protected:
-  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override {
-    if (fail) return -1;
-    return TMP3Tag::ReadAt(fd, buffer, count - 1, offset);  // the kernel gives one byte less
-  }
-};
-
 using BadRead = ThreeFiles<std::tuple<SortMode, bool>>;
 
 TEST_P(BadRead, EndsTheRunWithTheStreamError) {
   const auto& [mode, fail] = GetParam();
-  FaultyReadTag tag;
-  tag.fail = fail;
-  int turn = 0;
-  auto fe = FrontEnd(mode);
   // The first file is read well, the second badly.
-  fe.onEvents = [&](int) { fe.tagReader = ++turn == 1 ? &fe.tag : &tag; };
-  const Outcome outcome = RunChecked(fe);
+  tag.fault = fail ? FaultyTag::Fault::FailedRead : FaultyTag::Fault::ShortRead;
+  tag.faultAt = 1;
+  auto fe = FrontEnd(mode);
+  const RunResult outcome = RunChecked(fe);
   EXPECT_EQ(outcome.error, "Stream-Read-Fehler.");
   EXPECT_EQ(fe.reports.size(), 1u);
   EXPECT_FALSE(fs::exists(order[0]));

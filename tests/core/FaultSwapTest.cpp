@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "FaultyTag.h"
 #include "SortSandbox.h"
 
 using namespace testing_files;
@@ -120,12 +121,12 @@ TEST_P(NotAFile, PutInAFilesPlaceBeforeItsTurnIsLeftAloneAndCounted) {
   auto fe = FrontEnd(mode);
   bool made = true;
   SwapAtFirstTurn(fe, entry, made);
-  const Outcome outcome = RunChecked(fe);
+  const RunResult outcome = RunChecked(fe);
   if (!made) GTEST_SKIP() << "this machine refuses to make a " << entry.what;
 
   EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.result.fileCount, 2);
-  EXPECT_EQ(outcome.result.notSortedCount, 1);
+  EXPECT_EQ(outcome.fileCount, 2);
+  EXPECT_EQ(outcome.notSortedCount, 1);
   EXPECT_EQ(KindAt(victim), entry.kind);
   EXPECT_FALSE(fs::exists(music / "Abba")) << "a folder was made for a file that is gone";
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
@@ -143,10 +144,10 @@ TEST_P(NotAFile, FoundByTheListingIsSkipped) {
   if (!entry.make(odd, music / "Sub"))
     GTEST_SKIP() << "this machine refuses to make a " << entry.what;
   auto fe = FrontEnd(mode);
-  const Outcome outcome = RunChecked(fe);
+  const RunResult outcome = RunChecked(fe);
   EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(outcome.result.fileCount, 2);
-  EXPECT_EQ(outcome.result.notSortedCount, 0);
+  EXPECT_EQ(outcome.fileCount, 2);
+  EXPECT_EQ(outcome.notSortedCount, 0);
   EXPECT_EQ(KindAt(odd), entry.kind);
   EXPECT_FALSE(fs::exists(music / "Odd"));
 }
@@ -165,7 +166,7 @@ TEST_P(NotAFileDryRun, PredictsTheSkipAndChangesNothing) {
   bool made = true;
   SwapAtFirstTurn(fe, entry, made);
   DryRunFileOps ops;
-  RunSort(fe, ops);
+  RunSort(fe, ops, tag);
   if (!made) GTEST_SKIP() << "this machine refuses to make a " << entry.what;
   ASSERT_EQ(fe.reports.size(), 2u);
   for (const auto& r : fe.reports)
@@ -184,21 +185,13 @@ TEST_P(TagOfNotAFile, CountsAsAMissingFileWithoutOpeningIt) {
   const fs::path odd = dir / "Odd.mp3";
   if (!GetParam().make(odd, dir / "Sub")) GTEST_SKIP() << "cannot make a " << GetParam().what;
   std::vector<std::string> errors;
-  bool opened = false;
-  struct Watched : TMP3Tag {
-    bool* opened;
-    int OpenForReading(const std::string& path) override {
-      *opened = true;
-      return TMP3Tag::OpenForReading(path);
-    }
-  } tag;
-  tag.opened = &opened;
+  FaultyTag tag;
   tag.onError = [&](TObject*, const std::string& e) { errors.push_back(e); };
   {
     const ScopedHangLimit limit(kHangSeconds);
     tag.SetFilename(odd.string());
   }
-  EXPECT_FALSE(opened);
+  EXPECT_EQ(tag.opens, 0);
   EXPECT_EQ(errors, std::vector<std::string>{kErrFileMissing});
   EXPECT_FALSE(tag.Valid());
 }
@@ -217,8 +210,8 @@ TEST_P(VanishedFile, IsCountedAndNoFolderIsMadeForIt) {
   fe.onEvents = [&](int position) {
     if (position == 1) TakeAway();
   };
-  const Outcome outcome = RunChecked(fe);
-  EXPECT_EQ(outcome.result.notSortedCount, 1);
+  const RunResult outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.notSortedCount, 1);
   EXPECT_FALSE(fs::exists(music / "Abba"));
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "FaultyTag.h"
 #include "MP3Tag.h"
 #include "TestFiles.h"
 
+using namespace ordalo;
 using namespace testing_files;
 
 namespace {
@@ -215,37 +217,20 @@ TEST(TMP3Tag, SettersCutToCapacityAndFireOnChange) {
   EXPECT_EQ(changes, 6);
 }
 
-// Makes the platform's two failures happen without needing a file root cannot open.
-class FailingTag : public TMP3Tag {
- public:
-  bool failOpen = false;
-  long long shortBy = 0;
-  int openFd = -1;
-
- protected:
-  int OpenForReading(const std::string& path) override {
-    openFd = failOpen ? -1 : TMP3Tag::OpenForReading(path);
-    return openFd;
-  }
-  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override {
-    return TMP3Tag::ReadAt(fd, buffer, count, offset) - shortBy;
-  }
-};
-
 TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
   TempDir dir;
   Id3v1 tag{.artist = "ABBA"};
   WriteMp3(dir / "a.mp3", 200, &tag);
   const std::string path = (dir / "a.mp3").string();
 
-  FailingTag reader;
+  FaultyTag reader;
   reader.SetFilename(path);
   ASSERT_TRUE(reader.Valid());
   bool eventFired = false;
   reader.onError = [&](TObject*, const std::string&) { eventFired = true; };
   reader.onFileNameChange = [&](TObject*) { eventFired = true; };
 
-  reader.failOpen = true;
+  reader.fault = FaultyTag::Fault::Open;
   try {
     reader.SetFilename(path);
     FAIL() << "no error";
@@ -257,17 +242,16 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
   EXPECT_EQ(reader.GenreID(), 12);
   EXPECT_EQ(reader.Filename(), path);
 
-  reader.failOpen = false;
-  reader.shortBy = 1;
-  EXPECT_THROW(reader.SetFilename(path), EReadError);
-  EXPECT_EQ(::fcntl(reader.openFd, F_GETFD), -1) << "the file was left open";
-  EXPECT_FALSE(eventFired);
-  EXPECT_TRUE(reader.Error().empty());  // a raised error leaves Error unchanged
+  reader.fault = FaultyTag::Fault::ShortRead;
   try {
     reader.SetFilename(path);
+    FAIL() << "no error";
   } catch (const EReadError& e) {
     EXPECT_STREQ(e.what(), "Stream-Read-Fehler");
   }
+  EXPECT_EQ(::fcntl(reader.lastFd, F_GETFD), -1) << "the file was left open";
+  EXPECT_FALSE(eventFired);
+  EXPECT_TRUE(reader.Error().empty());  // a raised error leaves Error unchanged
 }
 
 TEST(TMP3Tag, ReadsTheTagOfAFileOfTwoGibibytesOrMore) {

@@ -3,6 +3,8 @@
 
 #include "NamingRules.h"
 
+using namespace ordalo;
+
 namespace {
 
 struct TextCase {

@@ -3,55 +3,23 @@
 #include <sys/stat.h>
 
 #include "NamingRules.h"
-#include "ScriptedFrontEnd.h"
-#include "SortRun.h"
-#include "TestFiles.h"
+#include "ScanDirectory.h"
+#include "SortSandbox.h"
 
 using namespace testing_files;
 
 namespace {
 
-// A music directory whose own name holds a dash, inside a sandbox whose snapshot proves that
-// nothing was created or moved outside the directory.
-class SortRunTest : public testing::Test {
- protected:
-  TempDir sandbox;
-  fs::path music = sandbox / "Hoer-Spiele";
-
-  void SetUp() override { fs::create_directory(music); }
-
-  void Mp3(const std::string& name, const std::string& artist = "", const std::string& album = "") {
-    Id3v1 tag{.title = "t", .artist = artist, .album = album, .pad = ' '};
-    WriteMp3(music / name, 400, artist.empty() && album.empty() ? nullptr : &tag);
-  }
-
-  ScriptedFrontEnd FrontEnd(SortMode mode, bool capitalise = true) {
-    return ScriptedFrontEnd(music.string(), mode, capitalise);
-  }
-
-  // Runs a sort and checks the invariants that hold for every run.
-  RunResult Run(ScriptedFrontEnd& fe, FileOps* ops = nullptr) {
-    const Snapshot before = TakeSnapshot(sandbox.path());
-    SystemFileOps system;
-    const RunResult result = RunSort(fe, ops ? *ops : system);
-    ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
-    if (result.end == RunEnd::Finished) {
-      EXPECT_EQ(fe.messages.size(), 1u);
-      EXPECT_FALSE(fe.progressWasVisibleAtMessage);
-      EXPECT_EQ(fe.progressPosition, 0);
-    }
-    return result;
-  }
-
-  std::vector<std::string> Files() { return Paths(TakeSnapshot(music)); }
-};
+// The run's own behaviour: questions, summary, progress, options and passes, and the dry run.
+// What stands in a file's way and hostile names have tables of their own in the fault tests.
+using SortRunTest = SortSandbox;
 
 TEST_F(SortRunTest, FileNameModeSortsAndCountsWhatHasNoDash) {
   Mp3("abba - waterloo.mp3");
   Mp3("Abba -Mamma Mia.mp3");
   Mp3("Waterloo.mp3");
   auto fe = FrontEnd(smFileName);
-  const RunResult result = Run(fe);
+  const RunResult result = RunChecked(fe);
 
   EXPECT_EQ(result.end, RunEnd::Finished);
   EXPECT_EQ(Files(), (std::vector<std::string>{"Abba/Abba -Mamma Mia.mp3",
@@ -71,7 +39,7 @@ TEST_F(SortRunTest, DirectoryTextWithFinalSlashWorksAlike) {
   Mp3("Abba - Waterloo.mp3");
   auto fe = FrontEnd(smFileName);
   fe.directory += "/";
-  Run(fe);
+  RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
   EXPECT_NE(fe.questions[0].find(fe.directory + "\""), std::string::npos);
 }
@@ -79,7 +47,7 @@ TEST_F(SortRunTest, DirectoryTextWithFinalSlashWorksAlike) {
 TEST_F(SortRunTest, CapitaliseOffKeepsTheCase) {
   Mp3("abba - waterloo.mp3");
   auto fe = FrontEnd(smFileName, false);
-  Run(fe);
+  RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"abba/abba - waterloo.mp3"});
 }
 
@@ -90,7 +58,7 @@ TEST_F(SortRunTest, NoOnEitherQuestionOrAnEmptyFieldChangesNothing) {
     if (which == 0) fe.answerConfirmation = false;
     if (which == 1) fe.answerWarning = false;
     if (which == 2) fe.directory.clear();
-    const RunResult result = Run(fe);
+    const RunResult result = RunChecked(fe);
     EXPECT_EQ(result.end, which == 2 ? RunEnd::NoDirectory : RunEnd::Declined);
     EXPECT_EQ(fe.questions.size(), static_cast<std::size_t>(which == 2 ? 0 : which + 1));
     EXPECT_TRUE(fe.messages.empty());
@@ -103,7 +71,7 @@ TEST_F(SortRunTest, EmptyAndMissingDirectoriesReportNothingSorted) {
   for (const fs::path& dir : {music, music / "missing"}) {
     auto fe = FrontEnd(smTagArtist);
     fe.directory = dir.string();
-    Run(fe);
+    RunChecked(fe);
     EXPECT_EQ(fe.messages.at(0),
               "Sortiervorgang abgeschlossen. 0 Dateien von insgesammt 0 sortiert, \r\n"
               "0 Dateien konnten nicht sortiert werden.");
@@ -126,7 +94,7 @@ TEST_F(SortRunTest, OnlyRegularMp3FilesAtTheTopAreTouched) {
   fs::create_directory_symlink(music / "Sub", music / "Dir - Link.mp3");
 
   auto fe = FrontEnd(smFileName);
-  const RunResult result = Run(fe);
+  const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.fileCount, 3);
   EXPECT_EQ(result.notSortedCount, 0);
   EXPECT_EQ(Files(), (std::vector<std::string>{
@@ -142,9 +110,9 @@ TEST_F(SortRunTest, ASecondRunFindsOnlyWhatIsLeft) {
   Mp3("Abba - Waterloo.mp3");
   Mp3("NoDash.mp3");
   auto first = FrontEnd(smFileName);
-  Run(first);
+  RunChecked(first);
   auto second = FrontEnd(smFileName);
-  const RunResult result = Run(second);
+  const RunResult result = RunChecked(second);
   EXPECT_EQ(result.fileCount, 1);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_EQ(Files(), (std::vector<std::string>{"Abba/Abba - Waterloo.mp3", "NoDash.mp3"}));
@@ -155,32 +123,10 @@ TEST_F(SortRunTest, DashFirstNamesStayAndCountAsNotSorted) {
   Mp3("   - Outro.mp3");
   Mp3("X - One Letter.mp3");
   auto fe = FrontEnd(smFileName);
-  const RunResult result = Run(fe);
+  const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 2);
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"   - Outro.mp3", "- Intro.mp3", "X/X - One Letter.mp3"}));
-}
-
-TEST_F(SortRunTest, AMoveNeverReplacesAFile) {
-  Mp3("Abba - Waterloo.mp3", "Abba");
-  fs::create_directory(music / "Abba");
-  WriteFile(music / "Abba" / "Abba - Waterloo.mp3", "the older copy");
-  for (SortMode mode : {smFileName, smTagArtist}) {
-    auto fe = FrontEnd(mode);
-    const RunResult result = Run(fe);
-    EXPECT_EQ(result.notSortedCount, 1);
-    EXPECT_EQ(fe.reports.at(0).outcome, FileOutcome::TargetExists);
-  }
-  EXPECT_EQ(ReadFile(music / "Abba" / "Abba - Waterloo.mp3"), "the older copy");
-}
-
-TEST_F(SortRunTest, FolderNameTakenByAFileLeavesTheFileInPlace) {
-  Mp3("Abba - Waterloo.mp3");
-  WriteFile(music / "abba", "not a folder");
-  auto fe = FrontEnd(smFileName);
-  const RunResult result = Run(fe);
-  EXPECT_EQ(result.notSortedCount, 1);
-  EXPECT_EQ(fe.reports.at(0).outcome, FileOutcome::FolderBlocked);
 }
 
 TEST_F(SortRunTest, CaseVariantsShareOneFolder) {
@@ -190,7 +136,7 @@ TEST_F(SortRunTest, CaseVariantsShareOneFolder) {
   Mp3("queen - One.mp3");
   Mp3("QUEEN - Two.mp3");
   auto fe = FrontEnd(smFileName, false);
-  Run(fe);
+  RunChecked(fe);
   const auto files = Files();
   EXPECT_EQ(std::count_if(files.begin(), files.end(),
                           [](const std::string& f) { return f.starts_with("abba/"); }),
@@ -200,65 +146,28 @@ TEST_F(SortRunTest, CaseVariantsShareOneFolder) {
   EXPECT_EQ(folders.size(), 2u) << "one folder for abba, one for queen";
 }
 
-TEST_F(SortRunTest, TagModesNameFoldersSafely) {
-  Mp3("1.mp3", "AC/DC");
-  Mp3("2.mp3", "..");
-  Mp3("3.mp3", "Die \xC4rzte");
-  Mp3("4.mp3", "   ");
-  Mp3("5.mp3");  // no tag
-  Mp3("6.mp3", "../../etc");
-  Mp3("7.mp3", "die \xC3\xA4rzte");
-  Mp3("8.mp3", "R.E.M.");
-  auto fe = FrontEnd(smTagArtist);
-  const RunResult result = Run(fe);
-  EXPECT_EQ(result.notSortedCount, 3);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"....etc/6.mp3", "2.mp3", "4.mp3", "5.mp3",
-                                               "ACDC/1.mp3", "Die \xC3\x84rzte/3.mp3",
-                                               "Die \xC3\xA4rzte/7.mp3", "R.E.M/8.mp3"}));
-}
-
 TEST_F(SortRunTest, AlbumModeUsesTheAlbum) {
   Mp3("a.mp3", "Abba", "gold greatest hits");
   Mp3("b.mp3", "Abba", "");
   auto fe = FrontEnd(smTagAlbum);
-  const RunResult result = Run(fe);
+  const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_EQ(Files(), (std::vector<std::string>{"Gold Greatest Hits/a.mp3", "b.mp3"}));
 }
-
-class FailingOpenTag : public TMP3Tag {
- public:
-  std::string failFor;
-
- protected:
-  int OpenForReading(const std::string& path) override {
-    return path.ends_with(failFor) ? -1 : TMP3Tag::OpenForReading(path);
-  }
-};
 
 TEST_F(SortRunTest, AnUnreadableFileEndsTheRunAndKeepsEarlierMoves) {
   Mp3("a.mp3", "Abba");
   Mp3("b.mp3", "Queen");
   Mp3("c.mp3", "Toto");
-  auto fe = FrontEnd(smTagArtist);
-  FailingOpenTag tag;
-  fe.tagReader = &tag;
   // The directory lists in no fixed order: fail whichever file comes second.
-  const auto order = CollectFiles(music.string() + "/*.mp3");
+  const FileList order = ScanDirectory(music.string() + "/*.mp3").files;
   ASSERT_EQ(order.size(), 3u);
-  tag.failFor = order[1];
-  const Snapshot before = TakeSnapshot(sandbox.path());
-  SystemFileOps ops;
-  try {
-    RunSort(fe, ops);
-    FAIL() << "the run did not end";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(ErrorDisplayText(e.what()), "Datei " + order[1] + " kann nicht geöffnet werden.");
-  }
-  ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
-  EXPECT_TRUE(fe.messages.empty());
-  EXPECT_FALSE(fe.progressVisible);
-  EXPECT_EQ(fe.progressPosition, 0);
+  tag.fault = FaultyTag::Fault::Open;
+  tag.faultAt = 1;
+  auto fe = FrontEnd(smTagArtist);
+  const RunResult result = RunChecked(fe);
+  EXPECT_EQ(result.end, RunEnd::ReadError);
+  EXPECT_EQ(result.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
   EXPECT_EQ(fe.reports.size(), 1u);
   EXPECT_EQ(Files().size(), 3u);
   EXPECT_FALSE(fs::exists(order[0]));  // moved before the error
@@ -289,7 +198,7 @@ TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   FaultyOps ops;
   ops.failMove = 2;
   auto fe = FrontEnd(smFileName);
-  const RunResult result = Run(fe, &ops);
+  const RunResult result = RunChecked(fe, ops);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_EQ(fe.reports.at(2).outcome, FileOutcome::MoveFailed);
   EXPECT_TRUE(fs::exists(fe.reports.at(2).path));
@@ -301,7 +210,7 @@ TEST_F(SortRunTest, TheOptionIsReadForEachFile) {
   Mp3("toto - 2.mp3");
   auto fe = FrontEnd(smFileName, false);
   fe.onEvents = [&](int position) { fe.capitalise = position == 2; };  // on for the second
-  Run(fe);
+  RunChecked(fe);
   ASSERT_EQ(fe.reports.size(), 2u);
   const auto firstLetter = [](const FileReport& r) {
     return fs::path(r.path).filename().string().substr(0, 4);
@@ -314,7 +223,11 @@ TEST_F(SortRunTest, AModeCheckedDuringAPassRunsItsOwnPassAfterwards) {
   Mp3("a - 1.mp3", "x");
   auto fe = FrontEnd(smFileName);
   fe.onEvents = [&](int) { fe.mode = smTagAlbum; };  // checked while the file-name pass runs
-  Run(fe);
+  // Two reports for one file: more than RunChecked allows, so only the files are checked.
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  SystemFileOps ops;
+  RunSort(fe, ops, tag);
+  ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
   // The file-name pass moved the file; the album pass finds it gone and counts it.
   ASSERT_EQ(fe.reports.size(), 2u);
   EXPECT_EQ(fe.reports[0].outcome, FileOutcome::Moved);
@@ -326,7 +239,7 @@ TEST_F(SortRunTest, StopEndsTheRunWithoutSummary) {
   for (int i = 0; i < 4; ++i) Mp3("Band" + std::to_string(i) + " - Song.mp3");
   auto fe = FrontEnd(smFileName);
   fe.onEvents = [&](int position) { fe.stop = position == 3; };
-  const RunResult result = Run(fe);
+  const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.end, RunEnd::Stopped);
   EXPECT_EQ(fe.reports.size(), 2u);
   EXPECT_TRUE(fe.messages.empty());
@@ -339,44 +252,77 @@ TEST_F(SortRunTest, ARunStartedInsideARunBreaksNothing) {
   auto outer = FrontEnd(smFileName);
   auto inner = FrontEnd(smFileName, false);
   SystemFileOps ops;
+  TMP3Tag innerTag;
   outer.onEvents = [&](int position) {
-    if (position == 2) RunSort(inner, ops);
+    if (position == 2) RunSort(inner, ops, innerTag);
   };
-  Run(outer);
+  // The inner run moves files that the outer one then finds gone, which RunChecked would take
+  // for the outer run's doing; so only the files themselves are checked.
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  RunSort(outer, ops, tag);
+  ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
   EXPECT_EQ(inner.messages.size(), 1u);
   const auto files = Files();
   EXPECT_EQ(files.size(), 6u);
   for (const auto& f : files) EXPECT_NE(f.find('/'), std::string::npos) << f << " was not sorted";
 }
 
-TEST_F(SortRunTest, DryRunPredictsTheRealRunAndChangesNothing) {
-  TempDir other;
-  auto build = [&](const fs::path& dir) {
-    fs::create_directory(dir / "abba");
-    fs::create_directory(dir / "Queen");
-    Id3v1 tag{.artist = "Queen"};
-    WriteFile(dir / "Queen" / "Queen - One.mp3", "an older copy");
-    WriteMp3(dir / "Queen - One.mp3", 300, &tag);  // collides with the file above
-    WriteMp3(dir / "ABBA - Waterloo.mp3", 300);    // goes into the existing "abba"
-    WriteMp3(dir / "Toto - Africa.mp3", 300);
-    WriteMp3(dir / "toto - Rosanna.mp3", 300);  // same new folder, other case
-    WriteMp3(dir / "Toto - Africa.mp3.mp3", 300);
-    WriteFile(dir / "Blocked", "a file");
-    WriteMp3(dir / "blocked - x.mp3", 300);
-    WriteMp3(dir / "NoDash.mp3", 300);
-  };
-  build(music);
-  build(other.path());
+// A directory for the dry run to predict, and the mode of both runs.
+struct DryRunCase {
+  const char* what;
+  SortMode mode;
+  void (*build)(const fs::path& dir);
+};
 
-  auto dry = FrontEnd(smFileName);
+void PrintTo(const DryRunCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+const DryRunCase kDryRunCases[] = {
+    {"collisions, case variants and a blocked name", smFileName,
+     [](const fs::path& dir) {
+       fs::create_directory(dir / "abba");
+       fs::create_directory(dir / "Queen");
+       WriteFile(dir / "Queen" / "Queen - One.mp3", "an older copy");
+       WriteMp3(dir / "Queen - One.mp3", 300);      // collides with the file above
+       WriteMp3(dir / "ABBA - Waterloo.mp3", 300);  // goes into the existing "abba"
+       WriteMp3(dir / "Toto - Africa.mp3", 300);
+       WriteMp3(dir / "toto - Rosanna.mp3", 300);  // same new folder, other case
+       WriteMp3(dir / "Toto - Africa.mp3.mp3", 300);
+       WriteFile(dir / "Blocked", "a file");
+       WriteMp3(dir / "blocked - x.mp3", 300);
+       WriteMp3(dir / "NoDash.mp3", 300);
+     }},
+    // A tag may name a folder after a file of the directory: once that file has moved, the
+    // name is free and the folder can be made. Several pairs, since only a pair listed in
+    // this order shows whether the dry run remembers what it moved away.
+    {"a tag names a folder after a file that moved before", smTagArtist,
+     [](const fs::path& dir) {
+       for (int i = 0; i < 8; ++i) {
+         const std::string first = "First" + std::to_string(i) + ".mp3";
+         Id3v1 band{.artist = "Band"};
+         WriteMp3(dir / first, 300, &band);
+         Id3v1 named{.artist = first};
+         WriteMp3(dir / ("second" + std::to_string(i) + ".mp3"), 300, &named);
+       }
+     }},
+};
+
+class DryRun : public SortSandbox, public testing::WithParamInterface<DryRunCase> {};
+
+// The dry run goes first over the same directory, so both runs meet the same listing order.
+TEST_P(DryRun, PredictsTheRealRunAndChangesNothing) {
+  GetParam().build(music);
+  auto dry = FrontEnd(GetParam().mode);
   DryRunFileOps dryOps;
-  const Snapshot before = TakeSnapshot(music);
-  RunSort(dry, dryOps);
-  EXPECT_EQ(TakeSnapshot(music), before);
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  const EntryKinds entriesBefore = ListEntries(sandbox.path());
+  RunSort(dry, dryOps, tag);
+  EXPECT_EQ(TakeSnapshot(sandbox.path()), before);
+  EXPECT_EQ(ListEntries(sandbox.path()), entriesBefore);
 
-  auto real = FrontEnd(smFileName);
-  real.directory = other.str();
-  Run(real);
+  auto real = FrontEnd(GetParam().mode);
+  RunChecked(real);
 
   auto outcomes = [](const ScriptedFrontEnd& fe) {
     std::map<std::string, std::pair<std::string, FileOutcome>> byName;
@@ -386,8 +332,30 @@ TEST_F(SortRunTest, DryRunPredictsTheRealRunAndChangesNothing) {
   };
   EXPECT_EQ(outcomes(dry), outcomes(real));
   EXPECT_EQ(dry.messages, real.messages);
-  EXPECT_EQ(real.messages.at(0).substr(0, 60),
-            "Sortiervorgang abgeschlossen. 4 Dateien von insgesammt 7 sor");
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, DryRun, testing::ValuesIn(kDryRunCases),
+                         [](const auto& info) { return Identifier(info.param.what); });
+
+// What the dry run remembers of its own moves, in the order a run asks.
+TEST(DryRunFileOps, AnswersAsTheFileSystemWouldAfterItsMoves) {
+  TempDir dir;
+  WriteMp3(dir / "a.mp3", 300);
+  WriteMp3(dir / "b.mp3", 300);
+  const std::string source = (dir / "a.mp3").string();
+  DryRunFileOps ops;
+  ASSERT_EQ(ops.MakeDirectory((dir / "Band").string()), MakeDirResult::Created);
+  EXPECT_EQ(ops.MakeDirectory((dir / "Band").string()), MakeDirResult::AlreadyDirectory);
+  EXPECT_EQ(ops.MakeDirectory(source), MakeDirResult::Failed) << "a file holds the name";
+  ASSERT_FALSE(ops.MoveNoReplace(source, (dir / "Band" / "a.mp3").string()));
+  EXPECT_FALSE(ops.IsSortableFile(source)) << "a moved file is gone from its place";
+  EXPECT_EQ(ops.MoveNoReplace(source, (dir / "Band" / "b.mp3").string()),
+            std::errc::no_such_file_or_directory);
+  EXPECT_EQ(ops.MoveNoReplace((dir / "b.mp3").string(), (dir / "Band" / "a.mp3").string()),
+            std::errc::file_exists);
+  EXPECT_EQ(ops.MakeDirectory(source), MakeDirResult::Created) << "the name is free again";
+  EXPECT_TRUE(fs::exists(source)) << "the dry run changed the disk";
+  EXPECT_FALSE(fs::exists(dir / "Band"));
 }
 
 }  // namespace

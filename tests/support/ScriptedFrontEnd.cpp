@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ScriptedFrontEnd.h"
 
+namespace testing_files {
+
 bool ScriptedFrontEnd::AskConfirmation(const std::string& text) {
   questions.push_back(text);
   return answerConfirmation;
@@ -20,3 +22,5 @@ void ScriptedFrontEnd::ProcessPendingEvents() {
   positionsSeenAtEvents.push_back(progressPosition);
   if (onEvents) onEvents(progressPosition);
 }
+
+}  // namespace testing_files

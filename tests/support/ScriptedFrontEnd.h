@@ -8,6 +8,10 @@
 
 #include "SortRun.h"
 
+namespace testing_files {
+
+using namespace ordalo;
+
 class ScriptedFrontEnd : public SortFrontEnd {
  public:
   ScriptedFrontEnd(std::string directoryText, SortMode checkedMode, bool capitaliseOption)
@@ -22,8 +26,6 @@ class ScriptedFrontEnd : public SortFrontEnd {
   // Called once per file, where a window would handle its pending events; the argument is
   // the progress position at that moment. Lets a test change the world between two files.
   std::function<void(int position)> onEvents;
-  TMP3Tag tag;
-  TMP3Tag* tagReader = &tag;  // a test may hand in one whose reads fail
 
   std::vector<std::string> questions;  // confirmation and warning texts, in order
   std::vector<std::string> messages;
@@ -44,7 +46,8 @@ class ScriptedFrontEnd : public SortFrontEnd {
   void SetProgressPosition(int position) override { progressPosition = position; }
   void SetProgressVisible(bool visible) override { progressVisible = visible; }
   void ProcessPendingEvents() override;
-  TMP3Tag& TagReader() override { return *tagReader; }
   bool StopRequested() override { return stop; }
   void FileDone(const FileReport& report) override { reports.push_back(report); }
 };
+
+}  // namespace testing_files

@@ -62,16 +62,15 @@ bool SortSandbox::PrepareUnprivileged() {
   return CanWorkUnprivileged(music);
 }
 
-SortSandbox::Outcome SortSandbox::RunChecked(ScriptedFrontEnd& fe) {
+RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe) {
   SystemFileOps ops;
   return RunChecked(fe, ops);
 }
 
-SortSandbox::Outcome SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops,
-                                             bool unprivileged) {
+RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged) {
   Snapshot before = TakeSnapshot(sandbox.path());
   EntryKinds entriesBefore = ListEntries(sandbox.path());
-  Outcome outcome;
+  RunResult outcome;
   if (unprivileged) {
     outcome = RunInChildAs(fe, ops);
   } else {
@@ -87,11 +86,7 @@ SortSandbox::Outcome SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops,
     };
     {
       const ScopedHangLimit limit(kHangSeconds);
-      try {
-        outcome.result = RunSort(fe, ops);
-      } catch (const EStreamError& e) {
-        outcome.error = ErrorDisplayText(e.what());
-      }
+      outcome = RunSort(fe, ops, tag);
     }
     fe.onEvents = hook;
   }
@@ -102,19 +97,14 @@ SortSandbox::Outcome SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops,
   return outcome;
 }
 
-SortSandbox::Outcome SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
+RunResult SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
   EXPECT_FALSE(fe.onEvents) << "a run in a child cannot call back into the test";
   const ChildResult child = RunInChild(
       [&](std::string& out) {
-        Outcome outcome;
-        try {
-          outcome.result = RunSort(fe, ops);
-        } catch (const EStreamError& e) {
-          outcome.error = ErrorDisplayText(e.what());
-        }
-        Put(out, std::to_string(static_cast<int>(outcome.result.end)));
-        Put(out, std::to_string(outcome.result.fileCount));
-        Put(out, std::to_string(outcome.result.notSortedCount));
+        const RunResult outcome = RunSort(fe, ops, tag);
+        Put(out, std::to_string(static_cast<int>(outcome.end)));
+        Put(out, std::to_string(outcome.fileCount));
+        Put(out, std::to_string(outcome.notSortedCount));
         Put(out, outcome.error);
         Put(out, std::to_string(fe.progressMax));
         Put(out, std::to_string(fe.progressPosition));
@@ -130,15 +120,15 @@ SortSandbox::Outcome SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& op
         return 0;
       },
       std::chrono::seconds(kHangSeconds), true);
-  Outcome outcome;
+  RunResult outcome;
   EXPECT_FALSE(child.timedOut) << "the sort did not finish in time; it hangs";
   EXPECT_EQ(child.exitCode, 0) << child.output;
   if (child.exitCode != 0) return outcome;
   std::size_t at = 0;
   const std::string& in = child.output;
-  outcome.result.end = static_cast<RunEnd>(std::stoi(Take(in, at)));
-  outcome.result.fileCount = std::stoi(Take(in, at));
-  outcome.result.notSortedCount = std::stoi(Take(in, at));
+  outcome.end = static_cast<RunEnd>(std::stoi(Take(in, at)));
+  outcome.fileCount = std::stoi(Take(in, at));
+  outcome.notSortedCount = std::stoi(Take(in, at));
   outcome.error = Take(in, at);
   fe.progressMax = std::stoi(Take(in, at));
   fe.progressPosition = std::stoi(Take(in, at));
@@ -186,15 +176,15 @@ void SortSandbox::CheckEntries(const EntryKinds& before, const EntryKinds& after
   }
 }
 
-void SortSandbox::CheckReports(const ScriptedFrontEnd& fe, const Outcome& outcome,
+void SortSandbox::CheckReports(const ScriptedFrontEnd& fe, const RunResult& outcome,
                                const Snapshot& before, const Snapshot& after) const {
   if (!outcome.error.empty()) {
     EXPECT_TRUE(fe.messages.empty()) << "a run ended by an error shows no summary";
     EXPECT_FALSE(fe.progressVisible);
     EXPECT_EQ(fe.progressPosition, 0);
-  } else if (outcome.result.end == RunEnd::Finished) {
-    const int count = outcome.result.fileCount;
-    const int notSorted = outcome.result.notSortedCount;
+  } else if (outcome.end == RunEnd::Finished) {
+    const int count = outcome.fileCount;
+    const int notSorted = outcome.notSortedCount;
     EXPECT_EQ(fe.messages, std::vector<std::string>{SummaryText(count, notSorted)});
     EXPECT_EQ(static_cast<int>(fe.reports.size()), count);
     const auto moved = std::count_if(fe.reports.begin(), fe.reports.end(),

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultyTag.h"
 #include "ScriptedFrontEnd.h"
 #include "SortRun.h"
 #include "TestFiles.h"
@@ -38,17 +39,15 @@ class SortSandbox : public testing::Test {
   void Mp3(const std::string& name, const std::string& artist = "", const std::string& album = "");
   ScriptedFrontEnd FrontEnd(SortMode mode, bool capitalise = true) const;
 
-  struct Outcome {
-    RunResult result;
-    std::string error;  // the error display's text when reading a file ended the run
-  };
+  // The tag reader of the runs; a test may make it fail.
+  FaultyTag tag;
 
   // Runs a sort and checks the invariants. The state the run is measured against is the one
   // it meets at its first file, so a test may change the world in fe.onEvents at position 1.
   // With `unprivileged` the run happens in a child process as the user nobody (see
   // PrepareUnprivileged); the child's reports and messages are copied back into `fe`.
-  Outcome RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged = false);
-  Outcome RunChecked(ScriptedFrontEnd& fe);
+  RunResult RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged = false);
+  RunResult RunChecked(ScriptedFrontEnd& fe);
 
   // Hands the sandbox to the user nobody. False when no such child can work in it here.
   bool PrepareUnprivileged();
@@ -59,9 +58,9 @@ class SortSandbox : public testing::Test {
   std::string Rel(const fs::path& path) const;
 
  private:
-  Outcome RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops);
+  RunResult RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops);
   void CheckEntries(const EntryKinds& before, const EntryKinds& after) const;
-  void CheckReports(const ScriptedFrontEnd& fe, const Outcome& outcome, const Snapshot& before,
+  void CheckReports(const ScriptedFrontEnd& fe, const RunResult& outcome, const Snapshot& before,
                     const Snapshot& after) const;
 };
 

@@ -4,32 +4,63 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "TFlatButton.h"
+#include "TFlatEdit.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
 #include "mainform.h"
 
+using namespace ordalo;
 using namespace testing_files;
 
 Q_DECLARE_METATYPE(MessageKind)
 
 namespace {
 
-// Waits, without blocking the event loop, for the next message box to be shown and hands it
-// to `answer` (which closes it one way or another).
+// How long a box may take to come up and become active, and how long it may stay open after
+// its answer; a box here answers in milliseconds.
+constexpr qint64 kAnswerDeadlineMs = 10000;
+// Boxes that had to be closed by the deadline; each test fails when there was one.
+int missedAnswers = 0;
+
+// Waits, without blocking the event loop, until the next message box is shown and is the
+// active window (a key sent earlier could go astray), and hands it to `answer`, which closes it
+// one way or another. A box that does not become active in time, or is still open a while
+// after its answer, is closed and counted, so a lost answer fails the test instead of hanging
+// it in the box's own event loop.
 void AnswerNextBox(QObject* scope, std::function<void(QMessageBox*)> answer) {
   auto* poll = new QTimer(scope);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+  auto waiting = std::make_shared<QElapsedTimer>();
+  waiting->start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, scope, answer, waiting] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
+    const bool ready = box && box->isVisible() && QApplication::activeWindow() == box;
+    if (!ready) {
+      if (waiting->elapsed() < kAnswerDeadlineMs) return;
+      ++missedAnswers;
+      poll->deleteLater();
+      poll->stop();
+      if (box) box->close();
+      return;
+    }
     poll->deleteLater();
     poll->stop();
+    QPointer<QMessageBox> answered(box);
     answer(box);
+    QTimer::singleShot(kAnswerDeadlineMs, scope, [answered] {
+      if (!answered || !answered->isVisible()) return;
+      ++missedAnswers;
+      answered->close();
+    });
   });
   poll->start(5);
 }
@@ -46,6 +77,8 @@ class DialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void init() { missedAnswers = 0; }
+  void cleanup() { QCOMPARE(missedAnswers, 0); }
   void boxes_data();
   void boxes();
   void questionKeys_data();
@@ -142,7 +175,8 @@ void DialogsTest::runAnsweredWithEnter() {
   WriteMp3(dir / "ohne Strich.mp3", 700);
   const Snapshot before = TakeSnapshot(dir.path());
 
-  TForm1 form;
+  QtDialogs dialogs;
+  TForm1 form(dialogs);
   form.show();
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));

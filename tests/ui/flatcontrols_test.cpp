@@ -13,6 +13,8 @@
 #include "TFlatProgressBar.h"
 #include "TLabel.h"
 
+using namespace ordalo;
+
 class FlatControlsTest : public QObject {
   Q_OBJECT
 

@@ -12,8 +12,13 @@
 #include <QtTest>
 #include <functional>
 
+#include "Dialogs.h"
 #include "OrdaloConfig.h"
+#include "TFlatButton.h"
+#include "TLabel.h"
 #include "mainform.h"
+
+using namespace ordalo;
 
 namespace {
 
@@ -273,7 +278,8 @@ class InfoDialogTest : public QObject {
   // The whole way as the application starts it: the main window's Info button shows this window
   // modally, a link keeps it up, and the picture's click returns to the main window.
   void shownByTheMainWindowsInfoButton() {
-    TForm1 form1;
+    QtDialogs dialogs;
+    TForm1 form1(dialogs);
     TForm4 form4;
     form1.SetInfoWindow(&form4);
     form1.show();

@@ -13,10 +13,21 @@
 #include <optional>
 
 #include "Dialogs.h"
+#include "FaultyTag.h"
+#include "MP3Tag.h"
 #include "OrdaloConfig.h"
+#include "TFlatButton.h"
+#include "TFlatCheckBox.h"
+#include "TFlatEdit.h"
+#include "TFlatMemo.h"
+#include "TFlatProgressBar.h"
+#include "TFlatRadioButton.h"
+#include "TFlatTitlebar.h"
+#include "TLabel.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
 
+using namespace ordalo;
 using namespace testing_files;
 
 namespace {
@@ -55,28 +66,6 @@ class FakeDialogs : public Dialogs {
   }
   int Calls() const {
     return int(questions.size() + messages.size() + errors.size() + pickerPrompts.size());
-  }
-};
-
-// A tag reader that lets a test look at the window each time a file is opened for its tag,
-// and makes the open or the read of one file fail the way a disk does.
-class ProbeTag : public TMP3Tag {
- public:
-  std::function<void(int fileIndex)> onOpen;
-  int failOpenAt = -1;
-  int failReadAt = -1;
-  int opens = 0;
-
- protected:
-  int OpenForReading(const std::string& path) override {
-    const int index = opens++;
-    if (onOpen) onOpen(index);
-    if (index == failOpenAt) return -1;
-    return TMP3Tag::OpenForReading(path);
-  }
-  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override {
-    if (opens - 1 == failReadAt) return 17;
-    return TMP3Tag::ReadAt(fd, buffer, count, offset);
   }
 };
 
@@ -147,24 +136,21 @@ class MainFormTest : public QObject {
   // Types the directory into the field and presses Start with the mouse.
   void StartRun();
   // Checks the artist mode and puts a probe in place of the window's tag reader.
-  ProbeTag& ArtistModeWithProbe();
+  FaultyTag& ArtistModeWithProbe();
 
-  std::unique_ptr<TForm1> form_;
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<ScopedDialogs> scoped_;
+  std::unique_ptr<TForm1> form_;
   std::unique_ptr<TempDir> dir_;
 };
 
 void MainFormTest::init() {
   dialogs_ = std::make_unique<FakeDialogs>();
-  scoped_ = std::make_unique<ScopedDialogs>(*dialogs_);
-  form_ = std::make_unique<TForm1>();
+  form_ = std::make_unique<TForm1>(*dialogs_);
   dir_ = std::make_unique<TempDir>();
 }
 
 void MainFormTest::cleanup() {
   form_.reset();
-  scoped_.reset();
   dialogs_.reset();
   dir_.reset();
 }
@@ -192,10 +178,10 @@ void MainFormTest::StartRun() {
   QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
 }
 
-ProbeTag& MainFormTest::ArtistModeWithProbe() {
+FaultyTag& MainFormTest::ArtistModeWithProbe() {
   QTest::mouseClick(form_->FlatRadioButton2, Qt::LeftButton);
-  auto probe = std::make_unique<ProbeTag>();
-  ProbeTag& ref = *probe;
+  auto probe = std::make_unique<FaultyTag>();
+  FaultyTag& ref = *probe;
   form_->MP3Tag1 = std::move(probe);
   return ref;
 }
@@ -590,12 +576,12 @@ void MainFormTest::tagRunShowsProgressPerFileAndStaysLive() {
   ShowForm();
   const Snapshot before =
       MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", ""}, {"4.mp3", "abba"}});
-  ProbeTag& probe = ArtistModeWithProbe();
+  FaultyTag& probe = ArtistModeWithProbe();
   std::vector<int> positions;
   std::vector<bool> visible;
   int timersSeen = 0;
   QObject timerScope;  // drops the last timer, which would fire after this test
-  probe.onOpen = [&](int index) {
+  probe.onOpen = [&](int index, const std::string&) {
     positions.push_back(form_->FlatProgressBar1->Position());
     visible.push_back(form_->FlatProgressBar1->isVisible());
     // A timer started during one file has fired by the next: events are handled per file.
@@ -655,11 +641,12 @@ void MainFormTest::errorEndsTheRun() {
   QFETCH(QString, expectedError);
   ShowForm();
   const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "queen"}});
-  ProbeTag& probe = ArtistModeWithProbe();
-  (openFails ? probe.failOpenAt : probe.failReadAt) = 1;
+  FaultyTag& probe = ArtistModeWithProbe();
+  probe.fault = openFails ? FaultyTag::Fault::Open : FaultyTag::Fault::ShortRead;
+  probe.faultAt = 1;
   std::string failedPath;
-  probe.onOpen = [&](int index) {
-    if (index == 1) failedPath = probe.Filename();
+  probe.onOpen = [&](int index, const std::string& path) {
+    if (index == 1) failedPath = path;
   };
   StartRun();
 
@@ -678,7 +665,7 @@ void MainFormTest::errorEndsTheRun() {
   QCOMPARE(moved, 1);
 
   // The next Start begins a fresh run.
-  probe.failOpenAt = probe.failReadAt = -1;
+  probe.fault = FaultyTag::Fault::None;
   QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
   QCOMPARE(dialogs_->questions.size(), 4);
   QCOMPARE(dialogs_->messages.size(), 1);
@@ -691,8 +678,8 @@ void MainFormTest::errorEndsTheRun() {
 void MainFormTest::startDuringARunIsIgnored() {
   ShowForm();
   const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "abba"}});
-  ProbeTag& probe = ArtistModeWithProbe();
-  probe.onOpen = [&](int index) {
+  FaultyTag& probe = ArtistModeWithProbe();
+  probe.onOpen = [&](int index, const std::string&) {
     if (index != 0) return;
     QVERIFY(form_->Running());
     QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
@@ -708,8 +695,8 @@ void MainFormTest::startDuringARunIsIgnored() {
 void MainFormTest::closeDuringARunEndsItAfterTheFileInHand() {
   ShowForm();
   const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "abba"}});
-  ProbeTag& probe = ArtistModeWithProbe();
-  probe.onOpen = [&](int index) {
+  FaultyTag& probe = ArtistModeWithProbe();
+  probe.onOpen = [&](int index, const std::string&) {
     // The system's close request arrives while the first file is in hand.
     if (index == 0)
       QMetaObject::invokeMethod(

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "CollectFiles.h"
+#include "ScanDirectory.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,7 +7,9 @@
 
 #include <memory>
 
-#include "NamingRules.h"
+#include "PathRules.h"
+
+namespace ordalo {
 
 namespace {
 
@@ -16,8 +18,7 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-}  // namespace
-
+// Wildcard match with "*" and "?", without regard to the case of ASCII letters.
 bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
   // Iterative glob with one backtracking point, linear in practice.
   std::size_t n = 0, w = 0, starW = std::string_view::npos, starN = 0;
@@ -41,16 +42,12 @@ bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
   return w == wildcard.size();
 }
 
-std::string DirectoryOf(std::string_view pattern) {
-  const auto cut = pattern.find_last_of('/');
-  if (cut == std::string_view::npos) return "./";
-  return std::string(pattern.substr(0, cut + 1));
-}
+}  // namespace
 
 DirectoryScan ScanDirectory(const std::string& pattern) {
   DirectoryScan scan;
   const std::string dir = DirectoryOf(pattern);
-  const std::string_view wildcard = std::string_view(pattern).substr(pattern.find_last_of('/') + 1);
+  const std::string_view wildcard = ExtractFileName(pattern);
   // Plain readdir: the listing already tells each entry's type, so most entries cost no
   // further system call and no path object.
   const std::unique_ptr<DIR, DirCloser> listing(::opendir(dir.c_str()));
@@ -79,6 +76,4 @@ DirectoryScan ScanDirectory(const std::string& pattern) {
   return scan;
 }
 
-FileList CollectFiles(const std::string& pattern) {
-  return ScanDirectory(pattern).files;
-}
+}  // namespace ordalo

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// A tag reader whose file access fails the way a disk does, for one chosen file or for every
+// file, and which lets a test watch each open.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "MP3Tag.h"
+
+namespace testing_files {
+
+class FaultyTag : public ordalo::TMP3Tag {
+ public:
+  enum class Fault {
+    None,
+    Open,        // the open fails
+    ShortRead,   // a read comes back one byte short
+    FailedRead,  // a read fails outright
+  };
+  Fault fault = Fault::None;
+  // Which open the fault strikes, counted from 0 over this reader's opens; -1 for every one.
+  int faultAt = -1;
+  // Called at each open with its number, before the fault, for a look at the world just then.
+  std::function<void(int index, const std::string& path)> onOpen;
+
+  int opens = 0;         // how many opens were asked for
+  int lastFd = -1;       // the descriptor of the last open that worked
+  std::string lastPath;  // the path of the last open
+
+ protected:
+  int OpenForReading(const std::string& path) override;
+  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override;
+
+ private:
+  bool Strikes(Fault which) const;
+  int current_ = -1;
+};
+
+}  // namespace testing_files
