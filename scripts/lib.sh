@@ -16,7 +16,7 @@ ensure_packages() {
 
 # What every build needs: the compiler, CMake, the test frameworks, Qt for the windows and the
 # fonts they are laid out for.
-BUILD_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
+BUILD_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev qt6-base-dev
   libgl-dev fonts-dejavu-core fonts-liberation2)
 # tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
 SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)

@@ -4,7 +4,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 ensure_packages "${BUILD_PACKAGES[@]}"
-configure_and_build "$ROOT/build"
+# Warnings fail the test command, so none creeps in unnoticed.
+configure_and_build "$ROOT/build" -DORDALO_WERROR=ON
 
 # Further checks (sanitizer build, fuzzing...) live in test.d so each stays on its own.
 shopt -s nullglob

@@ -8,7 +8,7 @@ ensure_packages g++ cmake make libgtest-dev libgmock-dev
 build="$ROOT/build-asan"
 # -O1 keeps the stacks readable and builds far faster than -O2.
 flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORDALO_BUILD_GUI=OFF \
+cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORDALO_BUILD_GUI=OFF -DORDALO_WERROR=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 if ! cmake --build "$build" -j"$(nproc)" --target core_tests ordalo-cli >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"
