@@ -18,6 +18,9 @@ ensure_packages() {
 # fonts they are laid out for.
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev qt6-base-dev
   libgl-dev fonts-dejavu-core fonts-liberation2)
+# Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
+# itself never links it.
+TEST_PACKAGES=(pkg-config libtag1-dev)
 # tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
 SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 

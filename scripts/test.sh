@@ -3,7 +3,7 @@
 # Installs what is missing, builds, and runs every test. The last lines are CTest's summary.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-ensure_packages "${BUILD_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # Warnings fail the test command, so none creeps in unnoticed.
 configure_and_build "$ROOT/build" -DORDALO_WERROR=ON
 
