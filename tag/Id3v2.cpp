@@ -245,8 +245,8 @@ void AppendUtf8Value(Bytes value, bool cut, std::string& out) {
   out.append(reinterpret_cast<const char*>(value.data()), value.size());
 }
 
-// One- and two-byte encodings end a value with one or two zero bytes; the sort run takes the
-// first value that is not empty, as other readers do.
+// One- and two-byte encodings end a value with one or two zero bytes; the reader takes the
+// first value that is not empty: an empty artist names no folder.
 void DecodeSingleByte(Bytes text, bool cut, bool utf8, std::string& out) {
   std::size_t start = 0;
   while (start < text.size()) {
@@ -323,22 +323,12 @@ void DecodeUtf16(Bytes text, bool cut, bool bigEndianDefault, std::string& out) 
 void DecodeTextFrame(Bytes data, bool cut, std::string& out) {
   if (data.empty()) return;
   const Bytes text = data.subspan(1);
-  switch (data[0]) {
-    case 0:
-      DecodeSingleByte(text, cut, false, out);
-      break;
-    case 1:
-      DecodeUtf16(text, cut, false, out);
-      break;
-    case 2:
-      DecodeUtf16(text, cut, true, out);
-      break;
-    case 3:
-      DecodeSingleByte(text, cut, true, out);
-      break;
-    default:
-      break;  // an unknown encoding gives no text
-  }
+  const unsigned char encoding = data[0];  // 0 Latin-1, 1 UTF-16, 2 UTF-16BE, 3 UTF-8
+  if (encoding == 0 || encoding == 3)
+    DecodeSingleByte(text, cut, encoding == 3, out);
+  else if (encoding == 1 || encoding == 2)
+    DecodeUtf16(text, cut, encoding == 2, out);
+  // any other encoding gives no text
 }
 
 class Parser {
