@@ -7,12 +7,35 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
+#include <cstring>
 
 #include "Dialogs.h"
+#include "OrdaloConfig.h"
 #include "info_dialog.h"
 #include "mainform.h"
 
 namespace {
+
+const char* const kUsage =
+    "Aufruf: ordalo [--help] [--version]\n"
+    "\n"
+    "Öffnet das Fenster von Ordalo, das die *.mp3-Dateien eines Verzeichnisses in Unterordner\n"
+    "sortiert. Ohne Desktop sortiert ordalo-cli auf dem Terminal (ordalo-cli --help).\n";
+
+// Answered before Qt starts, so that they work without a display. True when one was given.
+bool AnsweredInformationOption(int argc, char** argv) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("ordalo " ORDALO_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
 
 // Without a display Qt would abort with a message about platform plugins; say what to do.
 bool HasDisplay() {
@@ -24,6 +47,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredInformationOption(argc, argv)) return 0;
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "ordalo: no desktop to open the window on (neither DISPLAY nor "

@@ -16,6 +16,7 @@ const char* const kUsage =
     "  --yes             beide Rückfragen mit \"Ja\" beantworten\n"
     "  --dry-run         nichts ändern, nur zeigen, wohin jede Datei käme\n"
     "  --help            diese Hilfe\n"
+    "  --version         Name und Version zeigen\n"
     "\n"
     "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lesefehler, 2 falscher Aufruf,\n"
     "130 mit Strg+C unterbrochen.\n";
@@ -30,6 +31,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       optionsEnded = true;
     } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       options.help = true;
+    } else if (!optionsEnded && arg == "--version") {
+      options.version = true;
     } else if (!optionsEnded && (arg == "--mode" || arg.starts_with("--mode="))) {
       std::string value;
       if (arg == "--mode") {
@@ -58,7 +61,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       haveDirectory = true;
     }
   }
-  if (!options.help && !haveDirectory) return {std::nullopt, "kein Verzeichnis angegeben"};
+  if (!options.help && !options.version && !haveDirectory)
+    return {std::nullopt, "kein Verzeichnis angegeben"};
   if (haveDirectory && options.directory.empty())
     return {std::nullopt, "leeres Verzeichnis angegeben"};
   return {options, {}};

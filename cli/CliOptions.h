@@ -15,6 +15,7 @@ struct CliOptions {
   bool assumeYes = false;
   bool dryRun = false;
   bool help = false;
+  bool version = false;
   std::string directory;
 };
 

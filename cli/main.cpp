@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "CliFrontEnd.h"
+#include "OrdaloConfig.h"
 
 namespace {
 std::atomic<bool> interrupted{false};
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
   }
   if (parse.options->help) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (parse.options->version) {
+    std::cout << "ordalo-cli " ORDALO_VERSION "\n";
     return 0;
   }
   // Ctrl-C ends the run after the file in hand, so no move is cut in half.

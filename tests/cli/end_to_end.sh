@@ -19,6 +19,9 @@ make_music() {
 }
 
 "$cli" --help >/dev/null; check "--help exits 0" 0 $?
+out=$("$cli" --version); check "--version exits 0" 0 $?
+version_pattern='^ordalo-cli [0-9]+(\.[0-9]+)+$'
+[[ $out =~ $version_pattern ]]; check "--version prints name and version only" 0 $?
 "$cli" --frobnicate "$work" 2>/dev/null; check "unknown option exits 2" 2 $?
 "$cli" 2>/dev/null; check "missing directory argument exits 2" 2 $?
 "$cli" --yes "$work/none" 2>/dev/null; check "directory that does not exist exits 2" 2 $?

@@ -27,6 +27,7 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
 
   EXPECT_EQ(ParseCommandLine({"--mode=album", "--dry-run", "d"}).options->mode, smTagAlbum);
   EXPECT_TRUE(ParseCommandLine({"--help"}).options->help);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).options->version);
 }
 
 TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
