@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ORDALO_APP_ID));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/glyphs/ordalo.png")));
 
   // Qt's own texts (the edit's context menu, the folder picker) in the user's language.
