@@ -259,7 +259,7 @@ void TForm1::FlatButton2Click() {
   const RunResult result = RunSort(frontEnd, fileOps, *MP3Tag1);
   running_ = false;
   // The run has reset and hidden the progress bar on its way out.
-  if (result.end == RunEnd::ReadError) dialogs_.ShowError(FromCore(result.error));
+  if (!result.error.empty()) dialogs_.ShowError(FromCore(result.error));
   if (closeRequested_) {
     closeRequested_ = false;
     close();
