@@ -100,10 +100,10 @@ void CliFrontEnd::FileDone(const FileReport& report) {
   ClearProgress();
   const std::string name(ExtractFileName(report.path));
   if (report.outcome == FileOutcome::Moved) {
-    io_.out << '"' << name << "\" -> \"" << report.folder << "/\"\n";
+    io_.out << '"' << name << "\" -> \"" << report.folder << kPathSeparator << "\"\n";
   } else {
     io_.out << '"' << name << "\" bleibt: " << Reason(report.outcome);
-    if (!report.folder.empty()) io_.out << " (\"" << report.folder << "/\")";
+    if (!report.folder.empty()) io_.out << " (\"" << report.folder << kPathSeparator << "\")";
     io_.out << '\n';
   }
 }

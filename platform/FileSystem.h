@@ -15,9 +15,14 @@ namespace ordalo::platform {
 #ifdef _WIN32
 using NativeHandle = void*;  // a HANDLE
 inline NativeHandle const kNoHandle = reinterpret_cast<void*>(static_cast<long long>(-1));
+// "\" separates the parts of a path; "/" typed by a user works as well.
+inline constexpr char kPathSeparator = '\\';
+inline constexpr std::string_view kPathSeparators = "\\/";
 #else
 using NativeHandle = int;  // a file descriptor
 inline constexpr NativeHandle kNoHandle = -1;
+inline constexpr char kPathSeparator = '/';
+inline constexpr std::string_view kPathSeparators = "/";
 #endif
 
 // Owns one handle of the system and closes it with the object.
@@ -46,9 +51,12 @@ class Handle {
   NativeHandle handle_ = kNoHandle;
 };
 
-// An open directory.
+// An open directory. Where the system names entries only by path (Windows), the directory's
+// full path goes with it; the open handle keeps another program from renaming or replacing
+// the directory, so the path names the same directory for as long as it is held.
 struct Directory {
   Handle handle;
+  std::string path;
   bool IsOpen() const { return handle.IsOpen(); }
 };
 
@@ -71,6 +79,12 @@ enum class EntryKind {
   Other,       // anything else: other links, FIFOs, sockets, devices
   Missing,     // nothing of that name
 };
+
+// True when the file system can hold a folder of this name. POSIX takes any name without "/"
+// and zero bytes; Windows refuses control characters, the characters < > : " / \\ | ? *, blanks
+// and dots at the end, reserved device names (CON, NUL, COM1... also with an extension) and
+// text that is not UTF-8.
+bool IsValidFolderName(std::string_view name);
 
 // Opens a directory by its path (a link to a directory is followed: the user named it).
 std::error_code OpenDirectory(const std::string& path, Directory& out);

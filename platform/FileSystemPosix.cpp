@@ -82,6 +82,11 @@ void Handle::Close() {
   handle_ = kNoHandle;
 }
 
+bool IsValidFolderName(std::string_view) {
+  // Any name without "/" and zero bytes, which the naming rules keep out before they ask.
+  return true;
+}
+
 long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count, long long offset,
                  std::error_code& error) {
   std::size_t done = 0;

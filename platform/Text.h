@@ -11,9 +11,10 @@ namespace ordalo::platform {
 // UTF-8 comes back as it is.
 std::string ComposedForm(std::string_view text);
 
-// The key under which two folder names count as the same folder: composed form and Unicode case
-// folding, so "Ärzte", "ärzte" and a decomposed "ärzte" share one key. Text that is not UTF-8
-// has only its ASCII letters folded.
+// The key under which two folder names count as the same folder: composed form and the system's
+// rule of letter case (Unicode case folding; on Windows each character upper-cased on its own,
+// as its file systems compare names), so "Ärzte", "ärzte" and a decomposed "ärzte" share one
+// key. Text that is not UTF-8 has only its ASCII letters folded.
 std::string MatchingKey(std::string_view text);
 
 }  // namespace ordalo::platform

@@ -125,8 +125,8 @@ std::string DiskFolderName(std::string_view text) {
   const std::string composed = platform::ComposedForm(text);
   std::string_view name = composed;
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
-  if (name.empty() || name.find('/') != std::string_view::npos ||
-      name.find('\0') != std::string_view::npos)
+  if (name.empty() || name.find_first_of(kPathSeparators) != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos || !platform::IsValidFolderName(name))
     return {};
   return std::string(name);
 }

@@ -24,8 +24,9 @@ std::string FileNameKey(std::string_view path, bool capitalise);
 std::string TagTextToUtf8(std::string_view tagText);
 
 // What the folder is called on disk: in Unicode's composed form, and like a Windows folder,
-// without blanks and dots at the end. Empty (not sortable) when nothing is left or the name could
-// leave the directory.
+// without blanks and dots at the end. Empty (not sortable) when nothing is left, the name could
+// leave the directory, or the file system cannot hold it (on Windows: control characters,
+// reserved device names such as CON or NUL), so a dry run predicts the real one.
 std::string DiskFolderName(std::string_view name);
 
 // True when a name is empty or made only of blanks.
