@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The console on Windows. A console takes text as UTF-16 (WriteConsoleW, ReadConsoleW), so no
+// code page can garble an umlaut; output into a file or a pipe stays UTF-8 bytes with plain line
+// feeds, as on every other system, so a script reads the same text everywhere.
+#include <windows.h>
+// The shell's header needs the one above first.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+
+#include "Console.h"
+#include "WideText.h"
+
+namespace ordalo::platform {
+
+namespace {
+
+std::atomic<bool>* interruptFlag = nullptr;
+
+// Set by Ctrl-C, for a read that Ctrl-C ended before its handler ran.
+HANDLE InterruptEvent() {
+  static const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (interruptFlag) *interruptFlag = true;
+  ::SetEvent(InterruptEvent());
+  return TRUE;
+}
+
+HANDLE StandardHandle(StandardStream stream) {
+  return ::GetStdHandle(stream == StandardStream::Input    ? STD_INPUT_HANDLE
+                        : stream == StandardStream::Output ? STD_OUTPUT_HANDLE
+                                                           : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE handle, DWORD& mode) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+// How many bytes at the start of `text` form whole UTF-8 characters; a character cut off at the
+// end waits for the rest of its bytes.
+std::size_t WholeCharacters(const char* text, std::size_t size) {
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto b = static_cast<unsigned char>(text[size - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
+// Gathers UTF-8 text and writes it to a console as UTF-16.
+class ConsoleOutput : public std::streambuf {
+ public:
+  explicit ConsoleOutput(HANDLE console) : console_(console) { setp(buffer_, buffer_ + kSize); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Write()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Write() ? 0 : -1; }
+
+ private:
+  bool Write() {
+    const auto pending = static_cast<std::size_t>(pptr() - pbase());
+    const std::size_t whole = WholeCharacters(pbase(), pending);
+    // A byte that is no UTF-8 shows as the replacement character, as a terminal shows it.
+    const int units =
+        ::MultiByteToWideChar(CP_UTF8, 0, pbase(), static_cast<int>(whole), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, pbase(), static_cast<int>(whole), text.data(), units);
+    for (std::size_t done = 0; done < text.size();) {
+      DWORD written = 0;
+      if (!::WriteConsoleW(console_, text.data() + done, static_cast<DWORD>(text.size() - done),
+                           &written, nullptr) ||
+          written == 0)
+        return false;
+      done += written;
+    }
+    std::copy(pbase() + whole, pptr(), buffer_);
+    setp(buffer_, buffer_ + kSize);
+    pbump(static_cast<int>(pending - whole));
+    return true;
+  }
+
+  static constexpr std::size_t kSize = 1024;
+  HANDLE console_;
+  char buffer_[kSize];
+};
+
+// Reads a console's typed lines as UTF-8.
+class ConsoleInput : public std::streambuf {
+ public:
+  explicit ConsoleInput(HANDLE console) : console_(console) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    wchar_t typed[512];
+    DWORD got = 0;
+    if (!::ReadConsoleW(console_, typed, 512, &got, nullptr) || got == 0) {
+      // Ctrl-C ends the read before its handler has run in its own thread: a moment for the
+      // handler, so that the run sees the interrupt and not a plain end of the input.
+      ::WaitForSingleObject(InterruptEvent(), 500);
+      return traits_type::eof();
+    }
+    line_ = FromWide(std::wstring_view(typed, got));
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  HANDLE console_;
+  std::string line_;
+};
+
+// The buffers live as long as the program: std::cout and std::cerr flush into them at exit,
+// after every object of this file would be gone.
+void UseConsoleOutput(std::ostream& stream, HANDLE console, DWORD mode) {
+  // Lets the console understand the escape sequence that clears the progress line.
+  ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  stream.rdbuf(new ConsoleOutput(console));
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) return std::vector<std::string>(argv + 1, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(FromWide(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+bool IsTerminal(StandardStream stream) {
+  DWORD mode = 0;
+  return IsConsole(StandardHandle(stream), mode);
+}
+
+void UseUtf8Console() {
+  DWORD mode = 0;
+  if (const HANDLE out = StandardHandle(StandardStream::Output); IsConsole(out, mode))
+    UseConsoleOutput(std::cout, out, mode);
+  else
+    ::_setmode(_fileno(stdout), _O_BINARY);  // "\n" stays "\n", bytes stay bytes
+  if (const HANDLE err = StandardHandle(StandardStream::Error); IsConsole(err, mode))
+    UseConsoleOutput(std::cerr, err, mode);
+  else
+    ::_setmode(_fileno(stderr), _O_BINARY);
+  if (const HANDLE in = StandardHandle(StandardStream::Input); IsConsole(in, mode))
+    std::cin.rdbuf(new ConsoleInput(in));
+}
+
+void StopOnInterrupt(std::atomic<bool>& interrupted) {
+  interruptFlag = &interrupted;
+  InterruptEvent();
+  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+}  // namespace ordalo::platform

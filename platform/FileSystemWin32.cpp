@@ -1,0 +1,414 @@
+// SPDX-License-Identifier: MIT
+// The file system on Windows, through the wide API only. Every path is a directory's full path in
+// the \\?\ form followed by a name exactly as the listing gave it: no limit of 260 characters,
+// and no name changes on its way (a device name such as NUL, or a dot at the end, stays a
+// name). The chosen directory and every folder the run uses are held open without sharing
+// deletion, so no other program can rename, remove or replace them while the run works, and
+// their paths keep naming what the run holds.
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "FileSystem.h"
+#include "WideText.h"
+
+namespace ordalo::platform {
+
+namespace {
+
+std::error_code Missing() {
+  return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+// The system's errors as the portable conditions the run tells apart; others keep their code.
+std::error_code ErrorFrom(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return Missing();
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return std::make_error_code(std::errc::file_exists);
+    case ERROR_ACCESS_DENIED:
+      return std::make_error_code(std::errc::permission_denied);
+    case ERROR_WRITE_PROTECT:
+      return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return std::make_error_code(std::errc::device_or_resource_busy);
+    case ERROR_DIRECTORY:
+      return std::make_error_code(std::errc::not_a_directory);
+    case ERROR_DIR_NOT_EMPTY:
+      return std::make_error_code(std::errc::directory_not_empty);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_NOT_SAME_DEVICE:
+      return std::make_error_code(std::errc::cross_device_link);
+    default:
+      return {static_cast<int>(error), std::system_category()};
+  }
+}
+
+std::error_code LastError() {
+  return ErrorFrom(::GetLastError());
+}
+
+// `name` inside `dir`; false when the name is no text Windows can hold.
+bool Inside(const Directory& dir, const std::string& name, std::wstring& out) {
+  return ToWide(dir.path + name, out);
+}
+
+// Calls a function of the system that writes a path into a buffer and tells the size it needs
+// when the buffer is too small (some say so through an error instead), until the path fits.
+template <typename Call>
+std::error_code PathFromSystem(std::wstring& out, Call call) {
+  out.assign(MAX_PATH, L'\0');
+  while (out.size() <= 32768 * 2) {
+    const DWORD size = call(out.data(), static_cast<DWORD>(out.size()));
+    const DWORD error = size == 0 ? ::GetLastError() : ERROR_SUCCESS;
+    if (size != 0 && size < out.size()) {
+      out.resize(size);
+      return {};
+    }
+    if (size == 0 && error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
+      return ErrorFrom(error);
+    out.assign(std::max<std::size_t>(size, out.size() * 2), L'\0');
+  }
+  return std::make_error_code(std::errc::filename_too_long);
+}
+
+bool IsRoot(std::wstring_view path) {
+  return path.size() >= 2 && path[path.size() - 2] == L':' && path.back() == L'\\';
+}
+
+// A path the user gave, made full, in the \\?\ form (UNC paths as \\?\UNC\). "/" is read as "\",
+// and a relative path starts at the current directory, as Windows reads paths everywhere.
+std::error_code FullPath(const std::string& path, std::wstring& out) {
+  std::wstring wide;
+  if (!ToWide(path, wide)) return Missing();
+  if (wide.starts_with(L"\\\\?\\")) {
+    out = wide;
+    return {};
+  }
+  std::wstring full;
+  const auto failed = PathFromSystem(full, [&](wchar_t* buffer, DWORD size) {
+    return ::GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+  });
+  if (failed) return failed;
+  if (full.starts_with(L"\\\\.\\")) {
+    out = full;  // a device such as \\.\NUL, which is no directory
+  } else if (full.starts_with(L"\\\\")) {
+    out = L"\\\\?\\UNC\\" + full.substr(2);
+  } else {
+    out = L"\\\\?\\" + full;
+  }
+  return {};
+}
+
+// Closes a search on every way out.
+struct FindCloser {
+  void operator()(HANDLE search) const { ::FindClose(search); }
+};
+
+bool IsLinkTag(DWORD tag) {
+  // Symbolic links and junctions stand for another name; other reparse points (files kept in
+  // the cloud, deduplicated files) are the files themselves.
+  return IsReparseTagNameSurrogate(tag);
+}
+
+HANDLE OpenEntry(const std::wstring& path, DWORD access, DWORD share, DWORD flags) {
+  return ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool AttributeTags(HANDLE handle, FILE_ATTRIBUTE_TAG_INFO& info) {
+  return ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) != 0;
+}
+
+// True when the entry at `path` is a symbolic link or a junction, not what it points to.
+bool IsLink(const std::wstring& path) {
+  const Handle entry(
+      OpenEntry(path, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT));
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  return entry.IsOpen() && AttributeTags(entry.Native(), info) &&
+         (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkTag(info.ReparseTag);
+}
+
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  const Handle first(OpenEntry(a, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT));
+  const Handle second(OpenEntry(b, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT));
+  BY_HANDLE_FILE_INFORMATION x{}, y{};
+  return first.IsOpen() && second.IsOpen() && ::GetFileInformationByHandle(first.Native(), &x) &&
+         ::GetFileInformationByHandle(second.Native(), &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// What an open that failed means for a reader: a name that is gone, or a directory (which
+// Windows refuses to open as a file), is no file to read.
+std::error_code OpenFailure(const std::wstring& path) {
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return Missing();
+  }
+  return ErrorFrom(error);
+}
+
+HANDLE OpenToRead(const std::wstring& path, bool followLink) {
+  // Other readers may share the file; a writer may not, so the tag is read whole.
+  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+                       nullptr);
+}
+
+// Opens for reading and keeps the handle only for a file on a disk: a directory, a device
+// (a name such as \\.\NUL) or a link put where a file was listed is no file to read.
+std::error_code OpenFile(const std::wstring& path, bool followLink, ReadFile& out) {
+  Handle file(OpenToRead(path, followLink));
+  if (!file.IsOpen()) return OpenFailure(path);
+  if (::GetFileType(file.Native()) != FILE_TYPE_DISK) return Missing();
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!AttributeTags(file.Native(), info)) return LastError();
+  if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Missing();
+  if (!followLink && (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (IsLinkTag(info.ReparseTag)) return Missing();
+    // A file kept in the cloud is read through the system's filter, which opening the reparse
+    // point itself would bypass.
+    file = Handle(OpenToRead(path, true));
+    if (!file.IsOpen()) return OpenFailure(path);
+  }
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.Native(), &size)) return LastError();
+  out.handle = std::move(file);
+  out.size = size.QuadPart;
+  return {};
+}
+
+// Opens a directory to hold it: read and write stay shared, deletion (and so renaming) not.
+// Listing rights make the share mode count; a handle with no data rights would block nothing.
+HANDLE HoldDirectory(const std::wstring& path, DWORD flags) {
+  return OpenEntry(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                   FILE_SHARE_READ | FILE_SHARE_WRITE, flags);
+}
+
+bool IsRealDirectory(HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  return AttributeTags(handle, info) && (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkTag(info.ReparseTag));
+}
+
+// The reparse data of a symbolic link: its tag, then at byte 16 its flags.
+constexpr DWORD kSymlinkFlagRelative = 1;
+
+}  // namespace
+
+void Handle::Close() {
+  if (handle_ == kNoHandle || handle_ == nullptr) return;
+  ::CloseHandle(handle_);
+  handle_ = kNoHandle;
+}
+
+bool IsValidFolderName(std::string_view name) {
+  std::wstring wide;
+  // Windows keeps names of up to 255 UTF-16 units.
+  if (name.empty() || !ToWide(name, wide) || wide.size() > 255) return false;
+  if (wide.back() == L' ' || wide.back() == L'.') return false;
+  for (const wchar_t c : wide)
+    if (c < 0x20 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos)
+      return false;
+  // Device names, in any case, with or without an extension, and with blanks before it.
+  std::wstring base = wide.substr(0, wide.find(L'.'));
+  while (!base.empty() && base.back() == L' ') base.pop_back();
+  for (wchar_t& c : base)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return false;
+  if (base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT"))) {
+    const wchar_t last = base.back();
+    if ((last >= L'0' && last <= L'9') || last == L'\u00B9' || last == L'\u00B2' ||
+        last == L'\u00B3')
+      return false;
+  }
+  return true;
+}
+
+long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count, long long offset,
+                 std::error_code& error) {
+  std::size_t done = 0;
+  while (done < count) {
+    const auto at = static_cast<unsigned long long>(offset) + done;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+    DWORD got = 0;
+    if (!::ReadFile(file.handle.Native(), buffer + done, want, &got, &where)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      error = LastError();
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return static_cast<long long>(done);
+}
+
+std::error_code OpenDirectory(const std::string& path, Directory& out) {
+  std::wstring full;
+  if (const auto error = FullPath(path, full)) return error;
+  // A root keeps its "\"; any other directory opens by its name alone.
+  if (!IsRoot(full))
+    while (full.size() > 1 && full.back() == L'\\') full.pop_back();
+  // A link to a directory is followed (the user named it) ...
+  Handle handle(HoldDirectory(full, 0));
+  if (!handle.IsOpen()) return LastError();
+  if (!IsRealDirectory(handle.Native())) return std::make_error_code(std::errc::not_a_directory);
+  // ... and the run names entries through the path of what it holds, never the link's. Where
+  // the system cannot tell that path (wine, beyond 260 characters), the path as opened serves.
+  std::wstring held;
+  if (PathFromSystem(held, [&](wchar_t* buffer, DWORD size) {
+        return ::GetFinalPathNameByHandleW(handle.Native(), buffer, size, VOLUME_NAME_DOS);
+      }))
+    held = full;
+  if (held.back() != L'\\') held += L'\\';
+  out.handle = std::move(handle);
+  out.path = FromWide(held);
+  return {};
+}
+
+std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
+  std::wstring pattern;
+  if (!ToWide(dir.path + "*", pattern)) return Missing();
+  WIN32_FIND_DATAW found{};
+  HANDLE first = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (first == INVALID_HANDLE_VALUE) {
+    // A drive's root has no "." and "..": nothing at all is found there when it is empty.
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::error_code() : LastError();
+  }
+  const std::unique_ptr<void, FindCloser> search(first);
+  do {
+    const std::string name = FromWide(found.cFileName);
+    if (name == "." || name == "..") continue;
+    const DWORD attributes = found.dwFileAttributes;
+    // A link needs a look at what it points to; every other kind shows in the listing.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkTag(found.dwReserved0))
+      each(name, EntryKind::Other, false);
+    else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      each(name, EntryKind::Directory, true);
+    else
+      each(name, EntryKind::File, true);
+  } while (::FindNextFileW(search.get(), &found));
+  return ::GetLastError() == ERROR_NO_MORE_FILES ? std::error_code() : LastError();
+}
+
+EntryKind LookAt(const Directory& dir, const std::string& name) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return EntryKind::Missing;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                   error == ERROR_INVALID_NAME
+               ? EntryKind::Missing
+               : EntryKind::Other;
+  }
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLink(path))
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Directory : EntryKind::File;
+  // Only a link pays for a second look, at what it points to.
+  const Handle target(OpenEntry(path, FILE_READ_ATTRIBUTES, kShareAll, 0));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!target.IsOpen() || !::GetFileInformationByHandle(target.Native(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      ::GetFileType(target.Native()) != FILE_TYPE_DISK)
+    return EntryKind::Other;
+  return EntryKind::LinkToFile;
+}
+
+bool IsRelativeLink(const Directory& dir, const std::string& name) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return false;
+  const Handle link(OpenEntry(path, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT));
+  if (!link.IsOpen()) return false;
+  std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD got = 0;
+  if (!::DeviceIoControl(link.Native(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                         static_cast<DWORD>(data.size()), &got, nullptr) ||
+      got < 20)
+    return false;
+  DWORD tag = 0, flags = 0;
+  std::copy_n(data.data(), sizeof tag, reinterpret_cast<unsigned char*>(&tag));
+  std::copy_n(data.data() + 16, sizeof flags, reinterpret_cast<unsigned char*>(&flags));
+  return tag == IO_REPARSE_TAG_SYMLINK && (flags & kSymlinkFlagRelative);
+}
+
+std::error_code MakeFolder(const Directory& dir, const std::string& name) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return std::make_error_code(std::errc::invalid_argument);
+  if (!::CreateDirectoryW(path.c_str(), nullptr)) return LastError();
+  return {};
+}
+
+std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return Missing();
+  Handle handle(HoldDirectory(path, FILE_FLAG_OPEN_REPARSE_POINT));
+  if (!handle.IsOpen()) return LastError();
+  if (!IsRealDirectory(handle.Native())) return std::make_error_code(std::errc::not_a_directory);
+  out.handle = std::move(handle);
+  out.path = dir.path + name + kPathSeparator;
+  return {};
+}
+
+std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return Missing();
+  if (!::RemoveDirectoryW(path.c_str())) return LastError();
+  return {};
+}
+
+std::error_code OpenForReading(const Directory& dir, const std::string& name, bool followLink,
+                               ReadFile& out) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return Missing();
+  return OpenFile(path, followLink, out);
+}
+
+std::error_code OpenForReading(const std::string& path, ReadFile& out) {
+  std::wstring full;
+  if (const auto error = FullPath(path, full)) return error;
+  return OpenFile(full, true, out);
+}
+
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
+  std::wstring source, target;
+  if (!Inside(from, name, source) || !Inside(to, name, target)) return Missing();
+  // Without MOVEFILE_REPLACE_EXISTING a move never replaces, and within one volume it is one
+  // step: there is no half-done move of its own to complete. The target may still be the file
+  // itself, left under both names by a move cut off elsewhere (a hard link, then the removal
+  // of the old name, as POSIX systems move on some disks): removing the old name completes it.
+  // Windows refuses such a move; wine, renaming the POSIX way, reports it done and changes
+  // nothing.
+  if (::MoveFileExW(source.c_str(), target.c_str(), 0)) {
+    if (::GetFileAttributesW(source.c_str()) != INVALID_FILE_ATTRIBUTES && SameFile(source, target))
+      ::DeleteFileW(source.c_str());
+    return {};
+  }
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return ErrorFrom(error);
+  if (SameFile(source, target) && ::DeleteFileW(source.c_str())) return {};
+  return std::make_error_code(std::errc::file_exists);
+}
+
+}  // namespace ordalo::platform
