@@ -5,6 +5,7 @@
 
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "PathRules.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -126,7 +127,9 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
   EXPECT_EQ(ListEntries(sandbox.path()), before) << "the dry run made or moved something";
   EXPECT_EQ(TakeSnapshot(sandbox.path()), bytesBefore);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("\"Abba - Waterloo.mp3\" -> \"Abba/\"\n"), std::string::npos);
+  EXPECT_NE(
+      run.out.find("\"Abba - Waterloo.mp3\" -> \"Abba" + std::string(1, kPathSeparator) + "\"\n"),
+      std::string::npos);
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
   EXPECT_NE(run.out.find("1 Dateien von insgesammt 2 sortiert"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "Abba"));

@@ -2,8 +2,6 @@
 // Faults at the target: the folder's place is taken, the folder already holds the file's name,
 // the directory or the folder is read-only, a folder cannot be made, the disk is full.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <fstream>
@@ -13,6 +11,10 @@
 #include "ChildProcess.h"
 #include "ScopedMount.h"
 #include "SortSandbox.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace testing_files;
 
@@ -31,7 +33,8 @@ struct Obstacle {
   void (*make)(const fs::path& music, const fs::path& outside);
   FileOutcome outcome;
   // The listing is read once: a case variant that appears later is another name on a
-  // case-sensitive file system, and the file gets a folder of its own.
+  // case-sensitive file system, and the file gets a folder of its own; on Windows it is the
+  // same name still.
   FileOutcome outcomeAfterListing;
 };
 
@@ -51,13 +54,14 @@ const Obstacle kObstacles[] = {
        fs::create_directory(m / "aBBA");
        WriteFile(m / "aBBA" / "Abba - Waterloo.mp3", "the older copy");
      },
-     FileOutcome::TargetExists, FileOutcome::Moved},
+     FileOutcome::TargetExists, kWindows ? FileOutcome::TargetExists : FileOutcome::Moved},
     {"folder holds a directory of the name",
      [](const fs::path& m, const fs::path&) {
        fs::create_directories(m / "Abba" / "Abba - Waterloo.mp3");
        WriteFile(m / "Abba" / "Abba - Waterloo.mp3" / "inside", "kept");
      },
      FileOutcome::TargetExists, FileOutcome::TargetExists},
+#ifndef _WIN32  // links need a privilege on Windows; case variants are one name there
     {"folder holds a dangling link of the name",
      [](const fs::path& m, const fs::path&) {
        fs::create_directory(m / "Abba");
@@ -76,12 +80,14 @@ const Obstacle kObstacles[] = {
        }
      },
      FileOutcome::Moved, FileOutcome::Moved},
+#endif
     {"a file has the folder's name",
      [](const fs::path& m, const fs::path&) { WriteFile(m / "Abba", "not a folder"); },
      FileOutcome::FolderBlocked, FileOutcome::FolderBlocked},
     {"a file has a case variant of the folder's name",
      [](const fs::path& m, const fs::path&) { WriteFile(m / "ABBA", "not a folder"); },
-     FileOutcome::FolderBlocked, FileOutcome::Moved},
+     FileOutcome::FolderBlocked, kWindows ? FileOutcome::FolderBlocked : FileOutcome::Moved},
+#ifndef _WIN32  // Windows has no FIFOs, and a link needs a privilege there
     {"a link to a directory outside has the folder's name",
      [](const fs::path& m, const fs::path& outside) {
        fs::create_directory_symlink(outside, m / "Abba");
@@ -93,6 +99,7 @@ const Obstacle kObstacles[] = {
     {"a FIFO has the folder's name",
      [](const fs::path& m, const fs::path&) { ::mkfifo((m / "Abba").c_str(), 0644); },
      FileOutcome::FolderBlocked, FileOutcome::FolderBlocked},
+#endif
 };
 
 class InTheWay : public SortSandbox,
@@ -181,9 +188,7 @@ TEST_P(ReadOnly, WhatCannotMoveStaysAndIsCounted) {
     case ReadOnlyWay::DirectoryByRights:
     case ReadOnlyWay::FolderByRights:
       Fill();
-      if (!PrepareUnprivileged())
-        GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox "
-                        "(needs CAP_SETUID and a temporary directory others can reach)";
+      if (!PrepareUnprivileged()) GTEST_SKIP() << kWhyNoUnprivilegedChild;
       fs::permissions(c.way == ReadOnlyWay::DirectoryByRights ? music : music / "Toto",
                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                       fs::perm_options::remove);
@@ -248,11 +253,11 @@ TEST_P(FullDisk, FilesWhoseFolderCannotBeMadeStayAndAreCounted) {
     while (filler.write(block.data(), block.size())) {
     }
   }
-  struct statvfs fsInfo {};
-  ASSERT_EQ(::statvfs(music.c_str(), &fsInfo), 0);
-  const int spareInodes = static_cast<int>(fsInfo.f_favail);
+  ScopedMount::Space left;
+  ASSERT_TRUE(mount.SpaceLeft(left));
+  const int spareInodes = static_cast<int>(left.inodes);
   ASSERT_LT(spareInodes, kBands) << "the disk is not full enough to matter";
-  ASSERT_LT(fsInfo.f_bavail, 2u) << "the filler did not fill the disk";
+  ASSERT_LT(left.blocks, 2u) << "the filler did not fill the disk";
 
   auto fe = FrontEnd(GetParam());
   const RunResult outcome = RunChecked(fe);
@@ -269,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, FullDisk, testing::ValuesIn(kEveryMode),
 
 // Another program puts a link to a directory outside in the place of a folder the run uses: right
 // after the run made it (through the seam, so the moment is exact), or after the run's first
-// move into it. The run holds its folders open, so no move follows the link.
+// move into it. The run holds its folders open, so no move follows the link; on Windows the
+// folder cannot even be renamed or removed while the run holds it.
 enum class SwapMoment { RightAfterMaking, AfterTheFirstMove };
 
 struct FolderSwap {
@@ -309,14 +315,17 @@ TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   Mp3("Abba - Two.mp3", "Abba", "Abba");
   Mp3("Toto - Three.mp3", "Toto", "Toto");
   bool swapped = false;
+  bool refused = false;  // the folder could be neither renamed nor removed
   auto putLinkInPlace = [&] {
     if (swapped) return;
     swapped = true;
+    std::error_code error;
     if (swap.keepsFolder)
-      fs::rename(music / "Abba", music / "Aside");
+      fs::rename(music / "Abba", music / "Aside", error);
     else
-      fs::remove(music / "Abba");
-    fs::create_directory_symlink(outside, music / "Abba");
+      fs::remove(music / "Abba", error);
+    refused = static_cast<bool>(error);
+    if (!refused) fs::create_directory_symlink(outside, music / "Abba");
   };
   SwappingOps ops;
   auto fe = FrontEnd(mode);
@@ -332,17 +341,18 @@ TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   const Snapshot before = TakeSnapshot(sandbox.path());
   const RunResult result = RunSort(fe, ops, tag);
   ASSERT_TRUE(swapped);
+  EXPECT_EQ(refused, kWindows) << "whether another program may take the folder from the run";
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
   EXPECT_TRUE(fs::is_empty(outside)) << "a move followed the link";
   EXPECT_EQ(result.end, RunEnd::Finished);
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Three.mp3"));
   // Files for the folder went into it where it now lies, or stayed where they were.
+  const bool folderKept = swap.keepsFolder || refused;
+  const fs::path folderNow = music / (refused ? "Abba" : "Aside");
   for (const char* name : {"Abba - One.mp3", "Abba - Two.mp3"}) {
-    EXPECT_TRUE(fs::exists(music / name) ||
-                (swap.keepsFolder && fs::exists(music / "Aside" / name)))
-        << name;
+    EXPECT_TRUE(fs::exists(music / name) || (folderKept && fs::exists(folderNow / name))) << name;
   }
-  if (swap.keepsFolder) {
+  if (folderKept) {
     EXPECT_EQ(result.notSortedCount, 0);
   }
 }

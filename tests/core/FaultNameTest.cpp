@@ -35,9 +35,10 @@ class HostileName : public SortSandbox {
     EXPECT_EQ(outcome.fileCount, 2);
     EXPECT_EQ(outcome.notSortedCount, folder.empty() ? 1 : 0);
     if (folder.empty()) {
-      EXPECT_TRUE(fs::exists(music / fileName));
+      EXPECT_TRUE(fs::exists(music / Utf8Path(fileName)));
     } else {
-      EXPECT_TRUE(fs::exists(music / folder / fileName)) << "expected in \"" << folder << "\"";
+      EXPECT_TRUE(fs::exists(music / Utf8Path(folder) / Utf8Path(fileName)))
+          << "expected in \"" << folder << "\"";
     }
     EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
   }
@@ -46,7 +47,7 @@ class HostileName : public SortSandbox {
 class HostileFileName : public HostileName, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(HostileFileName, GivesAFolderInsideOrStays) {
-  WriteMp3(music / GetParam().text, 300);
+  WriteMp3(music / Utf8Path(GetParam().text), 300);
   Expect(smFileName, GetParam().text, GetParam().folder);
 }
 
@@ -54,20 +55,29 @@ const std::string kLongest = "a" + std::string(246, 'b') + " - x.mp3";  // 255 b
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileFileName,
-    testing::Values(NameCase{"255 bytes", kLongest, "A" + std::string(246, 'b')},
-                    NameCase{"Latin-1 byte, not UTF-8", "\xE4rzte - live.mp3", "\xE4rzte"},
-                    NameCase{"0xFF bytes", "\xFF\xFF - x.mp3", "\xFF\xFF"},
-                    NameCase{"newline", "Ab\nba - x.mp3", "Ab\nba"},
-                    NameCase{"carriage return at the end", "Abba\r - x.mp3", "Abba\r"},
-                    NameCase{"tab only", "\t - x.mp3", "\t"}, NameCase{"one dot", ". - x.mp3", ""},
-                    NameCase{"two dots", ".. - x.mp3", ""},
-                    NameCase{"only dots", "..... - x.mp3", ""},
-                    NameCase{"dots and blanks", ". . - x.mp3", ""},
-                    NameCase{"dots at the end", "R.E.M. - x.mp3", "R.E.M"},
-                    NameCase{"backslash", "\\ - x.mp3", "\\"},
-                    NameCase{"backslash between words", "ac\\dc - x.mp3", "Ac\\Dc"},
-                    NameCase{"leading blanks", "  lead - x.mp3", "  Lead"},
-                    NameCase{"leading dot", ".hidden - x.mp3", ".hidden"}),
+    testing::Values(
+#ifndef _WIN32  // Windows names are Unicode without control characters, and "\" separates
+                // The tests' std::filesystem stops at 260 characters on Windows: paths
+                // longer than that have a test of their own, through the seam.
+        NameCase{"255 bytes", kLongest, "A" + std::string(246, 'b')},
+        NameCase{"Latin-1 byte, not UTF-8", "\xE4rzte - live.mp3", "\xE4rzte"},
+        NameCase{"0xFF bytes", "\xFF\xFF - x.mp3", "\xFF\xFF"},
+        NameCase{"newline", "Ab\nba - x.mp3", "Ab\nba"},
+        NameCase{"carriage return at the end", "Abba\r - x.mp3", "Abba\r"},
+        NameCase{"tab only", "\t - x.mp3", "\t"}, NameCase{"backslash", "\\ - x.mp3", "\\"},
+        NameCase{"backslash between words", "ac\\dc - x.mp3", "Ac\\Dc"},
+#endif
+        // A device name is a folder name only where Windows does not read it.
+        NameCase{"device name", "con - x.mp3", kWindows ? "" : "Con"},
+        NameCase{"device name in lower case", "nul - x.mp3", kWindows ? "" : "Nul"},
+        NameCase{"device name with a number", "LPT1  - x.mp3", kWindows ? "" : "LPT1"},
+        NameCase{"longer than a device name", "Console - x.mp3", "Console"},
+        NameCase{"umlaut", "\xC3\xA4rzte - live.mp3", "\xC3\xA4rzte"},
+        NameCase{"one dot", ". - x.mp3", ""}, NameCase{"two dots", ".. - x.mp3", ""},
+        NameCase{"only dots", "..... - x.mp3", ""}, NameCase{"dots and blanks", ". . - x.mp3", ""},
+        NameCase{"dots at the end", "R.E.M. - x.mp3", "R.E.M"},
+        NameCase{"leading blanks", "  lead - x.mp3", "  Lead"},
+        NameCase{"leading dot", ".hidden - x.mp3", ".hidden"}),
     CaseName);
 
 class HostileTag : public HostileName,
@@ -83,32 +93,36 @@ TEST_P(HostileTag, GivesAFolderInsideOrStays) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, HostileTag,
     testing::Combine(
-        testing::Values(NameCase{"control characters",
-                                 "\x01\x02"
-                                 "ctl",
-                                 "\x01\x02"
-                                 "ctl"},
-                        NameCase{"newline inside", "a\nb", "A\nb"},
-                        NameCase{"0xFF bytes", "\xFF\xFF\xFF", "\xC3\xBF\xC3\xBF\xC3\xBF"},
-                        NameCase{"30 bytes of 0xFF", std::string(30, '\xFF'),
-                                 [] {
-                                   std::string s;
-                                   for (int i = 0; i < 30; ++i) s += "\xC3\xBF";
-                                   return s;
-                                 }()},
-                        NameCase{"only dots", "....", ""}, NameCase{"two dots", "..", ""},
-                        NameCase{"slash", "/", ""}, NameCase{"slashes and dots", "/../..", ""},
-                        NameCase{"dots slash word", "../x", "..x"}, NameCase{"backslash", "\\", ""},
-                        NameCase{"leading blanks", "  lead", "  Lead"},
-                        NameCase{"blank dot blank", " . ", ""},
-                        NameCase{"only zeros", std::string(30, '\0'), ""},
-                        NameCase{"zero and slash inside", "a\0/b"s, "Ab"},
-                        NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"},
-                        NameCase{"slash between words", "AC/DC", "ACDC"},
-                        NameCase{"code page 1252 umlaut", "Die \xC4rzte", "Die \xC3\x84rzte"},
-                        NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\xA4rzte"},
-                        NameCase{"parent directories", "../../etc", "....etc"},
-                        NameCase{"dots at the end", "R.E.M.", "R.E.M"}),
+        testing::Values(
+            NameCase{"control characters",
+                     "\x01\x02"
+                     "ctl",
+                     kWindows ? ""
+                              : "\x01\x02"
+                                "ctl"},
+            NameCase{"newline inside", "a\nb", kWindows ? "" : "A\nb"},
+            NameCase{"device name", "aux", kWindows ? "" : "Aux"},
+            NameCase{"device name with an extension", "com1.mp3", kWindows ? "" : "Com1.mp3"},
+            NameCase{"device name and blanks", "PRN  ", kWindows ? "" : "PRN"},
+            NameCase{"0xFF bytes", "\xFF\xFF\xFF", "\xC3\xBF\xC3\xBF\xC3\xBF"},
+            NameCase{"30 bytes of 0xFF", std::string(30, '\xFF'),
+                     [] {
+                       std::string s;
+                       for (int i = 0; i < 30; ++i) s += "\xC3\xBF";
+                       return s;
+                     }()},
+            NameCase{"only dots", "....", ""}, NameCase{"two dots", "..", ""},
+            NameCase{"slash", "/", ""}, NameCase{"slashes and dots", "/../..", ""},
+            NameCase{"dots slash word", "../x", "..x"}, NameCase{"backslash", "\\", ""},
+            NameCase{"leading blanks", "  lead", "  Lead"}, NameCase{"blank dot blank", " . ", ""},
+            NameCase{"only zeros", std::string(30, '\0'), ""},
+            NameCase{"zero and slash inside", "a\0/b"s, "Ab"},
+            NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"},
+            NameCase{"slash between words", "AC/DC", "ACDC"},
+            NameCase{"code page 1252 umlaut", "Die \xC4rzte", "Die \xC3\x84rzte"},
+            NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\xA4rzte"},
+            NameCase{"parent directories", "../../etc", "....etc"},
+            NameCase{"dots at the end", "R.E.M.", "R.E.M"}),
         testing::Values(smTagArtist, smTagAlbum)),
     [](const auto& info) {
       return Identifier(std::get<0>(info.param).what) + "_" + ModeName(std::get<1>(info.param));

@@ -3,10 +3,6 @@
 // German error, a read that comes up short or fails does too, and files moved before stay
 // moved. Entries that are not files are never opened by the tag reader.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <sstream>
 
@@ -37,18 +33,19 @@ class ThreeFiles : public SortSandbox, public testing::WithParamInterface<Param>
 
 using ReadFault = ThreeFiles<SortMode>;
 
-// Root may open any file; as the user nobody a file without read rights really cannot be
-// opened. The file-name mode never opens a file, so there it is sorted like any other.
+// A file held open for writing by another program (Windows), or one without read rights for the
+// user nobody (root may open any file), really cannot be opened. The file-name mode never opens
+// a file, so there it is sorted like any other; only Windows keeps a file that another program
+// holds open from moving, and it stays, counted as not sorted.
 TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
-  if (!PrepareUnprivileged())
-    GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox";
-  fs::permissions(order[1], fs::perms::none);
+  std::string why;
+  if (!MakeUnopenable(order[1], why)) GTEST_SKIP() << why;
   auto fe = FrontEnd(GetParam());
   SystemFileOps ops;
-  const RunResult outcome = RunChecked(fe, ops, true);
+  const RunResult outcome = RunChecked(fe, ops, kUnopenableNeedsNobody);
   if (GetParam() == smFileName) {
     EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.notSortedCount, 0);
+    EXPECT_EQ(outcome.notSortedCount, kWindows ? 1 : 0);
     return;
   }
   EXPECT_EQ(outcome.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
@@ -61,18 +58,20 @@ TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
 INSTANTIATE_TEST_SUITE_P(Modes, ReadFault, testing::ValuesIn(kEveryMode),
                          [](const auto& info) { return ModeName(info.param); });
 
-// ordalo-cli's whole command in a child process as the user nobody; the child's output is
-// standard output, "|", standard error.
-ChildResult RunCliAsNobody(const CliOptions& options) {
-  return RunInChild(
-      [&](std::string& out) {
-        std::istringstream in;
-        std::ostringstream stdOut, stdErr;
-        const int status = RunCli(options, {in, stdOut, stdErr, false, false});
-        out = stdOut.str() + "|" + stdErr.str();
-        return status;
-      },
-      std::chrono::seconds(kHangSeconds), true);
+// ordalo-cli's whole command, in a child process as the user nobody where a file's rights must
+// bind; the output is standard output, "|", standard error.
+ChildResult RunCliAs(bool nobody, const CliOptions& options) {
+  const auto command = [&](std::string& out) {
+    std::istringstream in;
+    std::ostringstream stdOut, stdErr;
+    const int status = RunCli(options, {in, stdOut, stdErr, false, false});
+    out = stdOut.str() + "|" + stdErr.str();
+    return status;
+  };
+  if (nobody) return RunInChild(command, std::chrono::seconds(kHangSeconds), true);
+  ChildResult result;
+  result.exitCode = command(result.output);
+  return result;
 }
 
 using CliReadFault = SortSandbox;
@@ -81,15 +80,14 @@ using CliReadFault = SortSandbox;
 TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
   Mp3("Abba - Waterloo.mp3", "Abba");
   const std::string path = (music / "Abba - Waterloo.mp3").string();
-  if (!PrepareUnprivileged())
-    GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox";
-  fs::permissions(path, fs::perms::none);
+  std::string why;
+  if (!MakeUnopenable(music / "Abba - Waterloo.mp3", why)) GTEST_SKIP() << why;
   const Snapshot before = TakeSnapshot(sandbox.path());
   CliOptions options;
   options.mode = smTagArtist;
   options.assumeYes = true;
   options.directory = music.string();
-  const ChildResult child = RunCliAsNobody(options);
+  const ChildResult child = RunCliAs(kUnopenableNeedsNobody, options);
   EXPECT_EQ(child.exitCode, 1);
   EXPECT_EQ(child.output, "|Datei " + path + " kann nicht geöffnet werden.\n");
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
@@ -102,8 +100,7 @@ class UnlistableDirectory : public SortSandbox, public testing::WithParamInterfa
   void SetUp() override {
     SortSandbox::SetUp();
     Mp3("Abba - Waterloo.mp3", "Abba");
-    if (!PrepareUnprivileged())
-      GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox";
+    if (!PrepareUnprivileged()) GTEST_SKIP() << kWhyNoUnprivilegedChild;
     fs::permissions(music, fs::perms::owner_write | fs::perms::owner_exec);
   }
   std::string Expected() const {
@@ -128,7 +125,7 @@ TEST_P(UnlistableDirectory, OrdaloCliSaysWhyAndEndsWithStatusTwo) {
   options.assumeYes = true;
   options.dryRun = GetParam();
   options.directory = music.string();
-  const ChildResult child = RunCliAsNobody(options);
+  const ChildResult child = RunCliAs(true, options);
   EXPECT_EQ(child.exitCode, 2);
   EXPECT_EQ(child.output, "|ordalo-cli: " + Expected().substr(0, Expected().size() - 1) + "\n");
 }

@@ -3,11 +3,14 @@
 // listing and its turn: the run leaves them where they are, counts what it cannot sort, and
 // never hangs on them.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include "ChildProcess.h"
 #include "FaultyTag.h"
@@ -26,6 +29,7 @@ bool MakeDirectoryWithFiles(const fs::path& at, const fs::path&) {
   WriteMp3(at / "Abba - deep.mp3", 300);
   return true;
 }
+#ifndef _WIN32  // none of these exists on Windows, and a link needs a privilege there
 bool MakeFifo(const fs::path& at, const fs::path&) {
   return ::mkfifo(at.c_str(), 0644) == 0;
 }
@@ -51,6 +55,7 @@ bool MakeLinkToDirectory(const fs::path& at, const fs::path& subDirectory) {
   fs::create_directory_symlink(subDirectory, at);
   return true;
 }
+#endif
 struct Entry {
   const char* what;
   Maker make;
@@ -63,11 +68,13 @@ void PrintTo(const Entry& e, std::ostream* os) {
 
 const Entry kNotFiles[] = {
     {"directory", MakeDirectoryWithFiles, 'd'},
+#ifndef _WIN32
     {"FIFO", MakeFifo, 'p'},
     {"socket", MakeSocket, 's'},
     {"device", MakeDevice, 'c'},
     {"dangling link", MakeDanglingLink, 'n'},
     {"link to a directory", MakeLinkToDirectory, 'n'},
+#endif
 };
 
 char KindAt(const fs::path& path) {

@@ -84,14 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xC3\x84rzte",
                   "A\xCC\x88rzte",
                   false},
+        // Windows upper-cases one character for one, as its file systems compare names: there
+        // "STRASSE" is another name and gets a folder of its own.
         IndexCase{"sharp s and its capital",
                   {{"Stra\xC3\x9F"
                     "e",
                     true}},
                   "STRASSE",
-                  "Stra\xC3\x9F"
-                  "e",
-                  false},
+                  kWindows ? "STRASSE"
+                           : "Stra\xC3\x9F"
+                             "e",
+                  kWindows},
         IndexCase{"Latin-1 bytes, not UTF-8", {{"\xE4rzte", true}}, "\xC4rzte", "\xC4rzte", true}),
     [](const auto& info) { return Identifier(info.param.what); });
 

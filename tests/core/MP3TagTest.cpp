@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <fstream>
 
 #include "FaultyTag.h"
 #include "MP3Tag.h"
@@ -249,7 +249,7 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
   } catch (const EReadError& e) {
     EXPECT_STREQ(e.what(), "Stream-Read-Fehler");
   }
-  EXPECT_EQ(::fcntl(reader.lastFd, F_GETFD), -1) << "the file was left open";
+  EXPECT_FALSE(IsStillOpen(reader.lastHandle)) << "the file was left open";
   EXPECT_FALSE(eventFired);
   EXPECT_TRUE(reader.Error().empty());  // a raised error leaves Error unchanged
 }
@@ -260,11 +260,11 @@ TEST(TMP3Tag, ReadsTheTagOfAFileOfTwoGibibytesOrMore) {
   Id3v1 tag{.artist = "Big Band"};
   const auto block = tag.Bytes();
   {
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    const off_t size = (off_t{1} << 31) + 4096;  // sparse: takes no real space
-    ASSERT_EQ(::pwrite(fd, block.data(), block.size(), size - 128), 128);
-    ::close(fd);
+    std::ofstream(path, std::ios::binary).put('x');
+    fs::resize_file(path, (std::uintmax_t{1} << 31) + 4096 - 128);  // sparse where it can be
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(block.data()), block.size());
+    ASSERT_TRUE(out.flush());
   }
   TMP3Tag reader;
   reader.SetFilename(path.string());

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "NamingRules.h"
+#include "TestFiles.h"
 
 using namespace ordalo;
+using testing_files::kWindows;
 
 namespace {
 
@@ -71,6 +73,8 @@ TEST(FileNameKey, TakesTheFileNameBeforeTheFirstDash) {
       {"/musik/abba - w.mp3", true, "Abba"},  // the directory keeps its case
       {"Abba - W.mp3", false, "Abba"},
       {"/m/A-B-C.mp3", false, "A"},
+      // "\\" separates the parts of a path on Windows only; elsewhere it is part of a name.
+      {"C:\\Hoer-Spiele\\Abba - W.mp3", false, kWindows ? "Abba" : "C:\\Hoer"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FileNameKey(c.path, c.capitalise), c.expected)
@@ -92,7 +96,31 @@ TEST(DiskFolderName, DropsTrailingBlanksAndDotsAndRefusesEscapes) {
        {"a\0b"s, ""},
        {"R.E.M.", "R.E.M"},
        {"Bjo\xCC\x88rk", "Bj\xC3\xB6rk"},  // decomposed becomes composed
-       {"\xE4rzte", "\xE4rzte"}},          // bytes that are not UTF-8 stay as they are
+       // Bytes that are not UTF-8 stay as they are where names are bytes; Windows names are
+       // Unicode.
+       {"\xE4rzte", kWindows ? "" : "\xE4rzte"},
+       // What Windows cannot hold: reserved device names in any case, with an extension or
+       // blanks after them, control characters and the characters it keeps for paths.
+       {"CON", kWindows ? "" : "CON"},
+       {"nul.txt", kWindows ? "" : "nul.txt"},
+       {"Con ", kWindows ? "" : "Con"},
+       {"Aux .mp3", kWindows ? "" : "Aux .mp3"},
+       {"prn.a.b", kWindows ? "" : "prn.a.b"},
+       {"COM1", kWindows ? "" : "COM1"},
+       {"lpt9.x", kWindows ? "" : "lpt9.x"},
+       {"COM\xC2\xB9", kWindows ? "" : "COM\xC2\xB9"},  // COM with a superscript one
+       {"COM10", "COM10"},
+       {"CONSOLE", "CONSOLE"},
+       {"NULL.txt", "NULL.txt"},
+       {"a\x01"
+        "b",
+        kWindows ? ""
+                 : "a\x01"
+                   "b"},
+       {"a\tb", kWindows ? "" : "a\tb"},
+       {"a<b>c", kWindows ? "" : "a<b>c"},
+       {"a\\b", kWindows ? "" : "a\\b"},
+       {std::string(255, 'x'), std::string(255, 'x')}},
       [](const std::string& s) { return DiskFolderName(s); }, "DiskFolderName");
 }
 

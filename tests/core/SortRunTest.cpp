@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "NamingRules.h"
+#include "PathRules.h"
 #include "ScanDirectory.h"
 #include "SortSandbox.h"
 
@@ -37,14 +42,84 @@ TEST_F(SortRunTest, FileNameModeSortsAndCountsWhatHasNoDash) {
   EXPECT_EQ(fe.positionsSeenAtEvents, (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(SortRunTest, DirectoryTextWithFinalSlashWorksAlike) {
+// However the directory is written, the run sorts inside it, and the question shows it as typed.
+struct Spelling {
+  const char* what;
+  std::string (*spell)(const std::string& directory);
+};
+
+void PrintTo(const Spelling& s, std::ostream* os) {
+  *os << s.what;
+}
+
+class DirectorySpelling : public SortSandbox, public testing::WithParamInterface<Spelling> {};
+
+TEST_P(DirectorySpelling, SortsInsideTheDirectory) {
   Mp3("Abba - Waterloo.mp3");
   auto fe = FrontEnd(smFileName);
-  fe.directory += "/";
+  fe.directory = GetParam().spell(fe.directory);
   RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
-  EXPECT_NE(fe.questions[0].find(fe.directory + "\""), std::string::npos);
+  EXPECT_NE(fe.questions.at(0).find("\"" + fe.directory + "\""), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, DirectorySpelling,
+    testing::Values(Spelling{"as it is", [](const std::string& d) { return d; }},
+                    Spelling{"with a final separator",
+                             [](const std::string& d) { return d + kPathSeparator; }},
+                    Spelling{"with a final slash", [](const std::string& d) { return d + "/"; }},
+                    // "/" typed by a Windows user separates the parts too.
+                    Spelling{"with slashes only",
+                             [](const std::string& d) {
+                               std::string typed = d + "/";
+                               std::replace(typed.begin(), typed.end(), '\\', '/');
+                               return typed;
+                             }}),
+    [](const auto& info) { return Identifier(info.param.what); });
+
+// A directory whose own name holds umlauts: the run opens and sorts it in every mode. (Paths
+// longer than 260 characters have a test of their own, through the seam.)
+struct ChosenDirectoryCase {
+  const char* what;
+  std::vector<std::string> parts;  // below the sandbox
+};
+
+void PrintTo(const ChosenDirectoryCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ChosenDirectory : public SortSandbox,
+                        public testing::WithParamInterface<ChosenDirectoryCase> {};
+
+TEST_P(ChosenDirectory, IsSortedInEveryMode) {
+  fs::path chosen = sandbox.path();
+  for (const auto& part : GetParam().parts) chosen /= Utf8Path(part);
+  music = chosen;
+  for (const SortMode mode : kEveryMode) {
+    fs::create_directories(chosen);
+    Mp3("\xC3\x84rzte - Junge.mp3", "\xC4rzte", "jazz ist anders");
+    Mp3("Solo.mp3");
+    auto fe = FrontEnd(mode);
+    const RunResult result = RunChecked(fe);
+    EXPECT_EQ(result.fileCount, 2) << ModeName(mode);
+    EXPECT_EQ(result.notSortedCount, 1) << ModeName(mode);
+    const std::string folder = mode == smTagAlbum ? "Jazz Ist Anders" : "\xC3\x84rzte";
+    EXPECT_TRUE(fs::exists(chosen / Utf8Path(folder) / Utf8Path("\xC3\x84rzte - Junge.mp3")))
+        << ModeName(mode);
+    fs::remove_all(chosen);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, ChosenDirectory,
+                         testing::Values(ChosenDirectoryCase{"umlauts in its name",
+                                                             {"H\xC3\xB6r-St\xC3\xBC"
+                                                              "cke"}},
+                                         ChosenDirectoryCase{"umlauts on the way to it",
+                                                             {"\xC3\x9C"
+                                                              "ber",
+                                                              "M\xC3\xA4use - Alle"}}),
+                         [](const auto& info) { return Identifier(info.param.what); });
 
 TEST_F(SortRunTest, CapitaliseOffKeepsTheCase) {
   Mp3("abba - waterloo.mp3");
@@ -91,9 +166,11 @@ TEST_F(SortRunTest, OnlyRegularMp3FilesAtTheTopAreTouched) {
   WriteMp3(music / "Sub" / "Abba - Deep.mp3", 300);
   fs::create_directory(music / "Abba - Folder.mp3");
   WriteMp3(music / "Abba - Folder.mp3" / "inner.mp3", 300);
+#ifndef _WIN32  // Windows has no FIFOs, and a link needs a privilege there
   ASSERT_EQ(::mkfifo((music / "Pipe - Line.mp3").c_str(), 0644), 0);
   fs::create_symlink(music / "gone", music / "Dangling - Link.mp3");
   fs::create_directory_symlink(music / "Sub", music / "Dir - Link.mp3");
+#endif
 
   auto fe = FrontEnd(smFileName);
   const RunResult result = RunChecked(fe);
@@ -103,9 +180,11 @@ TEST_F(SortRunTest, OnlyRegularMp3FilesAtTheTopAreTouched) {
                          ".Hidden/.Hidden - Track.mp3", "Abba - Folder.mp3/inner.mp3",
                          "Abba - Notes.txt", "Abba - Old.mp3.bak", "Abba/Abba - Waterloo.mp3",
                          "Queen/Queen - Bohemian.MP3", "Sub/Abba - Deep.mp3"}));
+#ifndef _WIN32
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(music / "Pipe - Line.mp3")));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(music / "Dangling - Link.mp3")));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(music / "Dir - Link.mp3")));
+#endif
 }
 
 TEST_F(SortRunTest, ASecondRunFindsOnlyWhatIsLeft) {
@@ -166,7 +245,7 @@ class FolderReuse : public SortSandbox, public testing::WithParamInterface<Reuse
 
 TEST_P(FolderReuse, OneFolderForEverySpellingOfAName) {
   const ReuseCase& c = GetParam();
-  if (!c.existing.empty()) fs::create_directory(music / c.existing);
+  if (!c.existing.empty()) fs::create_directory(music / Utf8Path(c.existing));
   Mp3(c.fileName, c.artist);
   auto fe = FrontEnd(c.artist.empty() ? smFileName : smTagArtist, false);
   const RunResult result = RunChecked(fe);
@@ -272,6 +351,9 @@ TEST_F(SortRunTest, AFolderMadeForAFailedMoveGoesAgainUnlessAnotherFileUsedIt) {
 // A link written relative to where it lies would point elsewhere from inside a folder, so it
 // stays and counts as not sorted; a link with an absolute target moves like a file.
 TEST_F(SortRunTest, RelativeLinksStayAndAbsoluteLinksMove) {
+  if (kWindows)
+    GTEST_SKIP() << "a symbolic link on Windows needs a privilege that a user's run lacks, and "
+                    "wine shows Unix links as what they point to";
   const fs::path elsewhere = sandbox / "elsewhere";
   fs::create_directory(elsewhere);
   WriteMp3(elsewhere / "target.mp3", 300);
@@ -392,6 +474,21 @@ const DryRunCase kDryRunCases[] = {
          WriteMp3(dir / ("second" + std::to_string(i) + ".mp3"), 300, &named);
        }
      }},
+    // Names that Windows cannot hold are not sortable there, in the dry run as in the real one.
+    {"device names from file names", smFileName,
+     [](const fs::path& dir) {
+       for (const char* name :
+            {"con - a.mp3", "Lpt1 - b.mp3", "aux - c.mp3", "Nul  - d.mp3", "Abba - e.mp3"})
+         WriteMp3(dir / name, 300);
+     }},
+    {"device names and control characters from tags", smTagArtist,
+     [](const fs::path& dir) {
+       const char* const artists[] = {"nul", "COM3.x", "a\x01z", "prn ", "Abba"};
+       for (int i = 0; i < 5; ++i) {
+         Id3v1 tag{.artist = artists[i]};
+         WriteMp3(dir / ("t" + std::to_string(i) + ".mp3"), 300, &tag);
+       }
+     }},
 };
 
 class DryRun : public SortSandbox, public testing::WithParamInterface<DryRunCase> {};
@@ -413,7 +510,7 @@ TEST_P(DryRun, PredictsTheRealRunAndChangesNothing) {
   auto outcomes = [](const ScriptedFrontEnd& fe) {
     std::map<std::string, std::pair<std::string, FileOutcome>> byName;
     for (const auto& r : fe.reports)
-      byName[fs::path(r.path).filename().string()] = {r.folder, r.outcome};
+      byName[Utf8Path(r.path).filename().string()] = {r.folder, r.outcome};
     return byName;
   };
   EXPECT_EQ(outcomes(dry), outcomes(real));

@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "ChildProcess.h"
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,9 +19,37 @@
 
 #include <cerrno>
 #include <exception>
-#include <stdexcept>
+#endif
 
 namespace testing_files {
+
+#ifdef _WIN32
+
+const char* const kWhyNoUnprivilegedChild =
+    "Windows has no fork and no user nobody, and wine grants every right: no child process "
+    "can run where permissions bind";
+
+ChildResult RunInChild(const std::function<int(std::string&)>&, std::chrono::milliseconds, bool) {
+  throw std::runtime_error(kWhyNoUnprivilegedChild);
+}
+
+void GiveToNobody(const std::filesystem::path&) {}
+
+bool CanWorkUnprivileged(const std::filesystem::path&) {
+  return false;
+}
+
+ordalo::platform::Handle HoldOpenForWriting(const std::filesystem::path& file) {
+  return ordalo::platform::Handle(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                nullptr));
+}
+
+#else
+
+const char* const kWhyNoUnprivilegedChild =
+    "no child process can become the user nobody and write in the sandbox (needs CAP_SETUID "
+    "and a temporary directory others can reach)";
 
 namespace {
 
@@ -106,30 +144,38 @@ bool CanWorkUnprivileged(const std::filesystem::path& directory) {
   return probe.exitCode == 0;
 }
 
-namespace {
-
-constexpr char kHangMessage[] =
-    "\nFAILED: the sort did not finish in time; it hangs (bounded by ScopedHangLimit)\n";
-
-extern "C" void OnHang(int) {
-  const auto ignored = ::write(STDERR_FILENO, kHangMessage, sizeof kHangMessage - 1);
-  (void)ignored;
-  ::_exit(1);
+ordalo::platform::Handle HoldOpenForWriting(const std::filesystem::path&) {
+  return {};
 }
 
-}  // namespace
+#endif
 
-ScopedHangLimit::ScopedHangLimit(unsigned seconds) {
-  struct sigaction action {};
-  action.sa_handler = OnHang;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGALRM, &action, nullptr);
-  ::alarm(seconds);
+struct ScopedHangLimit::Watch {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::thread watcher;
+};
+
+ScopedHangLimit::ScopedHangLimit(unsigned seconds) : watch_(std::make_unique<Watch>()) {
+  watch_->watcher = std::thread([watch = watch_.get(), seconds] {
+    std::unique_lock lock(watch->mutex);
+    if (watch->ended.wait_for(lock, std::chrono::seconds(seconds), [&] { return watch->done; }))
+      return;
+    std::fputs("\nFAILED: the sort did not finish in time; it hangs (bounded by ScopedHangLimit)\n",
+               stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  });
 }
 
 ScopedHangLimit::~ScopedHangLimit() {
-  ::alarm(0);
-  ::signal(SIGALRM, SIG_DFL);
+  {
+    const std::lock_guard lock(watch_->mutex);
+    watch_->done = true;
+  }
+  watch_->ended.notify_one();
+  watch_->watcher.join();
 }
 
 }  // namespace testing_files

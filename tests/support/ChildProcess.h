@@ -3,16 +3,17 @@
 // user, since the tests run as root and permission bits do not stop root.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "FileSystem.h"
 
 namespace testing_files {
 
-inline constexpr uid_t kNobody = 65534;
+inline constexpr unsigned kNobody = 65534;
 // The exit code of a child that could not become an ordinary user.
 inline constexpr int kCannotDropPrivileges = 77;
 
@@ -33,17 +34,29 @@ ChildResult RunInChild(const std::function<int(std::string& out)>& body,
 void GiveToNobody(const std::filesystem::path& root);
 
 // True when an unprivileged child can be made and can write into `directory`; otherwise a
-// test that needs one should be skipped.
+// test that needs one should be skipped, saying kWhyNoUnprivilegedChild. Windows has neither
+// fork nor the user nobody, and wine grants every right, so there never.
 bool CanWorkUnprivileged(const std::filesystem::path& directory);
+extern const char* const kWhyNoUnprivilegedChild;
+
+// Another program holding `file` open for writing, as an editor or a tagger does, until the
+// handle closes. Only Windows has share modes that keep a reader out: elsewhere the handle is
+// closed at once.
+ordalo::platform::Handle HoldOpenForWriting(const std::filesystem::path& file);
 
 // Ends the whole test program with a message if it is still inside its scope after `seconds`:
 // a run that hangs fails instead of blocking the test suite.
+// A watching thread does it, the same on every system.
 class ScopedHangLimit {
  public:
   explicit ScopedHangLimit(unsigned seconds);
   ~ScopedHangLimit();
   ScopedHangLimit(const ScopedHangLimit&) = delete;
   ScopedHangLimit& operator=(const ScopedHangLimit&) = delete;
+
+ private:
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace testing_files

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "FaultyTag.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#endif
+
 namespace testing_files {
 
 bool FaultyTag::Strikes(Fault which) const {
@@ -13,7 +19,7 @@ std::error_code FaultyTag::OpenFile(const std::string& path, ordalo::platform::R
   if (onOpen) onOpen(current_, path);
   if (Strikes(Fault::Open)) return std::make_error_code(std::errc::permission_denied);
   const auto error = TMP3Tag::OpenFile(path, out);
-  if (!error) lastFd = out.handle.Native();
+  if (!error) lastHandle = out.handle.Native();
   return error;
 }
 
@@ -23,6 +29,15 @@ long long FaultyTag::ReadAt(const ordalo::platform::ReadFile& file, unsigned cha
   if (Strikes(Fault::FailedRead)) return -1;
   if (Strikes(Fault::ShortRead) && count > 0) count -= 1;  // the kernel gives one byte less
   return TMP3Tag::ReadAt(file, buffer, count, offset);
+}
+
+bool IsStillOpen(ordalo::platform::NativeHandle handle) {
+#ifdef _WIN32
+  DWORD flags = 0;
+  return ::GetHandleInformation(handle, &flags) != 0;
+#else
+  return ::fcntl(handle, F_GETFD) != -1;
+#endif
 }
 
 }  // namespace testing_files

@@ -24,9 +24,9 @@ class FaultyTag : public ordalo::TMP3Tag {
   // Called at each open with its number, before the fault, for a look at the world just then.
   std::function<void(int index, const std::string& path)> onOpen;
 
-  int opens = 0;         // how many opens were asked for
-  int reads = 0;         // how many reads were asked for
-  int lastFd = -1;       // the descriptor of the last open that worked
+  int opens = 0;  // how many opens were asked for
+  int reads = 0;  // how many reads were asked for
+  ordalo::platform::NativeHandle lastHandle = ordalo::platform::kNoHandle;  // last open that worked
   std::string lastPath;  // the path of the last open
 
  protected:
@@ -38,5 +38,8 @@ class FaultyTag : public ordalo::TMP3Tag {
   bool Strikes(Fault which) const;
   int current_ = -1;
 };
+
+// True while the system still knows the handle: a file that was left open.
+bool IsStillOpen(ordalo::platform::NativeHandle handle);
 
 }  // namespace testing_files

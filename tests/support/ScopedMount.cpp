@@ -1,7 +1,58 @@
 // SPDX-License-Identifier: MIT
 #include "ScopedMount.h"
 
+#ifdef _WIN32
+
+namespace testing_files {
+
+bool ScopedMount::Fail(const std::string& what) {
+  why_ = what + " " + at_.string() + " is a Linux test: Windows has no mounts a test can make";
+  return false;
+}
+
+ScopedMount ScopedMount::Tmpfs(const std::filesystem::path& at, const std::string&) {
+  ScopedMount mount(at, false);
+  mount.ok_ = mount.Fail("mounting a file system at");
+  return mount;
+}
+
+ScopedMount ScopedMount::Bind(const std::filesystem::path& at) {
+  return Tmpfs(at, "");
+}
+
+ScopedMount ScopedMount::Bindfs(const std::filesystem::path&, const std::filesystem::path& at) {
+  return Tmpfs(at, "");
+}
+
+ScopedMount ScopedMount::ExfatImage(const std::filesystem::path&, const std::filesystem::path& at,
+                                    int) {
+  return Tmpfs(at, "");
+}
+
+ScopedMount ScopedMount::FatImage(const std::filesystem::path&, const std::filesystem::path& at,
+                                  int) {
+  return Tmpfs(at, "");
+}
+
+ScopedMount::ScopedMount(ScopedMount&& other) noexcept
+    : at_(other.at_), bind_(other.bind_), ok_(false), why_(other.why_) {}
+
+ScopedMount::~ScopedMount() = default;
+
+bool ScopedMount::MakeReadOnly() {
+  return Fail("making read-only");
+}
+
+bool ScopedMount::SpaceLeft(Space&) const {
+  return false;
+}
+
+}  // namespace testing_files
+
+#else
+
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -108,4 +159,13 @@ bool ScopedMount::MakeReadOnly() {
          Fail("making read-only the mount at");
 }
 
+bool ScopedMount::SpaceLeft(Space& space) const {
+  struct statvfs info {};
+  if (::statvfs(at_.c_str(), &info) != 0) return false;
+  space = {info.f_favail, info.f_bavail};
+  return true;
+}
+
 }  // namespace testing_files
+
+#endif

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A file system mounted for one test: a small tmpfs, or a directory bound onto itself, made
-// read-only when asked. Mounting needs rights a test machine may not give; the test then
-// skips with the reason.
+// read-only when asked. Mounting needs rights a test machine may not give, and Windows has no
+// such mounts at all; the test then skips with the reason.
 #pragma once
 
 #include <filesystem>
@@ -32,6 +32,12 @@ class ScopedMount {
   const std::string& why() const { return why_; }  // why mounting failed
   // Makes the mount read-only; false (with why()) when refused.
   bool MakeReadOnly();
+  // What is left on the mounted file system: inodes and blocks free for a user.
+  struct Space {
+    unsigned long long inodes = 0;
+    unsigned long long blocks = 0;
+  };
+  bool SpaceLeft(Space& space) const;
 
  private:
   ScopedMount(std::filesystem::path at, bool bind) : at_(std::move(at)), bind_(bind) {}

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
+#include "PathRules.h"
 
 namespace testing_files {
 
@@ -42,7 +43,7 @@ void SortSandbox::SetUp() {
 void SortSandbox::Mp3(const std::string& name, const std::string& artist,
                       const std::string& album) {
   Id3v1 tag{.title = "t", .artist = artist, .album = album, .pad = ' '};
-  WriteMp3(music / name, 400, artist.empty() && album.empty() ? nullptr : &tag);
+  WriteMp3(music / Utf8Path(name), 400, artist.empty() && album.empty() ? nullptr : &tag);
 }
 
 ScriptedFrontEnd SortSandbox::FrontEnd(SortMode mode, bool capitalise) const {
@@ -50,13 +51,13 @@ ScriptedFrontEnd SortSandbox::FrontEnd(SortMode mode, bool capitalise) const {
 }
 
 std::string SortSandbox::Rel(const fs::path& path) const {
-  return path.lexically_relative(sandbox.path()).string();
+  return path.lexically_relative(sandbox.path()).generic_string();
 }
 
 FileList SortSandbox::ListingOrder() const {
   SystemFileOps ops;
   DirectoryScan scan;
-  const std::string directory = music.string() + "/";
+  const std::string directory = WithFinalSeparator(music.string());
   if (ops.OpenDirectory(directory) || ScanDirectory(ops, directory, scan))
     throw std::runtime_error("cannot list " + directory);
   return scan.files;
@@ -69,6 +70,20 @@ std::vector<std::string> SortSandbox::Files() const {
 bool SortSandbox::PrepareUnprivileged() {
   GiveToNobody(sandbox.path());
   return CanWorkUnprivileged(music);
+}
+
+bool SortSandbox::MakeUnopenable(const fs::path& file, std::string& why) {
+  if (!kUnopenableNeedsNobody) {
+    writers_.push_back(HoldOpenForWriting(file));
+    why = "the file could not be held open for writing";
+    return writers_.back().IsOpen();
+  }
+  if (!PrepareUnprivileged()) {
+    why = kWhyNoUnprivilegedChild;
+    return false;
+  }
+  fs::permissions(file, fs::perms::none);
+  return true;
 }
 
 RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe) {
@@ -154,19 +169,19 @@ RunResult SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
 }
 
 void SortSandbox::CheckEntries(const EntryKinds& before, const EntryKinds& after) const {
-  const fs::path chosen = Rel(music);
+  const fs::path chosen = Utf8Path(Rel(music));
   auto kindAfter = [&](const std::string& path) {
     const auto it = after.find(path);
     return it == after.end() ? '-' : it->second;
   };
   for (const auto& [path, kind] : before) {
     if (kind == 'f') continue;  // files are followed by their snapshot
-    if (kind == 'l' && fs::path(path).parent_path() == chosen && kindAfter(path) == '-') {
+    if (kind == 'l' && Utf8Path(path).parent_path() == chosen && kindAfter(path) == '-') {
       // A link to a file is sorted like a file: it may now lie in one folder.
       const auto moved = std::count_if(after.begin(), after.end(), [&](const auto& entry) {
-        const fs::path now(entry.first);
+        const fs::path now = Utf8Path(entry.first);
         return (entry.second == 'l' || entry.second == 'n') &&
-               now.filename() == fs::path(path).filename() &&
+               now.filename() == Utf8Path(path).filename() &&
                now.parent_path().parent_path() == chosen && !before.contains(entry.first);
       });
       EXPECT_EQ(moved, 1) << "link " << path << " vanished";
@@ -176,7 +191,7 @@ void SortSandbox::CheckEntries(const EntryKinds& before, const EntryKinds& after
   }
   for (const auto& [path, kind] : after) {
     if (before.contains(path)) continue;
-    const fs::path now(path);
+    const fs::path now = Utf8Path(path);
     if (kind == 'd') {
       EXPECT_EQ(now.parent_path(), chosen) << "folder " << path << " made outside";
     } else {
@@ -208,15 +223,17 @@ void SortSandbox::CheckReports(const ScriptedFrontEnd& fe, const RunResult& outc
   for (std::size_t i = 0; i < fe.reports.size(); ++i) lastReport[fe.reports[i].path] = i;
   for (std::size_t i = 0; i < fe.reports.size(); ++i) {
     const FileReport& r = fe.reports[i];
-    const std::string name = fs::path(r.path).filename().string();
+    const fs::path folder = Utf8Path(r.folder);
+    const fs::path name = Utf8Path(r.path).filename();
     if (r.outcome == FileOutcome::Moved) {
       EXPECT_TRUE(!r.folder.empty() && r.folder != "." && r.folder != ".." &&
-                  r.folder.find('/') == std::string::npos)
+                  r.folder.find_first_of(kPathSeparators) == std::string::npos)
           << "folder \"" << r.folder << "\"";
-      EXPECT_TRUE(fs::is_directory(fs::symlink_status(music / r.folder))) << r.folder;
-      EXPECT_TRUE(fs::exists(fs::symlink_status(music / r.folder / name))) << r.path;
-    } else if (lastReport[r.path] == i && before.contains(Rel(r.path))) {
-      EXPECT_TRUE(after.contains(Rel(r.path))) << r.path << " is not sorted, yet it moved";
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(music / folder))) << r.folder;
+      EXPECT_TRUE(fs::exists(fs::symlink_status(music / folder / name))) << r.path;
+    } else if (lastReport[r.path] == i && before.contains(Rel(Utf8Path(r.path)))) {
+      EXPECT_TRUE(after.contains(Rel(Utf8Path(r.path))))
+          << r.path << " is not sorted, yet it moved";
     }
   }
 }

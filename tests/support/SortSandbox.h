@@ -53,6 +53,13 @@ class SortSandbox : public testing::Test {
   // Hands the sandbox to the user nobody. False when no such child can work in it here.
   bool PrepareUnprivileged();
 
+  // Makes a file impossible to open for reading, as a user meets it: on Windows another program
+  // holds it open for writing, which the tag reader's sharing refuses; elsewhere it loses its
+  // rights, which bind only an ordinary user, so the run must then go to a child process as the
+  // user nobody. False, with the reason, where this machine cannot.
+  bool MakeUnopenable(const fs::path& file, std::string& why);
+  static constexpr bool kUnopenableNeedsNobody = !kWindows;
+
   // The files of the chosen directory in the order a run meets them.
   FileList ListingOrder() const;
   // Files below the chosen directory, relative to it.
@@ -65,6 +72,8 @@ class SortSandbox : public testing::Test {
   void CheckEntries(const EntryKinds& before, const EntryKinds& after) const;
   void CheckReports(const ScriptedFrontEnd& fe, const RunResult& outcome, const Snapshot& before,
                     const Snapshot& after) const;
+
+  std::vector<ordalo::platform::Handle> writers_;  // other programs' handles, see MakeUnopenable
 };
 
 }  // namespace testing_files

@@ -2,17 +2,29 @@
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace testing_files {
 
+fs::path Utf8Path(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "ordalo-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate =
+        fs::temp_directory_path() / ("ordalo-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) {
+      fs::permissions(candidate, fs::perms::owner_all);  // as private as mkdtemp makes it
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary directory could be made");
 }
 
 TempDir::~TempDir() {
@@ -77,7 +89,7 @@ Snapshot TakeSnapshot(const fs::path& root) {
        it.increment(ec)) {
     std::error_code entryError;  // a dangling link must not end the walk
     if (it->is_regular_file(entryError) && !it->is_symlink(entryError))
-      snapshot[fs::relative(it->path(), root).string()] = ReadFile(it->path());
+      snapshot[fs::relative(it->path(), root).generic_string()] = ReadFile(it->path());
   }
   return snapshot;
 }
@@ -85,9 +97,9 @@ Snapshot TakeSnapshot(const fs::path& root) {
 void ExpectNothingLost(const Snapshot& before, const Snapshot& after) {
   std::multimap<std::pair<std::string, std::string>, std::string> afterByNameAndBytes;
   for (const auto& [path, bytes] : after)
-    afterByNameAndBytes.emplace(std::pair{fs::path(path).filename().string(), bytes}, path);
+    afterByNameAndBytes.emplace(std::pair{Utf8Path(path).filename().string(), bytes}, path);
   for (const auto& [path, bytes] : before) {
-    const auto key = std::pair{fs::path(path).filename().string(), bytes};
+    const auto key = std::pair{Utf8Path(path).filename().string(), bytes};
     const auto count = afterByNameAndBytes.count(key);
     EXPECT_EQ(count, 1u) << "file " << path << " exists " << count << " times afterwards";
   }
@@ -100,13 +112,15 @@ std::vector<std::string> Paths(const Snapshot& snapshot) {
   return paths;
 }
 
-void ExpectKeptInside(const Snapshot& before, const Snapshot& after, const fs::path& chosen) {
+void ExpectKeptInside(const Snapshot& before, const Snapshot& after, std::string_view chosenText) {
+  const fs::path chosen = Utf8Path(chosenText);
   ExpectNothingLost(before, after);
   std::multimap<std::pair<std::string, std::string>, fs::path> afterByNameAndBytes;
   for (const auto& [path, bytes] : after)
-    afterByNameAndBytes.emplace(std::pair{fs::path(path).filename().string(), bytes}, path);
+    afterByNameAndBytes.emplace(std::pair{Utf8Path(path).filename().string(), bytes},
+                                Utf8Path(path));
   for (const auto& [path, bytes] : before) {
-    const fs::path was(path);
+    const fs::path was = Utf8Path(path);
     const auto found = afterByNameAndBytes.find({was.filename().string(), bytes});
     if (found == afterByNameAndBytes.end() || found->second == was) continue;
     const fs::path& now = found->second;
@@ -129,7 +143,7 @@ EntryKinds ListEntries(const fs::path& root) {
     const auto known = kKinds.find(type);
     char kind = known == kKinds.end() ? '?' : known->second;
     if (type == symlink) kind = it->is_regular_file(entryError) ? 'l' : 'n';
-    kinds[it->path().lexically_relative(root).string()] = kind;  // links stay unresolved
+    kinds[it->path().lexically_relative(root).generic_string()] = kind;  // links unresolved
   }
   return kinds;
 }

@@ -16,6 +16,19 @@ namespace testing_files {
 
 namespace fs = std::filesystem;
 
+// The file system the tests run on: Windows holds names without regard to letter case, keeps no
+// FIFOs, sockets or devices in a folder, and refuses to rename a folder that another program
+// holds open. Rows of the case tables that only one kind can show depend on this.
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
+// A path from UTF-8 text. std::filesystem reads a plain string in the system's narrow encoding,
+// which on Windows is the ANSI code page, never UTF-8; the tests' names are UTF-8.
+fs::path Utf8Path(std::string_view utf8);
+
 class TempDir {
  public:
   TempDir();
@@ -52,7 +65,8 @@ void WriteMp3(const fs::path& path, std::size_t bodySize, const Id3v1* tag = nul
 void WriteFile(const fs::path& path, std::string_view bytes);
 std::string ReadFile(const fs::path& path);
 
-// Every regular file below a root: its path relative to the root and its bytes.
+// Every regular file below a root: its path relative to the root ("/" between its parts on
+// every system) and its bytes.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot TakeSnapshot(const fs::path& root);
 
@@ -64,9 +78,9 @@ void ExpectNothingLost(const Snapshot& before, const Snapshot& after);
 std::vector<std::string> Paths(const Snapshot& snapshot);
 
 // ExpectNothingLost, and where each file went: one that lay directly in `chosen` (a path
-// relative to the snapshots' root) stays there or lies directly in a folder directly inside
-// it; every other file keeps its place.
-void ExpectKeptInside(const Snapshot& before, const Snapshot& after, const fs::path& chosen);
+// relative to the snapshots' root, as snapshots write it) stays there or lies directly in a
+// folder directly inside it; every other file keeps its place.
+void ExpectKeptInside(const Snapshot& before, const Snapshot& after, std::string_view chosen);
 
 // Every entry below a root, of any kind, without following links: its relative path and its
 // kind ('d' directory, 'f' file, 'l' link to a file, 'n' any other link, 'p' FIFO, 's' socket,
