@@ -31,6 +31,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (interruptFlag) *interruptFlag = true;
   ::SetEvent(InterruptEvent());
+  // A question waiting for its answer returns now (not every console ends the read itself).
+  ::CancelIoEx(::GetStdHandle(STD_INPUT_HANDLE), nullptr);
   return TRUE;
 }
 
