@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # ordalo-cli as a user runs it: exit codes, a real sort, and a dry run that changes nothing.
+# ORDALO_CLI names the program: ordalo-cli, or ordalo-cli.exe under wine through
+# tests/cli/wine-ordalo-cli.sh, which passes every check alike.
 set -u
 cli=${ORDALO_CLI:?}
 work=$(mktemp -d)
@@ -26,19 +28,21 @@ version_pattern='^ordalo-cli [0-9]+(\.[0-9]+)+$'
 "$cli" 2>/dev/null; check "missing directory argument exits 2" 2 $?
 "$cli" --yes "$work/none" 2>/dev/null; check "directory that does not exist exits 2" 2 $?
 
-make_music "$work/m"
-before=$(listing "$work/m")
-"$cli" "$work/m" </dev/null 2>/dev/null; check "no terminal and no --yes exits 2" 2 $?
-check "refusing changed nothing" "$before" "$(listing "$work/m")"
+# A directory named with umlauts, as music folders are.
+m="$work/Müsik"
+make_music "$m"
+before=$(listing "$m")
+"$cli" "$m" </dev/null 2>/dev/null; check "no terminal and no --yes exits 2" 2 $?
+check "refusing changed nothing" "$before" "$(listing "$m")"
 
-out=$("$cli" --dry-run "$work/m"); check "--dry-run exits 0" 0 $?
-check "--dry-run changed nothing" "$before" "$(listing "$work/m")"
+out=$("$cli" --dry-run "$m"); check "--dry-run exits 0" 0 $?
+check "--dry-run changed nothing" "$before" "$(listing "$m")"
 check "--dry-run prints the summary" 1 "$(grep -c '2 Dateien von insgesammt 3 sortiert' <<<"$out")"
 
-out=$("$cli" --yes "$work/m"); check "a real run exits 0" 0 $?
-check "summary" "Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 3 sortiert, 
-1 Dateien konnten nicht sortiert werden." "$out"
-check "files kept their bytes" "$(sed 's# \./# ./Abba/#; s#Abba/Queen#Queen/Queen#; s#Abba/Solo#Solo#' <<<"$before" | sort)" "$(listing "$work/m")"
+# The summary exactly, with plain line feeds however the output is redirected.
+out=$("$cli" --yes "$m" | od -An -c | tr -s ' \n' ' '); check "a real run exits 0" 0 "${PIPESTATUS[0]}"
+check "summary" "$(printf 'Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 3 sortiert, \n1 Dateien konnten nicht sortiert werden.\n' | od -An -c | tr -s ' \n' ' ')" "$out"
+check "files kept their bytes" "$(sed 's# \./# ./Abba/#; s#Abba/Queen#Queen/Queen#; s#Abba/Solo#Solo#' <<<"$before" | sort)" "$(listing "$m")"
 
 # Output that cannot be written is an error, and the files are sorted all the same.
 make_music "$work/closed"
@@ -50,23 +54,22 @@ if [ -w /dev/full ]; then
   check "a full disk says why" 1 "$(grep -c 'Schreibfehler: No space left on device' "$work/err")"
 fi
 
-# Ctrl-C while a question waits on a terminal: exit 130, nothing changed. `script` gives the
-# program a terminal; every wait has a deadline.
-if command -v script >/dev/null && command -v pgrep >/dev/null; then
+# Ctrl-C typed while a question waits on a terminal: exit 130, nothing changed. `script` gives
+# the program a terminal (under wine a console); every wait has a deadline.
+if command -v script >/dev/null; then
   make_music "$work/asked"
   before=$(listing "$work/asked")
   mkfifo "$work/keys"
   script -qefc "'$cli' '$work/asked'" /dev/null <"$work/keys" >"$work/asked.out" 2>&1 &
   scriptPid=$!
   exec 7>"$work/keys"  # the terminal's input stays open: the question waits
-  pid=""
-  for _ in $(seq 100); do
-    pid=$(pgrep -f "^$cli $work/asked\$" | head -n 1)
-    [ -n "$pid" ] && grep -q "sortieren" "$work/asked.out" && break
+  for _ in $(seq 200); do
+    grep -q "sortieren" "$work/asked.out" && break
     sleep 0.1
   done
-  if [ -n "$pid" ]; then
-    kill -INT "$pid"
+  if grep -q "sortieren" "$work/asked.out"; then
+    sleep 0.5  # the question now waits for its answer
+    printf '\003' >&7
     for _ in $(seq 100); do kill -0 "$scriptPid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$scriptPid" 2>/dev/null
     wait "$scriptPid"; check "Ctrl-C at a question exits 130" 130 $?
