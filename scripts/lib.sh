@@ -26,7 +26,8 @@ TEST_PACKAGES=(pkg-config libtag1-dev
   fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps)
 # The Windows programs: the mingw-w64 cross compiler with posix threads, and wine to run what
 # it builds (the package wine puts the `wine` command on the PATH; wine64 alone does not).
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
+WINDOWS_TEST_PACKAGES=(wine wine64)
 # tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
 SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 

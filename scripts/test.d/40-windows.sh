@@ -7,7 +7,8 @@
 # with the same status.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
-ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+# GoogleTest is built from the source that libgtest-dev (a core package) brings.
+ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 build="$ROOT/build-windows"
 started=$SECONDS
 fail() {
