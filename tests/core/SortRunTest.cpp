@@ -78,6 +78,37 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const auto& info) { return Identifier(info.param.what); });
 
+#ifdef _WIN32
+// A drive's root is a directory like any other, written "C:\", "C:/" or "C:", which gets its
+// separator. A dry run over the root of the sandbox's own drive lists it and changes nothing;
+// where a file can be put there for a moment, it shows the paths the run builds from the root.
+TEST(DriveRoot, IsADirectoryLikeAnyOther) {
+  TempDir sandbox;
+  const std::string drive = sandbox.path().root_name().string();
+  const std::string sandboxName = sandbox.path().filename().string();
+  const std::string probe = "Ordalo Probe " + sandboxName.substr(sandboxName.rfind('-') + 1);
+  const std::string name = probe + " - x.mp3";
+  WriteMp3(sandbox / name, 300);
+  std::error_code refused;
+  fs::rename(sandbox / name, fs::path(drive + "\\") / name, refused);
+  for (const std::string& typed : {drive + "\\", drive + "/", drive}) {
+    ScriptedFrontEnd fe(typed, smFileName, true);
+    DryRunFileOps ops;
+    TMP3Tag tag;
+    const RunResult result = RunSort(fe, ops, tag);
+    EXPECT_EQ(result.end, RunEnd::Finished) << typed << ": " << result.error;
+    const auto ours = std::find_if(fe.reports.begin(), fe.reports.end(),
+                                   [&](const FileReport& r) { return r.path.ends_with(name); });
+    if (refused) continue;
+    ASSERT_NE(ours, fe.reports.end()) << typed;
+    EXPECT_EQ(ours->path, WithFinalSeparator(typed) + name) << typed;
+    EXPECT_EQ(ours->outcome, FileOutcome::Moved) << typed;
+    EXPECT_EQ(ours->folder, probe) << typed;
+  }
+  if (!refused) fs::remove(fs::path(drive + "\\") / name);
+}
+#endif
+
 // A directory whose own name holds umlauts: the run opens and sorts it in every mode. (Paths
 // longer than 260 characters have a test of their own, through the seam.)
 struct ChosenDirectoryCase {
