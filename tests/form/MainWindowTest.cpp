@@ -532,6 +532,29 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
   }
 }
 
+// The run takes the mode and the option when Start is pressed: clicks during the run change
+// the buttons for the next run only. Taken from the buttons as the run asks, a click on another
+// mode started a second pass that counted the moved files again, and the option changed the
+// names of the files still to come.
+TEST_F(MainWindowTest, ModeAndOptionAreTakenWhenStartIsPressed) {
+  const Snapshot before =
+      MakeFiles({{"abba - a.mp3", ""}, {"queen - b.mp3", ""}, {"nodash.mp3", ""}});
+  host.onEvents = [&] {
+    if (host.eventRounds != 1) return;
+    Click(window, window.FlatRadioButton2);
+    Click(window, window.Label2);
+  };
+  StartRun();
+  EXPECT_TRUE(window.FlatRadioButton2.Checked());
+  EXPECT_FALSE(window.FlatCheckBox1.Checked());
+  EXPECT_EQ(host.eventRounds, 3);  // one pass
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 3)});
+  const Snapshot after = TakeSnapshot(dir.path());
+  ExpectNothingLost(before, after);
+  EXPECT_EQ(Paths(after),
+            (std::vector<std::string>{"Abba/abba - a.mp3", "Queen/queen - b.mp3", "nodash.mp3"}));
+}
+
 TEST_F(MainWindowTest, StartDuringARunIsIgnored) {
   const auto [before, probe] = RunOverThreeTaggedFiles([&] {
     EXPECT_TRUE(window.Running());

@@ -14,25 +14,34 @@ constexpr const char* kBarCaption = "::: " ORDALO_PUBLISHER_SITE "  Ordalo";
 
 }  // namespace
 
-// The run as the window drives it: inputs from the controls, questions and the summary through
-// the dialogs, the progress bar on the window, and the window's events once per file.
+// The run as the window drives it: the directory from the field, questions and the summary
+// through the dialogs, the progress bar on the window, and the window's events once per file.
+//
+// The mode and the option are taken once, when Start is pressed; clicks during a run change the
+// buttons for the next run. The run asks for the mode before each pass and for the option at
+// each file, and the controls stay live during a run: answered from the buttons, changing the
+// mode mid-run used to start a second pass that counted the moved files again.
 class MainWindow::RunFrontEnd : public SortFrontEnd {
  public:
-  explicit RunFrontEnd(MainWindow& window) : window_(window) {}
+  explicit RunFrontEnd(MainWindow& window)
+      : window_(window),
+        modes_{window.FlatRadioButton1.Checked(), window.FlatRadioButton2.Checked(),
+               window.FlatRadioButton3.Checked()},
+        capitalise_(window.FlatCheckBox1.Checked()) {}
 
   std::string DirectoryText() override { return window_.FlatEdit1.Text(); }
   bool IsModeChecked(SortMode mode) override {
     switch (mode) {
       case smFileName:
-        return window_.FlatRadioButton1.Checked();
+        return modes_[0];
       case smTagArtist:
-        return window_.FlatRadioButton2.Checked();
+        return modes_[1];
       case smTagAlbum:
-        return window_.FlatRadioButton3.Checked();
+        return modes_[2];
     }
     return false;
   }
-  bool CapitaliseChecked() override { return window_.FlatCheckBox1.Checked(); }
+  bool CapitaliseChecked() override { return capitalise_; }
 
   bool AskConfirmation(const std::string& text) override {
     return window_.dialogs_.AskConfirmation(text) && !window_.closeRequested_;
@@ -52,6 +61,8 @@ class MainWindow::RunFrontEnd : public SortFrontEnd {
 
  private:
   MainWindow& window_;
+  const bool modes_[3];
+  const bool capitalise_;
 };
 
 MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure& measure)
