@@ -9,6 +9,7 @@
 #include "FolderNameChecks.h"
 #include "NamingRules.h"
 #include "SortRun.h"
+#include "Text.h"
 
 using namespace ordalo;
 
@@ -35,8 +36,9 @@ void FromFileName(const std::string& fileName, bool capitalise) {
   if (name.empty() || !IsListedName(fileName)) return;
   CheckFolderName(name, fileName);
   // The key is taken from the file name alone; the option changes letter case only.
+  const std::string beforeDash = fileName.substr(0, fileName.find('-'));
   Require(name.size() < fileName.size() &&
-              FoldCase(name) == FoldCase(std::string_view(fileName).substr(0, name.size())),
+              platform::MatchingKey(beforeDash).starts_with(platform::MatchingKey(name)),
           "the folder name is not the start of the file name");
 }
 

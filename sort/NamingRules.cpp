@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "PathRules.h"
+#include "Text.h"
 
 namespace ordalo {
 
@@ -118,7 +119,11 @@ std::string TagTextToUtf8(std::string_view tagText) {
   return out;
 }
 
-std::string DiskFolderName(std::string_view name) {
+std::string DiskFolderName(std::string_view text) {
+  // Made in the composed form, as most systems write names, so that a name from a file name
+  // written decomposed and the same name from a tag give one folder.
+  const std::string composed = platform::ComposedForm(text);
+  std::string_view name = composed;
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
   if (name.empty() || name.find('/') != std::string_view::npos ||
       name.find('\0') != std::string_view::npos)
@@ -131,14 +136,6 @@ std::string TagFolderName(std::string_view tagText, bool capitalise) {
   if (capitalise) name = CapitalizeWords(name);
   if (IsBlank(name)) return {};
   return DiskFolderName(TagTextToUtf8(name));
-}
-
-std::string FoldCase(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace ordalo

@@ -23,8 +23,9 @@ std::string FileNameKey(std::string_view path, bool capitalise);
 // already is valid UTF-8 with at least one multi-byte sequence is taken as it is.
 std::string TagTextToUtf8(std::string_view tagText);
 
-// What the folder is called on disk: like a Windows folder, blanks and dots at the end are
-// dropped. Empty (not sortable) when nothing is left or the name could leave the directory.
+// What the folder is called on disk: in Unicode's composed form, and like a Windows folder,
+// without blanks and dots at the end. Empty (not sortable) when nothing is left or the name could
+// leave the directory.
 std::string DiskFolderName(std::string_view name);
 
 // True when a name is empty or made only of blanks.
@@ -33,8 +34,5 @@ bool IsBlank(std::string_view name);
 // The folder name that a tag's artist or album text gives, the way it will reach the disk;
 // empty when the text gives no usable name.
 std::string TagFolderName(std::string_view tagText, bool capitalise);
-
-// Folds ASCII letters to lower case; folder names are matched with it.
-std::string FoldCase(std::string_view name);
 
 }  // namespace ordalo

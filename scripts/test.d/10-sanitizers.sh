@@ -4,7 +4,7 @@
 # in build-asan/ (no windows), and run; any report fails the stage.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
-ensure_packages g++ cmake make libgtest-dev libgmock-dev
+ensure_packages "${CORE_PACKAGES[@]}"
 build="$ROOT/build-asan"
 # -O1 keeps the stacks readable and builds far faster than -O2.
 flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

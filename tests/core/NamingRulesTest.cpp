@@ -90,7 +90,9 @@ TEST(DiskFolderName, DropsTrailingBlanksAndDotsAndRefusesEscapes) {
        {".hidden", ".hidden"},
        {"a/b", ""},
        {"a\0b"s, ""},
-       {"R.E.M.", "R.E.M"}},
+       {"R.E.M.", "R.E.M"},
+       {"Bjo\xCC\x88rk", "Bj\xC3\xB6rk"},  // decomposed becomes composed
+       {"\xE4rzte", "\xE4rzte"}},          // bytes that are not UTF-8 stay as they are
       [](const std::string& s) { return DiskFolderName(s); }, "DiskFolderName");
 }
 
@@ -105,8 +107,4 @@ TEST(TagTextToUtf8, ConvertsCodePage1252UnlessAlreadyUtf8) {
        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                   // overlong: not UTF-8
        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}},  // surrogate: not UTF-8
       [](const std::string& s) { return TagTextToUtf8(s); }, "TagTextToUtf8");
-}
-
-TEST(FoldCase, FoldsOnlyAsciiLetters) {
-  EXPECT_EQ(FoldCase("AbBA \xC3\x84"), "abba \xC3\x84");
 }

@@ -179,8 +179,9 @@ void MainWindow::FlatButton2Click() {
   SystemFileOps fileOps;
   const RunResult result = RunSort(frontEnd, fileOps, *MP3Tag1);
   running_ = false;
-  // The run has reset and hidden the progress bar on its way out.
-  if (result.end == RunEnd::ReadError) dialogs_.ShowError(result.error);
+  // Every end that comes with an error text shows it, whichever end it is; the run has reset
+  // and hidden the progress bar on its way out.
+  if (!result.error.empty()) dialogs_.ShowError(result.error);
   if (closeRequested_) {
     closeRequested_ = false;
     host_.CloseWindow();
