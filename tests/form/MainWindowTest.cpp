@@ -532,6 +532,21 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
   }
 }
 
+// Whatever end of a run comes with an error text, the error display shows it: here the
+// directory cannot be listed, its name being longer than any a file system takes.
+TEST_F(MainWindowTest, ADirectoryThatCannotBeListedIsShownByTheErrorDisplay) {
+  const std::string typed = (dir / std::string(300, 'x')).string();
+  window.FlatEdit1.TextEdited(typed);
+  Click(window, window.FlatButton2);
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0].rfind("Verzeichnis " + typed + " kann nicht gelesen werden: ", 0), 0u)
+      << dialogs.errors[0];
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(window.FlatProgressBar1.Visible());
+  EXPECT_FALSE(window.Running());
+}
+
 // The run takes the mode and the option when Start is pressed: clicks during the run change
 // the buttons for the next run only. Taken from the buttons as the run asks, a click on another
 // mode started a second pass that counted the moved files again, and the option changed the
