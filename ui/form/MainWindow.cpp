@@ -20,7 +20,8 @@ constexpr const char* kBarCaption = "::: " ORDALO_PUBLISHER_SITE "  Ordalo";
 // The mode and the option are taken once, when Start is pressed; clicks during a run change the
 // buttons for the next run. The run asks for the mode before each pass and for the option at
 // each file, and the controls stay live during a run: answered from the buttons, changing the
-// mode mid-run used to start a second pass that counted the moved files again.
+// mode mid-run used to start a second pass that counted the moved files again, and it would
+// still sort one run in two modes.
 class MainWindow::RunFrontEnd : public SortFrontEnd {
  public:
   explicit RunFrontEnd(MainWindow& window)
