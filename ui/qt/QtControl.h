@@ -25,7 +25,7 @@ bool ChangesLitState(QEvent::Type type);
 // Hands the control the widget's focus, the pointer over it and whether a window of the
 // application is active.
 void SyncInputs(const QWidget& widget, Control& control);
-// Places, shows and sets the font and focus rules of a widget as the control has them.
+// Names, places and hides a widget and sets its font as the control has them.
 void ApplyControl(QWidget& widget, const Control& control);
 // Takes over a place that Qt gave the widget (a control of its own placed by code).
 void TakeBounds(const QWidget& widget, Control& control);
