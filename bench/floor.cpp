@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
                                    ? TagFolderName(TagArtist(ops.DirectoryFd(), name.c_str()), true)
                                    : DiskFolderName(FileNameKey(name, true));
     if (wanted.empty()) continue;
-    const std::string folder = folders.Resolve(wanted, ops);
-    if (folder.empty()) continue;
+    const FolderIndex::Folder* resolved = folders.Resolve(wanted, ops);
+    if (!resolved) continue;
+    const std::string& folder = resolved->name;
     const bool done = byPath ? ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD,
                                            (folder + '/' + name).c_str(), RENAME_NOREPLACE) == 0
                              : ::renameat2(ops.DirectoryFd(), name.c_str(), ops.FolderFd(folder),

@@ -34,6 +34,7 @@ $4 == "redraws" { redrawSeconds[$1] = $5; redraws[$1] = $6; next }
 END {
   pair["cli-artist"] = "floor-artist"; pair["cli-filename"] = "floor-filename"
   pair["window-artist"] = "cli-artist"; pair["exiftool-artist"] = "cli-artist"
+  pair["floor-paths-artist"] = "floor-artist"
   out = docs_table
   print "| N | K | program | wall time | per file | processor time | peak memory | wall ratio | processor ratio |" > out
   print "|---:|---:|---|---:|---:|---:|---:|---|---|" > out

@@ -52,6 +52,10 @@ declare -A command=(
 # Which floor run a program must match file for file; peers only must lose nothing.
 declare -A reference=([floor-artist]=floor-artist [cli-artist]=floor-artist
   [floor-filename]=floor-filename [cli-filename]=floor-filename)
+# The floor as it was before it held its directory open: names by relative paths.
+labels+=(floor-paths-artist)
+command[floor-paths-artist]="$bin/bench_floor --mode artist --paths"
+reference[floor-paths-artist]=floor-artist
 if [ -x "$bin/bench_window" ]; then
   labels+=(window-artist)
   command[window-artist]="env QT_QPA_PLATFORM=offscreen $bin/bench_window --mode artist"

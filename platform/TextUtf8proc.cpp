@@ -16,6 +16,14 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// Text whose characters all lie below U+0300 (UTF-8 lead bytes below 0xCC) holds no combining
+// mark and nothing composition changes: it is its own composed form. Most names are such text.
+bool IsComposedAlready(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0xCC) return false;
+  return true;
+}
+
 std::string FoldAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -43,8 +51,7 @@ bool Map(std::string_view text, int options, std::string& out) {
 
 std::string ComposedForm(std::string_view text) {
   std::string out;
-  // Most names are plain ASCII, which is its own composed form.
-  if (IsAscii(text) || !Map(text, UTF8PROC_COMPOSE, out)) return std::string(text);
+  if (IsComposedAlready(text) || !Map(text, UTF8PROC_COMPOSE, out)) return std::string(text);
   return out;
 }
 

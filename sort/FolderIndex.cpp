@@ -5,55 +5,51 @@
 
 namespace ordalo {
 
+FolderIndex::Folder* FolderIndex::Add(const std::string& key, Folder folder) {
+  Folder* added = &folders_.emplace_back(std::move(folder));
+  byKey_[key].push_back(added);
+  return added;
+}
+
 void FolderIndex::AddExisting(const std::string& name, bool isDirectory) {
-  byKey_[platform::MatchingKey(name)].push_back({name, isDirectory});
+  Add(platform::MatchingKey(name), {name, isDirectory});
 }
 
-std::string FolderIndex::Resolve(const std::string& wanted, FileOps& ops) {
-  auto& entries = byKey_[platform::MatchingKey(wanted)];
-  // The exact spelling wins over a variant when both exist.
-  Entry* match = nullptr;
-  for (auto& entry : entries) {
-    if (entry.name == wanted) {
-      match = &entry;
-      break;
+FolderIndex::Folder* FolderIndex::Resolve(const std::string& wanted, FileOps& ops) {
+  if (const auto known = resolved_.find(wanted); known != resolved_.end()) return known->second;
+  const std::string key = platform::MatchingKey(wanted);
+  Folder* match = nullptr;
+  if (const auto listed = byKey_.find(key); listed != byKey_.end()) {
+    // The exact spelling wins over a variant when both exist.
+    for (Folder* folder : listed->second) {
+      if (folder->name == wanted) {
+        match = folder;
+        break;
+      }
+      if (!match) match = folder;
     }
-    if (!match) match = &entry;
+    if (!match->isDirectory || !ops.UseFolder(match->name)) return nullptr;
+  } else {
+    switch (ops.MakeFolder(wanted)) {
+      case MakeDirResult::Created:
+        match = Add(key, {wanted, true, true});
+        break;
+      case MakeDirResult::AlreadyDirectory:
+        match = Add(key, {wanted, true});
+        break;
+      case MakeDirResult::Failed:
+        return nullptr;  // asked again for the next file: the reason may have gone
+    }
   }
-  if (match) return match->isDirectory && ops.UseFolder(match->name) ? match->name : std::string();
-
-  switch (ops.MakeFolder(wanted)) {
-    case MakeDirResult::Created:
-      entries.push_back({wanted, true, true});
-      return wanted;
-    case MakeDirResult::AlreadyDirectory:
-      entries.push_back({wanted, true});
-      return wanted;
-    case MakeDirResult::Failed:
-      break;
-  }
-  return {};
-}
-
-FolderIndex::Entry* FolderIndex::Find(const std::string& folder) {
-  const auto it = byKey_.find(platform::MatchingKey(folder));
-  if (it == byKey_.end()) return nullptr;
-  for (auto& entry : it->second)
-    if (entry.name == folder) return &entry;
-  return nullptr;
-}
-
-void FolderIndex::MarkUsed(const std::string& folder) {
-  if (Entry* entry = Find(folder)) entry->used = true;
+  resolved_.emplace(wanted, match);
+  return match;
 }
 
 void FolderIndex::RemoveUnusedFolders(FileOps& ops) {
-  for (auto& [key, entries] : byKey_) {
-    for (auto& entry : entries) {
-      if (!entry.made || entry.used) continue;
-      ops.RemoveFolderIfEmpty(entry.name);
-      entry.made = false;
-    }
+  for (Folder& folder : folders_) {
+    if (!folder.made || folder.used) continue;
+    ops.RemoveFolderIfEmpty(folder.name);
+    folder.made = false;
   }
 }
 

@@ -5,6 +5,7 @@
 // the directory.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,29 +16,32 @@ namespace ordalo {
 
 class FolderIndex {
  public:
-  // An entry that is already there: a real directory, or something else that blocks the name.
-  void AddExisting(const std::string& name, bool isDirectory);
-
-  // The folder that a file named `wanted` goes into, held open through `ops`: an existing
-  // directory whose name matches (the exact spelling first), or a new one. Empty when the name
-  // is taken by something that is not a directory, or the directory cannot be made.
-  std::string Resolve(const std::string& wanted, FileOps& ops);
-
-  // A file now lies in the folder.
-  void MarkUsed(const std::string& folder);
-  // Removes the folders this run made and moved nothing into, if they are still empty.
-  void RemoveUnusedFolders(FileOps& ops);
-
- private:
-  struct Entry {
+  struct Folder {
     std::string name;
     bool isDirectory;
     bool made = false;  // by this run
     bool used = false;  // a file was moved into it
   };
-  Entry* Find(const std::string& folder);
 
-  std::unordered_map<std::string, std::vector<Entry>> byKey_;
+  // An entry that is already there: a real directory, or something else that blocks the name.
+  void AddExisting(const std::string& name, bool isDirectory);
+
+  // The folder that a file named `wanted` goes into, held open through `ops`: an existing
+  // directory whose name matches (the exact spelling first), or a new one. Null when the name
+  // is taken by something that is not a directory, or the directory cannot be made. The
+  // folder stays valid as long as the index.
+  Folder* Resolve(const std::string& wanted, FileOps& ops);
+
+  // Removes the folders this run made and moved nothing into, if they are still empty.
+  void RemoveUnusedFolders(FileOps& ops);
+
+ private:
+  Folder* Add(const std::string& key, Folder folder);
+
+  std::deque<Folder> folders_;  // stable addresses
+  std::unordered_map<std::string, std::vector<Folder*>> byKey_;
+  // Most files share their folder name with others; the key is worked out once per name.
+  std::unordered_map<std::string, Folder*> resolved_;
 };
 
 }  // namespace ordalo

@@ -76,11 +76,12 @@ FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP
   followLink = kind == EntryKind::LinkToFile;
   const std::string folderName = DecideFolderName(mode, path, capitalise, tag);
   if (folderName.empty()) return FileOutcome::NoFolderName;
-  folder = folders.Resolve(folderName, ops);
-  if (folder.empty()) return FileOutcome::FolderBlocked;
+  FolderIndex::Folder* target = folders.Resolve(folderName, ops);
+  if (!target) return FileOutcome::FolderBlocked;
+  folder = target->name;
   const auto error = ops.MoveIntoFolder(name, folder);
   if (!error) {
-    folders.MarkUsed(folder);
+    target->used = true;
     return FileOutcome::Moved;
   }
   return error == std::errc::file_exists ? FileOutcome::TargetExists : FileOutcome::MoveFailed;

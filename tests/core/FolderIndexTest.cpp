@@ -43,19 +43,23 @@ void PrintTo(const IndexCase& c, std::ostream* os) {
 
 class FolderIndexCase : public testing::TestWithParam<IndexCase> {};
 
+std::string NameOf(const FolderIndex::Folder* folder) {
+  return folder ? folder->name : std::string();
+}
+
 TEST_P(FolderIndexCase, ResolvesTheFolderAFileGoesInto) {
   const IndexCase& c = GetParam();
   FolderIndex index;
   for (const auto& [name, isDirectory] : c.listed) index.AddExisting(name, isDirectory);
   RecordingOps ops;
-  EXPECT_EQ(index.Resolve(c.wanted, ops), c.folder);
+  EXPECT_EQ(NameOf(index.Resolve(c.wanted, ops)), c.folder);
   EXPECT_EQ(ops.made, c.makes ? std::vector<std::string>{c.wanted} : std::vector<std::string>{});
   if (!c.makes && !c.folder.empty()) {
     EXPECT_EQ(ops.used, std::vector<std::string>{c.folder});
   }
   // Asked again, the index knows the folder it made.
   if (c.makes) {
-    EXPECT_EQ(index.Resolve(c.wanted, ops), c.folder);
+    EXPECT_EQ(NameOf(index.Resolve(c.wanted, ops)), c.folder);
     EXPECT_EQ(ops.made.size(), 1u);
   }
 }
@@ -102,7 +106,7 @@ TEST(FolderIndex, AFolderThatCannotBeMadeBlocksTheName) {
   FolderIndex index;
   RecordingOps ops;
   ops.answer = MakeDirResult::Failed;
-  EXPECT_EQ(index.Resolve("Abba", ops), "");
+  EXPECT_EQ(index.Resolve("Abba", ops), nullptr);
 }
 
 // Only what the run made and moved nothing into goes again.
@@ -110,10 +114,11 @@ TEST(FolderIndex, RemovesTheFoldersItMadeAndDidNotUse) {
   FolderIndex index;
   index.AddExisting("Listed", true);
   RecordingOps ops;
-  ASSERT_EQ(index.Resolve("Listed", ops), "Listed");
-  ASSERT_EQ(index.Resolve("Used", ops), "Used");
-  ASSERT_EQ(index.Resolve("Unused", ops), "Unused");
-  index.MarkUsed("Used");
+  ASSERT_EQ(NameOf(index.Resolve("Listed", ops)), "Listed");
+  ASSERT_EQ(NameOf(index.Resolve("Unused", ops)), "Unused");
+  FolderIndex::Folder* used = index.Resolve("Used", ops);
+  ASSERT_EQ(NameOf(used), "Used");
+  used->used = true;
   index.RemoveUnusedFolders(ops);
   EXPECT_EQ(ops.removed, std::vector<std::string>{"Unused"});
   index.RemoveUnusedFolders(ops);
