@@ -4,32 +4,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "PlainText.h"
 #include "Text.h"
 
 namespace ordalo::platform {
 
 namespace {
-
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-// Text whose characters all lie below U+0300 (UTF-8 lead bytes below 0xCC) holds no combining
-// mark and nothing composition changes: it is its own composed form. Most names are such text.
-bool IsComposedAlready(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0xCC) return false;
-  return true;
-}
-
-std::string FoldAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 struct Free {
   void operator()(utf8proc_uint8_t* p) const { std::free(p); }
@@ -58,7 +38,7 @@ std::string ComposedForm(std::string_view text) {
 std::string MatchingKey(std::string_view text) {
   std::string out;
   if (IsAscii(text) || !Map(text, UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD, out))
-    return FoldAscii(text);
+    return AsciiInCase(text, false);
   return out;
 }
 

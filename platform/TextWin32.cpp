@@ -7,25 +7,13 @@
 // make the run put a file into the very folder the file system would find under its name.
 #include <windows.h>
 
+#include "PlainText.h"
 #include "Text.h"
 #include "WideText.h"
 
 namespace ordalo::platform {
 
 namespace {
-
-bool IsAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // The composed form, or the text as it is when Windows cannot compose it (an unpaired
 // surrogate).
@@ -50,20 +38,19 @@ std::wstring Composed(const std::wstring& text) {
 
 std::string ComposedForm(std::string_view text) {
   std::wstring wide;
-  // Most names are plain ASCII, which is its own composed form.
-  if (IsAscii(text) || !ToWide(text, wide)) return std::string(text);
+  if (IsComposedAlready(text) || !ToWide(text, wide)) return std::string(text);
   return FromWide(Composed(wide));
 }
 
 std::string MatchingKey(std::string_view text) {
   std::wstring wide;
-  if (IsAscii(text) || !ToWide(text, wide)) return UpperAscii(text);
+  if (IsAscii(text) || !ToWide(text, wide)) return AsciiInCase(text, true);
   wide = Composed(wide);
   std::wstring upper(wide.size(), L'\0');
   const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(),
                                      static_cast<int>(wide.size()), upper.data(),
                                      static_cast<int>(upper.size()), nullptr, nullptr, 0);
-  if (length <= 0) return UpperAscii(text);
+  if (length <= 0) return AsciiInCase(text, true);
   upper.resize(static_cast<std::size_t>(length));
   return FromWide(upper);
 }
