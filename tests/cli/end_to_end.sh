@@ -55,19 +55,24 @@ if [ -w /dev/full ]; then
 fi
 
 # Ctrl-C typed while a question waits on a terminal: exit 130, nothing changed. `script` gives
-# the program a terminal (under wine a console); every wait has a deadline.
+# the program a UTF-8 terminal (under wine a console), where the question shows the umlaut of
+# the directory's name; every wait has a deadline.
 if command -v script >/dev/null; then
-  make_music "$work/asked"
-  before=$(listing "$work/asked")
+  asked="$work/gefragt-ä"
+  make_music "$asked"
+  before=$(listing "$asked")
   mkfifo "$work/keys"
-  script -qefc "'$cli' '$work/asked'" /dev/null <"$work/keys" >"$work/asked.out" 2>&1 &
+  LC_ALL=C.UTF-8 script -qefc "'$cli' '$asked'" /dev/null <"$work/keys" >"$work/asked.out" 2>&1 &
   scriptPid=$!
   exec 7>"$work/keys"  # the terminal's input stays open: the question waits
+  # The screen as one line: a console breaks long lines where its window ends.
+  screen() { tr -d '\r\n' <"$work/asked.out"; }
   for _ in $(seq 200); do
-    grep -q "sortieren" "$work/asked.out" && break
+    screen | grep -q "sortieren ?" && break
     sleep 0.1
   done
-  if grep -q "sortieren" "$work/asked.out"; then
+  if screen | grep -q "sortieren ?"; then
+    check "the question shows the umlaut" 1 "$(screen | grep -c 'gefragt-ä" sortieren ?')"
     sleep 0.5  # the question now waits for its answer
     printf '\003' >&7
     for _ in $(seq 100); do kill -0 "$scriptPid" 2>/dev/null || break; sleep 0.1; done
@@ -78,7 +83,7 @@ if command -v script >/dev/null; then
     kill -KILL "$scriptPid" 2>/dev/null
   fi
   exec 7>&-
-  check "Ctrl-C at a question changed nothing" "$before" "$(listing "$work/asked")"
+  check "Ctrl-C at a question changed nothing" "$before" "$(listing "$asked")"
 fi
 
 echo "$passes passed, $failures failed"
