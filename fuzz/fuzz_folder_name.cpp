@@ -34,9 +34,11 @@ void FromFileName(const std::string& fileName, bool capitalise) {
   const std::string name = DecideFolderName(smFileName, path, capitalise, tag);
   if (name.empty() || !IsListedName(fileName)) return;
   CheckFolderName(name, fileName);
-  // The key is taken from the file name alone; the option changes letter case only.
-  Require(name.size() < fileName.size() &&
-              FoldCase(name) == FoldCase(std::string_view(fileName).substr(0, name.size())),
+  // The key is taken from the file name alone, less its control characters; the option changes
+  // letter case only.
+  const std::string shown = RemoveControlCharacters(fileName);
+  Require(name.size() < shown.size() &&
+              FoldCase(name) == FoldCase(std::string_view(shown).substr(0, name.size())),
           "the folder name is not the start of the file name");
 }
 

@@ -57,9 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"255 bytes", kLongest, "A" + std::string(246, 'b')},
                     NameCase{"Latin-1 byte, not UTF-8", "\xE4rzte - live.mp3", "\xE4rzte"},
                     NameCase{"0xFF bytes", "\xFF\xFF - x.mp3", "\xFF\xFF"},
-                    NameCase{"newline", "Ab\nba - x.mp3", "Ab\nba"},
-                    NameCase{"carriage return at the end", "Abba\r - x.mp3", "Abba\r"},
-                    NameCase{"tab only", "\t - x.mp3", "\t"}, NameCase{"one dot", ". - x.mp3", ""},
+                    NameCase{"newline", "Ab\nba - x.mp3", "Abba"},
+                    NameCase{"carriage return at the end", "Abba\r - x.mp3", "Abba"},
+                    NameCase{"escape sequence",
+                             "\x1B[2J\x1B]0;x\x07"
+                             "ab - x.mp3",
+                             "[2J]0;xab"},
+                    NameCase{"tab only", "\t - x.mp3", ""}, NameCase{"one dot", ". - x.mp3", ""},
                     NameCase{"two dots", ".. - x.mp3", ""},
                     NameCase{"only dots", "..... - x.mp3", ""},
                     NameCase{"dots and blanks", ". . - x.mp3", ""},
@@ -83,32 +87,42 @@ TEST_P(HostileTag, GivesAFolderInsideOrStays) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, HostileTag,
     testing::Combine(
-        testing::Values(NameCase{"control characters",
-                                 "\x01\x02"
-                                 "ctl",
-                                 "\x01\x02"
-                                 "ctl"},
-                        NameCase{"newline inside", "a\nb", "A\nb"},
-                        NameCase{"0xFF bytes", "\xFF\xFF\xFF", "\xC3\xBF\xC3\xBF\xC3\xBF"},
-                        NameCase{"30 bytes of 0xFF", std::string(30, '\xFF'),
-                                 [] {
-                                   std::string s;
-                                   for (int i = 0; i < 30; ++i) s += "\xC3\xBF";
-                                   return s;
-                                 }()},
-                        NameCase{"only dots", "....", ""}, NameCase{"two dots", "..", ""},
-                        NameCase{"slash", "/", ""}, NameCase{"slashes and dots", "/../..", ""},
-                        NameCase{"dots slash word", "../x", "..x"}, NameCase{"backslash", "\\", ""},
-                        NameCase{"leading blanks", "  lead", "  Lead"},
-                        NameCase{"blank dot blank", " . ", ""},
-                        NameCase{"only zeros", std::string(30, '\0'), ""},
-                        NameCase{"zero and slash inside", "a\0/b"s, "Ab"},
-                        NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"},
-                        NameCase{"slash between words", "AC/DC", "ACDC"},
-                        NameCase{"code page 1252 umlaut", "Die \xC4rzte", "Die \xC3\x84rzte"},
-                        NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\xA4rzte"},
-                        NameCase{"parent directories", "../../etc", "....etc"},
-                        NameCase{"dots at the end", "R.E.M.", "R.E.M"}),
+        testing::Values(
+            NameCase{"control characters",
+                     "\x01\x02"
+                     "ctl",
+                     "Ctl"},
+            NameCase{"newline inside", "a\nb", "Ab"},
+            NameCase{"terminal title and clear", "\x1B]0;HACKED\x07\x1B[2J", "]0;HACKED[2J"},
+            NameCase{"low bytes of Cyrillic code points",
+                     "\x1C"
+                     "8E08; \x1A@C3",
+                     "8E08; @C3"},
+            NameCase{"UTF-8 cut at 29 bytes and a zero",
+                     "\xD0\x90\xD0\xBB\xD0\xBB\xD0\xB0 \xD0\x9F\xD1\x83\xD0\xB3\xD0"
+                     "\xB0\xD1\x87\xD0\xB5\xD0\xB2\xD0\xB0 \xD0\x90\xD0"s +
+                         '\0',
+                     "\xD0\x90\xD0\xBB\xD0\xBB\xD0\xB0 \xD0\x9F\xD1\x83\xD0\xB3\xD0"
+                     "\xB0\xD1\x87\xD0\xB5\xD0\xB2\xD0\xB0 \xD0\x90"},
+            NameCase{"0xFF bytes", "\xFF\xFF\xFF", "\xC3\xBF\xC3\xBF\xC3\xBF"},
+            NameCase{"30 bytes of 0xFF", std::string(30, '\xFF'),
+                     [] {
+                       std::string s;
+                       for (int i = 0; i < 30; ++i) s += "\xC3\xBF";
+                       return s;
+                     }()},
+            NameCase{"only dots", "....", ""}, NameCase{"two dots", "..", ""},
+            NameCase{"slash", "/", ""}, NameCase{"slashes and dots", "/../..", ""},
+            NameCase{"dots slash word", "../x", "..x"}, NameCase{"backslash", "\\", ""},
+            NameCase{"leading blanks", "  lead", "  Lead"}, NameCase{"blank dot blank", " . ", ""},
+            NameCase{"only zeros", std::string(30, '\0'), ""},
+            NameCase{"zero and slash inside", "a\0/b"s, "Ab"},
+            NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"},
+            NameCase{"slash between words", "AC/DC", "ACDC"},
+            NameCase{"code page 1252 umlaut", "Die \xC4rzte", "Die \xC3\x84rzte"},
+            NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\xA4rzte"},
+            NameCase{"parent directories", "../../etc", "....etc"},
+            NameCase{"dots at the end", "R.E.M.", "R.E.M"}),
         testing::Values(smTagArtist, smTagAlbum)),
     [](const auto& info) {
       return Identifier(std::get<0>(info.param).what) + "_" + ModeName(std::get<1>(info.param));
