@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   RelativeMkdir mkdirOnly;
   int moved = 0;
   for (const auto& path : scan.files) {
-    const std::string wanted = byArtist ? TagFolderName(TagArtist(path.c_str()), true)
+    const std::string wanted = byArtist ? TagFolderName(TagArtist(path.c_str()), true, TagText::Id3v1)
                                         : DiskFolderName(FileNameKey(path, true));
     if (wanted.empty()) continue;
     const std::string folder = folders.Resolve("", wanted, mkdirOnly);

@@ -147,11 +147,11 @@ std::string DiskFolderName(std::string_view name) {
   return std::string(name);
 }
 
-std::string TagFolderName(std::string_view tagText, bool capitalise) {
+std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source) {
   std::string name = CleanTagName(tagText);
   if (capitalise) name = CapitalizeWords(name);
   if (IsBlank(name)) return {};
-  return DiskFolderName(TagTextToUtf8(name));
+  return DiskFolderName(source == TagText::Id3v1 ? TagTextToUtf8(name) : name);
 }
 
 std::string FoldCase(std::string_view name) {

@@ -41,9 +41,13 @@ std::string DiskFolderName(std::string_view name);
 // True when a name is empty or made only of blanks.
 bool IsBlank(std::string_view name);
 
+// Where a tag's text comes from: ID3v1 text is in the code page or UTF-8 (see TagTextToUtf8),
+// the ID3v2 reader gives UTF-8.
+enum class TagText { Id3v1, Id3v2 };
+
 // The folder name that a tag's artist or album text gives, the way it will reach the disk;
 // empty when the text gives no usable name.
-std::string TagFolderName(std::string_view tagText, bool capitalise);
+std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source);
 
 // Folds ASCII letters to lower case; folder names are matched with it.
 std::string FoldCase(std::string_view name);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include "PathRules.h"
 
@@ -92,6 +93,8 @@ void TMP3Tag::SetFilename(const std::string& fileName) {
 void TMP3Tag::ReadTag() {
   valid_ = false;
   ClearTag();
+  hasId3v2_ = false;
+  id3v2_ = {};
   if (!IsExistingFile(fileName_)) {
     error_ = kErrFileMissing;
   } else {
@@ -106,6 +109,16 @@ void TMP3Tag::ReadTag() {
       const auto got =
           ReadAt(file.get(), block.data(), block.size(), size - static_cast<long long>(kTagSize));
       if (got != static_cast<long long>(kTagSize)) throw EReadError();
+      if (readsId3v2_) {
+        const auto readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
+          return ReadAt(file.get(), buffer, count, offset);
+        };
+        Id3v2Text text;
+        const Id3v2Status status = ReadId3v2(readAt, size, text);
+        if (status == Id3v2Status::ReadError) throw EReadError();
+        hasId3v2_ = status == Id3v2Status::Found;
+        id3v2_ = std::move(text);
+      }
       rec_ = ParseTagBlock(block);
       if (rec_.Header != std::string_view("TAG")) {
         error_ = kErrNoTag;

@@ -144,6 +144,23 @@ TEST(TagTextToUtf8, UtfEightCutByTheFieldEndsBeforeTheCutCharacter) {
       [](const std::string& s) { return TagTextToUtf8(s); }, "TagTextToUtf8");
 }
 
+TEST(TagFolderName, Id3v2TextKeepsTheSameRules) {
+  using namespace std::string_literals;
+  std::string longName;
+  for (int i = 0; i < 150; ++i) longName += "\xC3\xA4";  // 300 bytes
+  ExpectAll(
+      {{"the beatles", "The Beatles"},
+       {"AC/DC: live?", "ACDC Live"},
+       {"\x1B]0;HACKED\x07\x1B[2J", "]0;HACKED[2J"},
+       {"Bj\xC3\xB6rk", "Bj\xC3\xB6rk"},
+       {"..", ""},
+       {" . ", ""},
+       {"\t\n", ""},
+       {"a\0b"s, "Ab"},
+       {longName, longName.substr(0, 254)}},
+      [](const std::string& s) { return TagFolderName(s, true, TagText::Id3v2); }, "TagFolderName");
+}
+
 TEST(FoldCase, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(FoldCase("AbBA \xC3\x84"), "abba \xC3\x84");
 }
