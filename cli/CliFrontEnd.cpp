@@ -121,6 +121,7 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
   DryRunFileOps dryRunOps;
   FileOps& ops = options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps;
   TMP3Tag tag;
+  tag.SetReadsId3v2(!options.id3v1Only);
   const RunResult result = RunSort(frontEnd, ops, tag);
   switch (result.end) {
     case RunEnd::Stopped:

@@ -102,6 +102,10 @@ std::string DecideFolderName(SortMode mode, const std::string& path, bool capita
 
 std::string TagModeFolderName(SortMode mode, const Id3v2Text& id3v2, const TID3Rec& id3v1,
                               bool capitalise) {
+  if (mode == smTagAlbumArtist) {
+    std::string name = TagFolderName(id3v2.albumArtist, capitalise, TagText::Id3v2);
+    return name.empty() ? TagModeFolderName(smTagArtist, id3v2, id3v1, capitalise) : name;
+  }
   const bool byAlbum = mode == smTagAlbum;
   std::string name =
       TagFolderName(byAlbum ? id3v2.album : id3v2.artist, capitalise, TagText::Id3v2);

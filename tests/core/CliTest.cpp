@@ -5,6 +5,7 @@
 
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "Id3v2Builder.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -26,6 +27,9 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(defaults.options->directory, "--odd name");
 
   EXPECT_EQ(ParseCommandLine({"--mode=album", "--dry-run", "d"}).options->mode, smTagAlbum);
+  EXPECT_EQ(ParseCommandLine({"--mode", "albumartist", "d"}).options->mode, smTagAlbumArtist);
+  EXPECT_FALSE(parse.options->id3v1Only);
+  EXPECT_TRUE(ParseCommandLine({"--id3v1-only", "d"}).options->id3v1Only);
   EXPECT_TRUE(ParseCommandLine({"--help"}).options->help);
   EXPECT_TRUE(ParseCommandLine({"--version"}).options->version);
 }
@@ -130,6 +134,31 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
   EXPECT_NE(run.out.find("1 Dateien von insgesammt 2 sortiert"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "Abba"));
+}
+
+TEST(RunCli, TagModesReadTheId3v2TagFirstUnlessToldOtherwise) {
+  TempDir dir;
+  const Id3v1 stale{.artist = "Beatles"};
+  const Id3v2Tag tag{.frames = {Artist(4, TextFrameData(TextEncoding::Latin1, {"The Beatles"})),
+                                AlbumArtist(4, TextFrameData(TextEncoding::Latin1, {"Various"}))}};
+  WriteMp3(dir / "x.mp3", 300, &stale, tag.Bytes());
+  struct Case {
+    SortMode mode;
+    bool id3v1Only;
+    std::string line;
+  };
+  for (const Case& c : {Case{smTagArtist, false, "\"x.mp3\" -> \"The Beatles/\"\n"},
+                        Case{smTagAlbumArtist, false, "\"x.mp3\" -> \"Various/\"\n"},
+                        Case{smTagArtist, true, "\"x.mp3\" -> \"Beatles/\"\n"},
+                        Case{smTagAlbumArtist, true, "\"x.mp3\" -> \"Beatles/\"\n"}}) {
+    CliOptions options = Options(dir);
+    options.dryRun = true;
+    options.mode = c.mode;
+    options.id3v1Only = c.id3v1Only;
+    const CliRun run = RunWith(options, "", false);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.line)
+        << SortModeName(c.mode) << (c.id3v1Only ? " --id3v1-only" : "");
+  }
 }
 
 TEST(RunCli, ProgressGoesToATerminalOnlyAndIsClearedBeforeTheSummary) {
