@@ -39,7 +39,47 @@ const char* Reason(FileOutcome outcome) {
   return "";
 }
 
+// The run's texts break lines with CR LF; the terminal gets a line feed there, and every other
+// control character, as one in the directory's name, is escaped.
+std::string RunTextForTerminal(std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const auto end = text.find("\r\n", start);
+    out += TerminalText(text.substr(start, end - start));
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    start = end + 2;
+  }
+}
+
 }  // namespace
+
+std::string TerminalText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+009F are two bytes in UTF-8: 0xC2, then 0x80 to 0x9F.
+    const bool c1 = b == 0xC2 && i + 1 < text.size() &&
+                    (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (c1) {
+      escape(text[i]);
+      escape(text[++i]);
+    } else if (b < 0x20 || b == 0x7F) {
+      escape(text[i]);
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 CliFrontEnd::CliFrontEnd(const CliOptions& options, const CliStreams& io,
                          const std::atomic<bool>* interrupted)
@@ -47,7 +87,7 @@ CliFrontEnd::CliFrontEnd(const CliOptions& options, const CliStreams& io,
 
 bool CliFrontEnd::Ask(const std::string& text) {
   if (options_.assumeYes || options_.dryRun) return true;
-  io_.err << PlainLineBreaks(text) << " [j/n] " << std::flush;
+  io_.err << RunTextForTerminal(text) << " [j/n] " << std::flush;
   std::string answer;
   if (!std::getline(io_.in, answer)) {
     io_.err << '\n';
@@ -58,7 +98,7 @@ bool CliFrontEnd::Ask(const std::string& text) {
 
 void CliFrontEnd::ShowMessage(const std::string& text) {
   ClearProgress();
-  io_.out << PlainLineBreaks(text) << '\n' << std::flush;
+  io_.out << RunTextForTerminal(text) << '\n' << std::flush;
 }
 
 void CliFrontEnd::SetProgressPosition(int position) {
@@ -95,12 +135,13 @@ void CliFrontEnd::ClearProgress() {
 void CliFrontEnd::FileDone(const FileReport& report) {
   if (!options_.dryRun) return;
   ClearProgress();
-  const std::string name(ExtractFileName(report.path));
+  const std::string name = TerminalText(ExtractFileName(report.path));
+  const std::string folder = TerminalText(report.folder);
   if (report.outcome == FileOutcome::Moved) {
-    io_.out << '"' << name << "\" -> \"" << report.folder << "/\"\n";
+    io_.out << '"' << name << "\" -> \"" << folder << "/\"\n";
   } else {
     io_.out << '"' << name << "\" bleibt: " << Reason(report.outcome);
-    if (!report.folder.empty()) io_.out << " (\"" << report.folder << "/\")";
+    if (!folder.empty()) io_.out << " (\"" << folder << "/\")";
     io_.out << '\n';
   }
 }
@@ -108,7 +149,8 @@ void CliFrontEnd::FileDone(const FileReport& report) {
 int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bool>* interrupted) {
   std::error_code ec;
   if (!std::filesystem::is_directory(options.directory, ec)) {
-    io.err << "ordalo-cli: Verzeichnis \"" << options.directory << "\" nicht gefunden\n";
+    io.err << "ordalo-cli: Verzeichnis \"" << TerminalText(options.directory)
+           << "\" nicht gefunden\n";
     return 2;
   }
   if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
@@ -128,7 +170,7 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
       io.err << "ordalo-cli: abgebrochen\n";
       return 130;
     case RunEnd::ReadError:
-      io.err << result.error << '\n';
+      io.err << TerminalText(result.error) << '\n';
       return 1;
     case RunEnd::NoDirectory:
     case RunEnd::Declined:

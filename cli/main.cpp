@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   using namespace ordalo;
   const CliParse parse = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parse.options) {
-    std::cerr << "ordalo-cli: " << parse.error << "\n\n" << kUsage;
+    std::cerr << "ordalo-cli: " << TerminalText(parse.error) << "\n\n" << kUsage;
     return 2;
   }
   if (parse.options->help) {

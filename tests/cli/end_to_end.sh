@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# ordalo-cli as a user runs it: exit codes, a real sort, and a dry run that changes nothing.
+# ordalo-cli as a user runs it: exit codes, a real sort, a dry run that changes nothing, and
+# names that must not reach the terminal raw.
 set -u
 cli=${ORDALO_CLI:?}
 work=$(mktemp -d)
@@ -39,6 +40,37 @@ out=$("$cli" --yes "$work/m"); check "a real run exits 0" 0 $?
 check "summary" "Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 3 sortiert, 
 1 Dateien konnten nicht sortiert werden." "$out"
 check "files kept their bytes" "$(sed 's# \./# ./Abba/#; s#Abba/Queen#Queen/Queen#; s#Abba/Solo#Solo#' <<<"$before" | sort)" "$(listing "$work/m")"
+
+# A tag and a file name that would retitle and clear the terminal: printed escaped, never raw,
+# and no folder name holds a control character.
+export LC_ALL=C # byte counts and ranges below are bytes
+escapes=$'\e]0;HACKED\a\e[2J'
+controls() { tr -d '\n' <<<"$1" | tr -d '\040-\176\200-\377' | wc -c; }
+byte() { printf '\\x%02x' "$1"; }
+id3v1() { printf 'TAG%-30s%-30s%-30s%-4s%-30s\x0c' title "$1" "" "" ""; }
+id3v2() { # an ID3v2.4 tag with one UTF-8 TPE1 frame; for texts under 117 bytes
+  local size=$((${#1} + 1))
+  printf "ID3\x04\x00\x00\x00\x00\x00$(byte $((size + 10)))TPE1\x00\x00\x00$(byte $size)\x00\x00\x03%s" "$1"
+}
+mkdir -p "$work/h"
+{ head -c 3000 /dev/urandom; id3v1 "$escapes"; } >"$work/h/v1.mp3"
+{ id3v2 "$escapes"; head -c 3000 /dev/urandom; } >"$work/h/v2.mp3"
+head -c 3000 /dev/urandom >"$work/h/Ab"$'\e[2J'"ba - x.mp3"
+before=$(listing "$work/h")
+out=$("$cli" --dry-run --mode artist "$work/h" 2>&1); check "hostile --dry-run exits 0" 0 $?
+check "hostile --dry-run changed nothing" "$before" "$(listing "$work/h")"
+check "--dry-run prints no control character" 0 "$(controls "$out")"
+check "--dry-run shows a control character escaped" 1 "$(grep -cF '"Ab\x1b[2Jba - x.mp3" bleibt' <<<"$out")"
+check "--dry-run names the folder without control characters" 2 "$(grep -cF -- '-> "]0;HACKED[2J/"' <<<"$out")"
+out=$("$cli" --yes --mode artist "$work/h" 2>&1); check "hostile run exits 0" 0 $?
+check "hostile run prints no control character" 0 "$(controls "$out")"
+check "both tags named one folder" "./]0;HACKED[2J/v1.mp3 ./]0;HACKED[2J/v2.mp3" \
+  "$(cd "$work/h" && find . -name 'v*.mp3' | sort | tr '\n' ' ' | sed 's/ $//')"
+check "no folder name holds a control character" 0 "$(find "$work/h" -mindepth 1 -type d | grep -c '[[:cntrl:]]')"
+out=$("$cli" --yes "$work/h/gone"$'\e[2J' 2>&1)
+check "a missing directory's name is escaped" "0 1" "$(controls "$out") $(grep -cF 'gone\x1b[2J' <<<"$out")"
+out=$("$cli" --bogus$'\e]0;x\a' "$work/h" 2>&1)
+check "an unknown option is escaped" "0 1" "$(controls "$out") $(grep -cF 'bogus\x1b]0;x\x07' <<<"$out")"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
