@@ -34,6 +34,13 @@ void CheckFolderName(const std::string& name, std::string_view fileName) {
   Require(target.filename() == fileName, "the target path names another file");
 }
 
+void CheckTagFolderName(const std::string& name) {
+  CheckFolderName(name, "x.mp3");
+  Require(IsValidUtf8(name), "a folder name from a tag is not UTF-8");
+  Require(name.find_first_of("\\/:*?\"<>|") == std::string::npos,
+          "a folder name from a tag keeps a character no folder may hold");
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);

@@ -17,5 +17,9 @@ inline constexpr std::string_view kChosenDirectory = "/music/Hoer-Spiele/";
 // lies directly inside the chosen directory.
 void CheckFolderName(const std::string& name, std::string_view fileName);
 
+// A name made from tag text keeps those rules, is valid UTF-8 and holds none of the characters
+// that no Windows folder may hold.
+void CheckTagFolderName(const std::string& name);
+
 // True for valid UTF-8 without overlong forms or surrogates.
 bool IsValidUtf8(std::string_view text);

@@ -44,11 +44,7 @@ void FromFileName(const std::string& fileName, bool capitalise) {
 
 void FromTagText(const std::string& text, bool capitalise) {
   const std::string name = TagFolderName(text, capitalise, TagText::Id3v1);
-  if (name.empty()) return;
-  CheckFolderName(name, "x.mp3");
-  Require(IsValidUtf8(name), "a folder name from a tag is not UTF-8");
-  Require(name.find_first_of("\\/:*?\"<>|") == std::string::npos,
-          "a folder name from a tag keeps a character no folder may hold");
+  if (!name.empty()) CheckTagFolderName(name);
 }
 
 }  // namespace
