@@ -19,8 +19,8 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ cmake make libgtest-dev libgmock-dev qt6-base-dev
   libgl-dev fonts-dejavu-core fonts-liberation2)
 # Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
-# itself never links it.
-TEST_PACKAGES=(pkg-config libtag1-dev)
+# itself never links it. mid3v2 (python3-mutagen) and id3v2 tag files as users' taggers do.
+TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2)
 # tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
 SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 

@@ -41,6 +41,34 @@ check "summary" "Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 3 sortie
 1 Dateien konnten nicht sortiert werden." "$out"
 check "files kept their bytes" "$(sed 's# \./# ./Abba/#; s#Abba/Queen#Queen/Queen#; s#Abba/Solo#Solo#' <<<"$before" | sort)" "$(listing "$work/m")"
 
+# Files as two of the taggers Debian ships write them, with an ID3v2 tag at the start: each
+# lands in the folder that tag names. id3v2 (id3lib) also writes an ID3v1 tag, with the low
+# bytes of each Cyrillic code point in it.
+if command -v mid3v2 >/dev/null && command -v id3v2 >/dev/null; then
+  mkdir -p "$work/t"
+  for name in a b c; do
+    for _ in $(seq 20); do printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; done >"$work/t/$name.mp3"
+  done
+  export LC_ALL=C.UTF-8
+  mid3v2 -a "Михаил Круг" -A "Владимирский централ" "$work/t/a.mp3" >/dev/null
+  mid3v2 -a "abba feat. queen" --TPE2 "Various Artists" "$work/t/b.mp3" >/dev/null
+  id3v2 -a "Björk" -A "Homogenic" "$work/t/c.mp3"
+  out=$("$cli" --dry-run --mode artist "$work/t")
+  check "taggers: artist" '"a.mp3" -> "Михаил Круг/" "b.mp3" -> "Abba Feat. Queen/" "c.mp3" -> "Björk/"' \
+    "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
+  out=$("$cli" --dry-run --mode album "$work/t")
+  check "taggers: album" '"a.mp3" -> "Владимирский централ/" "c.mp3" -> "Homogenic/"' \
+    "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
+  out=$("$cli" --dry-run --mode albumartist "$work/t")
+  check "taggers: album artist" 1 "$(grep -cF '"b.mp3" -> "Various Artists/"' <<<"$out")"
+  id3v2 -a "Михаил Круг" "$work/t/c.mp3"
+  out=$("$cli" --dry-run --mode artist --id3v1-only "$work/t")
+  check "taggers: --id3v1-only reads id3lib's ID3v1 tag alone" '"c.mp3" -> "8E08; @C3/"' \
+    "$(grep ' -> ' <<<"$out")"
+else
+  echo "skip: the taggers mid3v2 and id3v2 are not installed (scripts/test.sh installs them)"
+fi
+
 # A tag and a file name that would retitle and clear the terminal: printed escaped, never raw,
 # and no folder name holds a control character.
 export LC_ALL=C # byte counts and ranges below are bytes
