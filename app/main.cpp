@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Dialogs.h"
 #include "OrdaloConfig.h"
+#include "QtDialogs.h"
 #include "info_dialog.h"
 #include "mainform.h"
 

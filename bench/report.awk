@@ -43,6 +43,7 @@ $4 == "redraws" { redrawSeconds[$1] = $5; redraws[$1] = $6; next }
 END {
   pair["cli-artist"] = "floor-artist"; pair["cli-filename"] = "floor-filename"
   pair["window-artist"] = "cli-artist"; pair["exiftool-artist"] = "cli-artist"
+  pair["floor-paths-artist"] = "floor-artist"
   pair["baseline-artist"] = "floor-artist"; pair["cli-artist-v2"] = "floor-artist-v2"
   out = docs_table
   print "| N | K | program | wall time | per file | processor time | peak memory | wall ratio | processor ratio |" > out

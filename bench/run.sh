@@ -58,6 +58,10 @@ declare -A command=(
 # Which floor run a program must match file for file; peers only must lose nothing.
 declare -A reference=([floor-artist]=floor-artist [cli-artist]=floor-artist
   [floor-filename]=floor-filename [cli-filename]=floor-filename)
+# The floor as it was before it held its directory open: names by relative paths.
+labels+=(floor-paths-artist)
+command[floor-paths-artist]="$bin/bench_floor --mode artist --paths"
+reference[floor-paths-artist]=floor-artist
 # The corpora, and which one a program sorts: the ID3v1 one unless named here.
 corpora=(v1)
 declare -A corpusOption=([v1]="" [v2]=--id3v2)

@@ -35,14 +35,16 @@ double CpuSeconds() {
 
 class AnswerYes : public Dialogs {
  public:
-  bool AskConfirmation(const QString&) override { return true; }
-  bool AskWarning(const QString&) override { return true; }
-  void ShowMessage(const QString& text) override { message = text; }
-  void ShowError(const QString& text) override { error = text; }
-  std::optional<QString> PickFolder(QWidget*, const QString&) override { return std::nullopt; }
+  bool AskConfirmation(const std::string&) override { return true; }
+  bool AskWarning(const std::string&) override { return true; }
+  void ShowMessage(const std::string& text) override { message = text; }
+  void ShowError(const std::string& text) override { error = text; }
+  std::optional<std::string> PickFolder(const Form&, const std::string&) override {
+    return std::nullopt;
+  }
 
-  QString message;
-  QString error;
+  std::string message;
+  std::string error;
 };
 
 }  // namespace
@@ -68,15 +70,14 @@ int main(int argc, char** argv) {
   QElapsedTimer timer;
   const double cpuBefore = CpuSeconds();
   timer.start();
-  form.FlatButton2Click();
+  form.Model().FlatButton2Click();
   const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   const double cpu = CpuSeconds() - cpuBefore;
 
-  if (!answers.error.isEmpty()) {
-    std::fprintf(stderr, "%s\n", answers.error.toLocal8Bit().constData());
+  if (!answers.error.empty()) {
+    std::fprintf(stderr, "%s\n", answers.error.c_str());
     return 1;
   }
-  std::printf("%s\nrun: %.4f s\ncpu: %.4f s\n", answers.message.toLocal8Bit().constData(), seconds,
-              cpu);
+  std::printf("%s\nrun: %.4f s\ncpu: %.4f s\n", answers.message.c_str(), seconds, cpu);
   return 0;
 }

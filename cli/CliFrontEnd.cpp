@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
+#include <cerrno>
 #include <istream>
 #include <ostream>
 
+#include "FileSystem.h"
 #include "PathRules.h"
 
 namespace ordalo {
@@ -35,6 +36,8 @@ const char* Reason(FileOutcome outcome) {
       return "im Ordner liegt schon eine Datei dieses Namens";
     case FileOutcome::MoveFailed:
       return "Verschieben nicht möglich";
+    case FileOutcome::RelativeLink:
+      return "relativer Verweis, der im Ordner ins Leere zeigen würde";
   }
   return "";
 }
@@ -147,11 +150,19 @@ void CliFrontEnd::FileDone(const FileReport& report) {
 }
 
 int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bool>* interrupted) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(options.directory, ec)) {
-    io.err << "ordalo-cli: Verzeichnis \"" << TerminalText(options.directory)
-           << "\" nicht gefunden\n";
-    return 2;
+  {
+    // Said before the questions: a directory that is not there, or cannot be listed.
+    platform::Directory probe;
+    const auto error = platform::OpenDirectory(options.directory, probe);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+      io.err << "ordalo-cli: Verzeichnis \"" << TerminalText(options.directory)
+             << "\" nicht gefunden\n";
+      return 2;
+    }
+    if (error) {
+      io.err << "ordalo-cli: " << TerminalText(ListErrorText(options.directory, error)) << '\n';
+      return 2;
+    }
   }
   if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
     io.err << "ordalo-cli: keine Rückfrage möglich, die Standardeingabe ist kein Terminal; "
@@ -165,19 +176,37 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
   TMP3Tag tag;
   tag.SetReadsId3v2(!options.id3v1Only);
   const RunResult result = RunSort(frontEnd, ops, tag);
+  int status = 0;
   switch (result.end) {
     case RunEnd::Stopped:
       io.err << "ordalo-cli: abgebrochen\n";
-      return 130;
+      status = 130;
+      break;
     case RunEnd::ReadError:
       io.err << TerminalText(result.error) << '\n';
-      return 1;
+      status = 1;
+      break;
+    case RunEnd::ListError:
+      io.err << "ordalo-cli: " << TerminalText(result.error) << '\n';
+      status = 2;
+      break;
     case RunEnd::NoDirectory:
     case RunEnd::Declined:
     case RunEnd::Finished:
       break;
   }
-  return 0;
+  return OutputWritten(io) ? status : 1;
+}
+
+bool OutputWritten(const CliStreams& io) {
+  // A summary or a line that could not be written is a failure, as for every tool whose output
+  // a script reads.
+  const int reason = errno;
+  if (io.out.flush()) return true;
+  io.err << "ordalo-cli: Schreibfehler";
+  if (reason != 0) io.err << ": " << std::generic_category().message(reason);
+  io.err << '\n';
+  return false;
 }
 
 }  // namespace ordalo

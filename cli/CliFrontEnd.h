@@ -61,8 +61,13 @@ class CliFrontEnd : public SortFrontEnd {
 };
 
 // Runs the whole command; returns the exit status (0 done or declined, 1 a file could not be
-// read, 2 wrong use).
+// read or the output could not be written, 2 wrong use or a directory that cannot be listed,
+// 130 interrupted).
 int RunCli(const CliOptions& options, const CliStreams& io,
            const std::atomic<bool>* interrupted = nullptr);
+
+// Flushes standard output; false, with the reason on standard error, when anything written
+// to it was lost.
+bool OutputWritten(const CliStreams& io);
 
 }  // namespace ordalo

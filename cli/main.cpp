@@ -2,7 +2,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "CliFrontEnd.h"
@@ -39,5 +42,12 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
   const CliStreams io{std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1,
                       ::isatty(STDERR_FILENO) == 1};
-  return RunCli(*parse.options, io, &interrupted);
+  const int status = RunCli(*parse.options, io, &interrupted);
+  // Standard output is written to the system only now when it is a file or a pipe.
+  errno = 0;
+  if (status != 1 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    std::fprintf(stderr, "ordalo-cli: Schreibfehler: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return status;
 }

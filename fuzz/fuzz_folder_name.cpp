@@ -9,6 +9,7 @@
 #include "FolderNameChecks.h"
 #include "NamingRules.h"
 #include "SortRun.h"
+#include "Text.h"
 
 using namespace ordalo;
 
@@ -36,9 +37,9 @@ void FromFileName(const std::string& fileName, bool capitalise) {
   CheckFolderName(name, fileName);
   // The key is taken from the file name alone, less its control characters; the option changes
   // letter case only.
-  const std::string shown = RemoveControlCharacters(fileName);
-  Require(name.size() < shown.size() &&
-              FoldCase(name) == FoldCase(std::string_view(shown).substr(0, name.size())),
+  const std::string beforeDash = RemoveControlCharacters(fileName.substr(0, fileName.find('-')));
+  Require(name.size() < fileName.size() &&
+              platform::MatchingKey(beforeDash).starts_with(platform::MatchingKey(name)),
           "the folder name is not the start of the file name");
 }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 seconds=${1:-30}
 source "$(dirname "$0")/../scripts/lib.sh"
 # -fsanitize=fuzzer needs the compiler's runtime libraries, which clang only recommends.
-ensure_packages clang-14 libclang-rt-14-dev cmake make
+ensure_packages clang-14 libclang-rt-14-dev cmake make pkg-config libutf8proc-dev
 build="$ROOT/fuzz-build"
 CC=clang-14 CXX=clang++-14 cmake -S "$ROOT/fuzz" -B "$build" >/dev/null
 if ! cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1; then

@@ -1,92 +1,106 @@
 // SPDX-License-Identifier: MIT
 #include "FileOps.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include "PathRules.h"
 
 namespace ordalo {
 
-namespace {
+using platform::EntryKind;
 
-std::error_code LastError() {
-  return {errno, std::generic_category()};
+std::error_code FileOps::OpenDirectory(const std::string& path) {
+  return platform::OpenDirectory(path, directory_);
 }
 
-bool IsRealDirectory(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+std::error_code FileOps::List(const platform::ListCallback& each) const {
+  return platform::ListDirectory(directory_, each);
 }
 
-bool PathExists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+EntryKind FileOps::LookAt(const std::string& name) const {
+  return platform::LookAt(directory_, name);
 }
 
-}  // namespace
-
-bool FileOps::IsSortableFile(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  // Only a link pays for a second look, at what it points to.
-  return S_ISREG(st.st_mode) ||
-         (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+bool FileOps::IsRelativeLink(const std::string& name) const {
+  return platform::IsRelativeLink(directory_, name);
 }
 
-MakeDirResult SystemFileOps::MakeDirectory(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return MakeDirResult::Created;
-  if (errno == EEXIST && IsRealDirectory(path)) return MakeDirResult::AlreadyDirectory;
-  return MakeDirResult::Failed;
+std::error_code FileOps::OpenForReading(const std::string& name, bool followLink,
+                                        platform::ReadFile& out) const {
+  return platform::OpenForReading(directory_, name, followLink, out);
 }
 
-std::error_code SystemFileOps::MoveNoReplace(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return LastError();
-#endif
-  // File systems without an atomic no-replace rename: a hard link fails on an existing target
-  // just as well; the source name is removed only once the link stands.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) == 0) return {};
-    const auto error = LastError();
-    ::unlink(to.c_str());
-    return error;
+MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
+  const auto made = platform::MakeFolder(Directory(), name);
+  if (made && made != std::errc::file_exists) return MakeDirResult::Failed;
+  // A name that is taken counts only when it is a real directory, and the folder is held open
+  // from now on, so that a link put in its place later leads nowhere.
+  if (!UseFolder(name)) return MakeDirResult::Failed;
+  return made ? MakeDirResult::AlreadyDirectory : MakeDirResult::Created;
+}
+
+bool SystemFileOps::UseFolder(const std::string& name) {
+  if (folders_.contains(name)) return true;
+  platform::Directory folder;
+  if (platform::OpenFolder(Directory(), name, folder)) return false;
+  folders_.emplace(name, std::move(folder));
+  return true;
+}
+
+std::error_code SystemFileOps::MoveIntoFolder(const std::string& fileName,
+                                              const std::string& folder) {
+  const auto it = folders_.find(folder);
+  if (it == folders_.end()) return std::make_error_code(std::errc::not_a_directory);
+  return platform::MoveNoReplace(Directory(), fileName, it->second);
+}
+
+void SystemFileOps::RemoveFolderIfEmpty(const std::string& folder) {
+  folders_.erase(folder);
+  platform::RemoveEmptyFolder(Directory(), folder);
+}
+
+EntryKind DryRunFileOps::LookAt(const std::string& name) const {
+  if (movedAway_.contains(name)) return EntryKind::Missing;
+  if (made_.contains(name)) return EntryKind::Directory;
+  return FileOps::LookAt(name);
+}
+
+MakeDirResult DryRunFileOps::MakeFolder(const std::string& name) {
+  switch (LookAt(name)) {
+    case EntryKind::Missing:
+      made_.insert(name);
+      return MakeDirResult::Created;
+    case EntryKind::Directory:
+      return MakeDirResult::AlreadyDirectory;
+    default:
+      return MakeDirResult::Failed;
   }
-  if (errno == EEXIST) return LastError();
-  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EXDEV)
-    return LastError();
-  // Last resort (no hard links, e.g. FAT): look before renaming.
-  if (PathExists(to)) return std::make_error_code(std::errc::file_exists);
-  if (std::rename(from.c_str(), to.c_str()) != 0) return LastError();
+}
+
+bool DryRunFileOps::UseFolder(const std::string& name) {
+  return LookAt(name) == EntryKind::Directory;
+}
+
+bool DryRunFileOps::Holds(const std::string& folder, const std::string& name) const {
+  if (movedIn_.contains({folder, name})) return true;
+  if (made_.contains(folder)) return false;
+  return FileOps::LookAt(folder + kPathSeparator + name) != EntryKind::Missing;
+}
+
+std::error_code DryRunFileOps::MoveIntoFolder(const std::string& fileName,
+                                              const std::string& folder) {
+  if (LookAt(fileName) == EntryKind::Missing)
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (Holds(folder, fileName)) return std::make_error_code(std::errc::file_exists);
+  movedAway_.insert(fileName);
+  movedIn_.insert({folder, fileName});
   return {};
 }
 
-bool DryRunFileOps::Exists(const std::string& path) const {
-  if (created_.contains(path)) return true;
-  return !removed_.contains(path) && PathExists(path);
-}
-
-MakeDirResult DryRunFileOps::MakeDirectory(const std::string& path) {
-  if (created_.contains(path)) return MakeDirResult::AlreadyDirectory;
-  if (Exists(path))
-    return IsRealDirectory(path) ? MakeDirResult::AlreadyDirectory : MakeDirResult::Failed;
-  created_.insert(path);
-  return MakeDirResult::Created;
-}
-
-bool DryRunFileOps::IsSortableFile(const std::string& path) {
-  return !removed_.contains(path) && FileOps::IsSortableFile(path);
-}
-
-std::error_code DryRunFileOps::MoveNoReplace(const std::string& from, const std::string& to) {
-  if (!Exists(from)) return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (Exists(to)) return std::make_error_code(std::errc::file_exists);
-  removed_.insert(from);
-  created_.insert(to);
-  return {};
+void DryRunFileOps::RemoveFolderIfEmpty(const std::string& folder) {
+  const auto holdsAny = [&] {
+    const auto it = movedIn_.lower_bound({folder, std::string()});
+    return it != movedIn_.end() && it->first == folder;
+  };
+  if (made_.contains(folder) && !holdsAny()) made_.erase(folder);
 }
 
 }  // namespace ordalo

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The only place where the run changes the file system. Tests replace it to make a given
-// creation or move fail; the dry run replaces it to change nothing.
+// One run's view of the file system: the chosen directory, held open from the start of the
+// run, and every change the run makes inside it. Everything is named relative to the open
+// directory and to the folders the run holds open, so another program that puts a link in
+// the place of a folder cannot redirect a move. A run uses a FileOps of its own. Tests
+// replace the changes to make a given creation or move fail; the dry run replaces them to
+// change nothing.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
-#include <unordered_set>
+#include <utility>
+
+#include "FileSystem.h"
 
 namespace ordalo {
 
@@ -14,36 +22,66 @@ enum class MakeDirResult { Created, AlreadyDirectory, Failed };
 class FileOps {
  public:
   virtual ~FileOps() = default;
-  // Creates one directory; an existing directory (not a link to one) is no failure.
-  virtual MakeDirResult MakeDirectory(const std::string& path) = 0;
-  // Moves a file, never replacing anything at the target.
-  virtual std::error_code MoveNoReplace(const std::string& from, const std::string& to) = 0;
-  // True while `path` is still what the listing took it for: a regular file or a link to one.
-  // Asked just before a file's folder is made, as another program may have put a directory,
-  // FIFO or device in its place meanwhile, and a rename would move that along.
-  virtual bool IsSortableFile(const std::string& path);
+
+  // Opens the chosen directory; everything after happens inside it.
+  std::error_code OpenDirectory(const std::string& path);
+  // Every entry directly in the directory, in the order the file system gives them.
+  std::error_code List(const platform::ListCallback& each) const;
+  // What a name in the directory is at this moment.
+  virtual platform::EntryKind LookAt(const std::string& name) const;
+  // True when the name is a link written relative to the directory.
+  bool IsRelativeLink(const std::string& name) const;
+  // Opens a file of the directory for reading its tag; a link is followed only when asked.
+  std::error_code OpenForReading(const std::string& name, bool followLink,
+                                 platform::ReadFile& out) const;
+
+  // Makes a folder in the directory and holds it open (never through a link). An existing
+  // real directory is no failure: it is held open just the same.
+  virtual MakeDirResult MakeFolder(const std::string& name) = 0;
+  // Holds open a folder the listing found; false when it is no real directory any more.
+  virtual bool UseFolder(const std::string& name) = 0;
+  // Moves a file of the directory into a folder held open, never replacing anything there.
+  virtual std::error_code MoveIntoFolder(const std::string& fileName,
+                                         const std::string& folder) = 0;
+  // Removes a folder the run made, if nothing lies in it.
+  virtual void RemoveFolderIfEmpty(const std::string& folder) = 0;
+
+ protected:
+  const platform::Directory& Directory() const { return directory_; }
+
+ private:
+  platform::Directory directory_;
 };
 
 // The real file system.
 class SystemFileOps : public FileOps {
  public:
-  MakeDirResult MakeDirectory(const std::string& path) override;
-  std::error_code MoveNoReplace(const std::string& from, const std::string& to) override;
+  MakeDirResult MakeFolder(const std::string& name) override;
+  bool UseFolder(const std::string& name) override;
+  std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
+  void RemoveFolderIfEmpty(const std::string& folder) override;
+
+ private:
+  std::map<std::string, platform::Directory> folders_;
 };
 
-// Changes nothing, but answers as the real file system would after the moves it was asked
+// Changes nothing, but answers as the real file system would after the changes it was asked
 // for, so that a dry run predicts collisions exactly.
 class DryRunFileOps : public FileOps {
  public:
-  MakeDirResult MakeDirectory(const std::string& path) override;
-  std::error_code MoveNoReplace(const std::string& from, const std::string& to) override;
-  bool IsSortableFile(const std::string& path) override;
+  platform::EntryKind LookAt(const std::string& name) const override;
+  MakeDirResult MakeFolder(const std::string& name) override;
+  bool UseFolder(const std::string& name) override;
+  std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
+  void RemoveFolderIfEmpty(const std::string& folder) override;
 
  private:
-  bool Exists(const std::string& path) const;
+  // True when `name` lies in `folder` on the disk or by an earlier pretend move.
+  bool Holds(const std::string& folder, const std::string& name) const;
 
-  std::unordered_set<std::string> created_;  // directories and move targets
-  std::unordered_set<std::string> removed_;  // moved-away sources
+  std::set<std::string> made_;                             // folders it pretends to have made
+  std::set<std::string> movedAway_;                        // files it pretends to have moved
+  std::set<std::pair<std::string, std::string>> movedIn_;  // (folder, file) after those moves
 };
 
 }  // namespace ordalo

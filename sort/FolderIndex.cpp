@@ -1,37 +1,56 @@
 // SPDX-License-Identifier: MIT
 #include "FolderIndex.h"
 
-#include "NamingRules.h"
+#include "Text.h"
 
 namespace ordalo {
 
-void FolderIndex::AddExisting(const std::string& name, bool isDirectory) {
-  byFoldedName_[FoldCase(name)].push_back({name, isDirectory});
+FolderIndex::Folder* FolderIndex::Add(const std::string& key, Folder folder) {
+  Folder* added = &folders_.emplace_back(std::move(folder));
+  byKey_[key].push_back(added);
+  return added;
 }
 
-std::string FolderIndex::Resolve(const std::string& directory, const std::string& wanted,
-                                 FileOps& ops) {
-  auto& entries = byFoldedName_[FoldCase(wanted)];
-  // The exact spelling wins over a case variant when both exist.
-  const Entry* match = nullptr;
-  for (const auto& entry : entries) {
-    if (entry.name == wanted) {
-      match = &entry;
-      break;
-    }
-    if (!match) match = &entry;
-  }
-  if (match) return match->isDirectory ? match->name : std::string();
+void FolderIndex::AddExisting(const std::string& name, bool isDirectory) {
+  Add(platform::MatchingKey(name), {name, isDirectory});
+}
 
-  switch (ops.MakeDirectory(directory + wanted)) {
-    case MakeDirResult::Created:
-    case MakeDirResult::AlreadyDirectory:
-      entries.push_back({wanted, true});
-      return wanted;
-    case MakeDirResult::Failed:
-      break;
+FolderIndex::Folder* FolderIndex::Resolve(const std::string& wanted, FileOps& ops) {
+  if (const auto known = resolved_.find(wanted); known != resolved_.end()) return known->second;
+  const std::string key = platform::MatchingKey(wanted);
+  Folder* match = nullptr;
+  if (const auto listed = byKey_.find(key); listed != byKey_.end()) {
+    // The exact spelling wins over a variant when both exist.
+    for (Folder* folder : listed->second) {
+      if (folder->name == wanted) {
+        match = folder;
+        break;
+      }
+      if (!match) match = folder;
+    }
+    if (!match->isDirectory || !ops.UseFolder(match->name)) return nullptr;
+  } else {
+    switch (ops.MakeFolder(wanted)) {
+      case MakeDirResult::Created:
+        match = Add(key, {wanted, true, true});
+        break;
+      case MakeDirResult::AlreadyDirectory:
+        match = Add(key, {wanted, true});
+        break;
+      case MakeDirResult::Failed:
+        return nullptr;  // asked again for the next file: the reason may have gone
+    }
   }
-  return {};
+  resolved_.emplace(wanted, match);
+  return match;
+}
+
+void FolderIndex::RemoveUnusedFolders(FileOps& ops) {
+  for (Folder& folder : folders_) {
+    if (!folder.made || folder.used) continue;
+    ops.RemoveFolderIfEmpty(folder.name);
+    folder.made = false;
+  }
 }
 
 }  // namespace ordalo

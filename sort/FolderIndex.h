@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The names at the top of the chosen directory, looked up without regard to the case of ASCII
-// letters, so that "abba" and "ABBA" end up in one folder as they would on Windows. Built once
-// per run from the listing; a run never rescans the directory.
+// The names at the top of the chosen directory, looked up under Unicode case folding and the
+// composed form, so that "abba" and "ABBA", or "Ärzte" and a decomposed "ärzte", end up in one
+// folder, as they would on Windows. Built once per run from the listing; a run never rescans
+// the directory.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,20 +16,32 @@ namespace ordalo {
 
 class FolderIndex {
  public:
+  struct Folder {
+    std::string name;
+    bool isDirectory;
+    bool made = false;  // by this run
+    bool used = false;  // a file was moved into it
+  };
+
   // An entry that is already there: a real directory, or something else that blocks the name.
   void AddExisting(const std::string& name, bool isDirectory);
 
-  // The folder that a file named `wanted` goes into: an existing directory whose name matches
-  // without regard to case, or a new one made through `ops`. Empty when the name is taken by
-  // something that is not a directory, or the directory cannot be made.
-  std::string Resolve(const std::string& directory, const std::string& wanted, FileOps& ops);
+  // The folder that a file named `wanted` goes into, held open through `ops`: an existing
+  // directory whose name matches (the exact spelling first), or a new one. Null when the name
+  // is taken by something that is not a directory, or the directory cannot be made. The
+  // folder stays valid as long as the index.
+  Folder* Resolve(const std::string& wanted, FileOps& ops);
+
+  // Removes the folders this run made and moved nothing into, if they are still empty.
+  void RemoveUnusedFolders(FileOps& ops);
 
  private:
-  struct Entry {
-    std::string name;
-    bool isDirectory;
-  };
-  std::unordered_map<std::string, std::vector<Entry>> byFoldedName_;
+  Folder* Add(const std::string& key, Folder folder);
+
+  std::deque<Folder> folders_;  // stable addresses
+  std::unordered_map<std::string, std::vector<Folder*>> byKey_;
+  // Most files share their folder name with others; the key is worked out once per name.
+  std::unordered_map<std::string, Folder*> resolved_;
 };
 
 }  // namespace ordalo

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "PathRules.h"
+#include "Text.h"
 
 namespace ordalo {
 
@@ -134,7 +135,11 @@ std::string TagTextToUtf8(std::string_view tagText) {
   return out;
 }
 
-std::string DiskFolderName(std::string_view name) {
+std::string DiskFolderName(std::string_view text) {
+  // Made in the composed form, as most systems write names, so that a name from a file name
+  // written decomposed and the same name from a tag give one folder.
+  const std::string composed = platform::ComposedForm(text);
+  std::string_view name = composed;
   if (name.size() > kMaxFolderNameBytes) {
     std::size_t end = kMaxFolderNameBytes;
     while (end > 0 && IsContinuationByte(name[end])) --end;
@@ -152,14 +157,6 @@ std::string TagFolderName(std::string_view tagText, bool capitalise, TagText sou
   if (capitalise) name = CapitalizeWords(name);
   if (IsBlank(name)) return {};
   return DiskFolderName(source == TagText::Id3v1 ? TagTextToUtf8(name) : name);
-}
-
-std::string FoldCase(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 }  // namespace ordalo

@@ -33,9 +33,10 @@ std::string TagTextToUtf8(std::string_view tagText);
 // The longest folder name in bytes that Linux file systems take.
 inline constexpr std::size_t kMaxFolderNameBytes = 255;
 
-// What the folder is called on disk: at most kMaxFolderNameBytes, cut before a character that
-// would not fit whole; like a Windows folder, blanks and dots at the end are dropped. Empty
-// (not sortable) when nothing is left or the name could leave the directory.
+// What the folder is called on disk: in Unicode's composed form, at most kMaxFolderNameBytes,
+// cut before a character that would not fit whole, and like a Windows folder, without blanks
+// and dots at the end. Empty (not sortable) when nothing is left or the name could leave the
+// directory.
 std::string DiskFolderName(std::string_view name);
 
 // True when a name is empty or made only of blanks.
@@ -48,8 +49,5 @@ enum class TagText { Id3v1, Id3v2 };
 // The folder name that a tag's artist or album text gives, the way it will reach the disk;
 // empty when the text gives no usable name.
 std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source);
-
-// Folds ASCII letters to lower case; folder names are matched with it.
-std::string FoldCase(std::string_view name);
 
 }  // namespace ordalo

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ScanDirectory.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <memory>
-
-#include "PathRules.h"
+#include <string_view>
 
 namespace ordalo {
 
 namespace {
 
-// Closes the listing on every way out.
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
+using platform::EntryKind;
+
+constexpr std::string_view kPattern = "*.mp3";
 
 // Wildcard match with "*" and "?", without regard to the case of ASCII letters.
 bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
@@ -44,36 +37,18 @@ bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
 
 }  // namespace
 
-DirectoryScan ScanDirectory(const std::string& pattern) {
-  DirectoryScan scan;
-  const std::string dir = DirectoryOf(pattern);
-  const std::string_view wildcard = ExtractFileName(pattern);
-  // Plain readdir: the listing already tells each entry's type, so most entries cost no
-  // further system call and no path object.
-  const std::unique_ptr<DIR, DirCloser> listing(::opendir(dir.c_str()));
-  if (!listing) return scan;
-  const int dirFd = ::dirfd(listing.get());
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    unsigned char type = entry->d_type;
-    struct stat st {};
-    // Some file systems leave the type open; then ask, without following a link.
-    if (type == DT_UNKNOWN && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-      type = IFTODT(st.st_mode);
-    const bool isDirectory = type == DT_DIR;  // a link is no folder
-    // A link counts as a file when what it points to is one.
-    const auto isRegularFile = [&] {
-      return type == DT_REG || (type == DT_LNK && ::fstatat(dirFd, entry->d_name, &st, 0) == 0 &&
-                                S_ISREG(st.st_mode));
-    };
-    if (!isDirectory && MatchesWildcard(name, wildcard) && isRegularFile()) {
-      scan.files.push_back(dir + entry->d_name);
+std::error_code ScanDirectory(const FileOps& ops, const std::string& directory,
+                              DirectoryScan& scan) {
+  return ops.List([&](std::string_view name, EntryKind kind, bool kindKnown) {
+    if (!kindKnown) kind = ops.LookAt(std::string(name));
+    // A link counts as a file when what it points to is one; a link is no folder.
+    const bool isFile = kind == EntryKind::File || kind == EntryKind::LinkToFile;
+    if (isFile && MatchesWildcard(name, kPattern)) {
+      scan.files.push_back(directory + std::string(name));
     } else {
-      scan.folders.AddExisting(std::string(name), isDirectory);
+      scan.folders.AddExisting(std::string(name), kind == EntryKind::Directory);
     }
-  }
-  return scan;
+  });
 }
 
 }  // namespace ordalo

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "FileOps.h"
 #include "FolderIndex.h"
 
 namespace ordalo {
@@ -12,14 +14,15 @@ namespace ordalo {
 using FileList = std::vector<std::string>;
 
 struct DirectoryScan {
-  FileList files;       // regular files (or links to them) whose names match the wildcard
+  FileList files;       // regular files (or links to them) whose names end in ".mp3"
   FolderIndex folders;  // every other entry of the directory
 };
 
-// Lists the directory of a pattern such as "/home/me/Musik/*.mp3", never its sub-directories.
-// The wildcard ("*" and "?") ignores the case of ASCII letters. A directory, FIFO, socket or
-// device whose name matches is skipped: only files can be sorted, and opening a FIFO would
-// block the run. A directory that cannot be read gives an empty scan.
-DirectoryScan ScanDirectory(const std::string& pattern);
+// Lists the directory `ops` holds open, never its sub-directories, into `scan`; `directory` is
+// its path with the final separator, which the file paths start with. The pattern "*.mp3"
+// ignores the case of ASCII letters. A directory, FIFO, socket or device whose name matches is
+// skipped: only files can be sorted, and opening a FIFO would block the run.
+std::error_code ScanDirectory(const FileOps& ops, const std::string& directory,
+                              DirectoryScan& scan);
 
 }  // namespace ordalo

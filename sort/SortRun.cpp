@@ -9,6 +9,8 @@ namespace ordalo {
 
 namespace {
 
+using platform::EntryKind;
+
 // Resets and hides the progress bar on every way out of the passes, also when a read throws.
 class ProgressGuard {
  public:
@@ -27,28 +29,92 @@ class ProgressGuard {
   SortFrontEnd& frontEnd_;
 };
 
-FileOutcome SortOne(const std::string& directory, const std::string& path,
-                    const std::string& folderName, FolderIndex& folders, FileOps& ops,
-                    std::string& folder) {
+// While a run works, the tag component opens the files of the run's directory relative to the
+// directory the run holds open, and follows a link only where the file was a link at its turn.
+class TagOpenerGuard {
+ public:
+  TagOpenerGuard(TMP3Tag& tag, const FileOps& ops, const std::string& directory,
+                 const bool& followLink)
+      : tag_(tag),
+        previous_(tag.SetFileOpener(
+            [&ops, &directory, &followLink](const std::string& path, platform::ReadFile& out) {
+              const std::string_view name = ExtractFileName(path);
+              if (path.size() != directory.size() + name.size() || !path.starts_with(directory))
+                return platform::OpenForReading(path, out);
+              return ops.OpenForReading(std::string(name), followLink, out);
+            })) {}
+  ~TagOpenerGuard() { tag_.SetFileOpener(std::move(previous_)); }
+  TagOpenerGuard(const TagOpenerGuard&) = delete;
+  TagOpenerGuard& operator=(const TagOpenerGuard&) = delete;
+
+ private:
+  TMP3Tag& tag_;
+  TagFileOpener previous_;
+};
+
+// Removes the folders the run made and could not move anything into, on every way out.
+class UnusedFolderGuard {
+ public:
+  UnusedFolderGuard(FolderIndex& folders, FileOps& ops) : folders_(folders), ops_(ops) {}
+  ~UnusedFolderGuard() { folders_.RemoveUnusedFolders(ops_); }
+  UnusedFolderGuard(const UnusedFolderGuard&) = delete;
+  UnusedFolderGuard& operator=(const UnusedFolderGuard&) = delete;
+
+ private:
+  FolderIndex& folders_;
+  FileOps& ops_;
+};
+
+// One file at its turn. It is looked at again first: another program may have taken it away or
+// put something else in its place since the listing, and that is never opened or moved.
+FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag,
+                    bool& followLink, FolderIndex& folders, FileOps& ops, std::string& folder) {
+  const std::string name(ExtractFileName(path));
+  const EntryKind kind = ops.LookAt(name);
+  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) return FileOutcome::MoveFailed;
+  if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) return FileOutcome::RelativeLink;
+  followLink = kind == EntryKind::LinkToFile;
+  const std::string folderName = DecideFolderName(mode, path, capitalise, tag);
   if (folderName.empty()) return FileOutcome::NoFolderName;
-  // Gone or no longer a file: make no folder for it, and never move what took its place.
-  if (!ops.IsSortableFile(path)) return FileOutcome::MoveFailed;
-  folder = folders.Resolve(directory, folderName, ops);
-  if (folder.empty()) return FileOutcome::FolderBlocked;
-  const auto error = ops.MoveNoReplace(
-      path, directory + folder + kPathSeparator + std::string(ExtractFileName(path)));
-  if (!error) return FileOutcome::Moved;
+  FolderIndex::Folder* target = folders.Resolve(folderName, ops);
+  if (!target) return FileOutcome::FolderBlocked;
+  folder = target->name;
+  const auto error = ops.MoveIntoFolder(name, folder);
+  if (!error) {
+    target->used = true;
+    return FileOutcome::Moved;
+  }
   return error == std::errc::file_exists ? FileOutcome::TargetExists : FileOutcome::MoveFailed;
 }
 
+// A directory that is not there, or is no directory, holds no files; any other failure to open
+// it means it cannot be listed.
+bool IsAbsent(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
 // The passes over the file list. A read error leaves this function as EStreamError.
-void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::string& directory,
+void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::string& typed,
                RunResult& result) {
-  DirectoryScan scan = ScanDirectory(directory + "*.mp3");
+  const std::string directory = WithFinalSeparator(typed);
+  DirectoryScan scan;
+  std::error_code failure = ops.OpenDirectory(directory);
+  if (!failure) failure = ScanDirectory(ops, directory, scan);
+  if (failure && !IsAbsent(failure)) {
+    result.end = RunEnd::ListError;
+    result.error = ErrorDisplayText(ListErrorText(typed, failure));
+    return;
+  }
   const FileList& fileList = scan.files;
   const int count = static_cast<int>(fileList.size());
   result.fileCount = count;
 
+  bool followLink = false;
+  const TagOpenerGuard opener(tag, ops, directory, followLink);
+  const UnusedFolderGuard cleanup(scan.folders, ops);
+  // Each file counts once: a file an earlier pass moved is left out of the later ones.
+  enum class State : char { Untouched, NotSorted, Sorted };
+  std::vector<State> states(fileList.size(), State::Untouched);
   ProgressGuard progress(frontEnd, count);
   for (const SortMode mode : kAllSortModes) {
     if (!frontEnd.IsModeChecked(mode)) continue;
@@ -59,12 +125,19 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::st
         result.end = RunEnd::Stopped;
         return;
       }
+      State& state = states[static_cast<std::size_t>(i)];
+      if (state == State::Sorted) continue;
       const std::string& path = fileList[static_cast<std::size_t>(i)];
-      const bool capitalise = frontEnd.CapitaliseChecked();
       FileReport report{path, {}, FileOutcome::NoFolderName};
-      report.outcome = SortOne(directory, path, DecideFolderName(mode, path, capitalise, tag),
+      report.outcome = SortOne(mode, path, frontEnd.CapitaliseChecked(), tag, followLink,
                                scan.folders, ops, report.folder);
-      if (report.outcome != FileOutcome::Moved) ++result.notSortedCount;
+      if (report.outcome == FileOutcome::Moved) {
+        if (state == State::NotSorted) --result.notSortedCount;
+        state = State::Sorted;
+      } else if (state == State::Untouched) {
+        ++result.notSortedCount;
+        state = State::NotSorted;
+      }
       frontEnd.FileDone(report);
     }
   }
@@ -75,6 +148,10 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::st
 
 std::string ConfirmationText(const std::string& directoryText) {
   return "Wollen Sie alle *.mp3 Dateien im Ordner \"" + directoryText + "\" sortieren ?";
+}
+
+std::string ListErrorText(const std::string& directoryText, const std::error_code& reason) {
+  return "Verzeichnis " + directoryText + " kann nicht gelesen werden: " + reason.message();
 }
 
 std::string SummaryText(int fileCount, int notSortedCount) {
@@ -119,15 +196,21 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag) {
   RunResult result;
   const std::string directoryText = frontEnd.DirectoryText();
   if (directoryText.empty()) return result;
-  result.end = RunEnd::Declined;
-  if (!frontEnd.AskConfirmation(ConfirmationText(directoryText))) return result;
-  if (!frontEnd.AskWarning(kWarningText)) return result;
+  // A question ended by an interrupt or a close request stops the run; any other answer but
+  // "&Ja" declines it.
+  const bool yes = frontEnd.AskConfirmation(ConfirmationText(directoryText)) &&
+                   frontEnd.AskWarning(kWarningText);
+  if (!yes) {
+    result.end = frontEnd.StopRequested() ? RunEnd::Stopped : RunEnd::Declined;
+    return result;
+  }
 
   // Read again as the window may have changed it; an emptied field must not become "/".
   const std::string directory = frontEnd.DirectoryText();
+  result.end = RunEnd::Declined;
   if (directory.empty()) return result;
   try {
-    RunPasses(frontEnd, ops, tag, WithFinalSeparator(directory), result);
+    RunPasses(frontEnd, ops, tag, directory, result);
   } catch (const EStreamError& error) {
     result.end = RunEnd::ReadError;
     result.error = ErrorDisplayText(error.what());

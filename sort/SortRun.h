@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "FileOps.h"
 #include "MP3Tag.h"
@@ -14,6 +15,8 @@ inline constexpr const char* kWarningText =
     "Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\r\nFortfahren ?";
 
 std::string ConfirmationText(const std::string& directoryText);
+// The error for a directory that exists but cannot be listed, with the system's reason.
+std::string ListErrorText(const std::string& directoryText, const std::error_code& reason);
 std::string SummaryText(int fileCount, int notSortedCount);
 // The text that the error display shows for an error that ended a run: a full stop is
 // appended when the last character sorts after ".".
@@ -39,6 +42,7 @@ enum class FileOutcome {
   FolderBlocked,  // the folder could not be made, or its name is taken by a file
   TargetExists,   // the folder already holds a file of this name: both left untouched
   MoveFailed,     // the move itself failed (vanished file, no rights, full disk...)
+  RelativeLink,   // a link written relative to where it lies: moved, it would point elsewhere
 };
 
 struct FileReport {
@@ -66,8 +70,9 @@ class SortFrontEnd {
   virtual void SetProgressVisible(bool visible) = 0;
   virtual void ProcessPendingEvents() = 0;
 
-  // Asked after the pending events of each file: true ends the run before the next file,
-  // without a summary (the window was closed, the terminal was interrupted).
+  // Asked after the pending events of each file, and after a question that was not answered
+  // with "&Ja": true ends the run before the next file, without a summary (the window was
+  // closed, the terminal was interrupted).
   virtual bool StopRequested() { return false; }
   // Told what became of each file, for a preview or a log.
   virtual void FileDone(const FileReport&) {}
@@ -79,19 +84,22 @@ enum class RunEnd {
   Stopped,      // the front end asked to stop
   Finished,     // the summary was shown
   ReadError,    // a file's tag could not be read: `error` holds what the error display shows
+  ListError,    // the directory exists but cannot be listed: `error` says why
 };
 
 struct RunResult {
   RunEnd end = RunEnd::NoDirectory;
   int fileCount = 0;
-  int notSortedCount = 0;
-  std::string error;
+  int notSortedCount = 0;  // each file counts once, however many passes tried it
+  std::string error;       // the error display's text when the run ended with an error
 };
 
-// Runs one sort; the tag modes read through `tag`. A file that cannot be opened or read ends
-// the run at that file: the progress bar is reset and hidden, files moved before stay moved, no
-// summary is shown, and the result carries the error display's text for the front end to show.
-// Safe to call again from inside ProcessPendingEvents: each call has its own state.
+// Runs one sort in the directory that `ops` opens; `ops` serves this run only. The tag modes
+// read through `tag`. A file that cannot be opened or read ends the run at that file, and a
+// directory that exists but cannot be listed ends it before the first: the progress bar is
+// reset and hidden, files moved before stay moved, no summary is shown, and the result carries
+// the error display's text for the front end to show. A directory that does not exist is an
+// empty one. Safe to call again from inside ProcessPendingEvents: each call has its own state.
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag);
 
 }  // namespace ordalo

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MP3Tag.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <utility>
 
 #include "PathRules.h"
@@ -14,28 +9,6 @@
 namespace ordalo {
 
 namespace {
-
-// Closes the descriptor on every way out of a read, also when the read throws.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Only a regular file (or a link to one) counts: a directory is no file, and a FIFO, socket
-// or device is not opened at all, since opening one can block or have effects of its own.
-bool IsExistingFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 template <std::size_t N>
 void AppendBytes(ShortString<N>& field, std::span<const unsigned char, kTagSize> block,
@@ -95,60 +68,57 @@ void TMP3Tag::ReadTag() {
   ClearTag();
   hasId3v2_ = false;
   id3v2_ = {};
-  if (!IsExistingFile(fileName_)) {
+  // Opened first and looked at afterwards, through the open file: nothing can be swapped in
+  // between, and a FIFO or device is never read. The file is closed on every way out.
+  platform::ReadFile file;
+  const auto opened = OpenFile(fileName_, file);
+  if (opened == std::errc::no_such_file_or_directory) {
     error_ = kErrFileMissing;
+  } else if (opened) {
+    throw EFOpenError(fileName_);
+  } else if (file.size <= static_cast<long long>(kTagSize)) {
+    error_ = kErrFileTooSmall;
   } else {
-    const FileHandle file(OpenForReading(fileName_));
-    if (file.get() < 0) throw EFOpenError(fileName_);
-    struct stat st {};
-    const long long size = ::fstat(file.get(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
-    if (size <= static_cast<long long>(kTagSize)) {
-      error_ = kErrFileTooSmall;
+    std::array<unsigned char, kTagSize> block{};
+    const auto got =
+        ReadAt(file, block.data(), block.size(), file.size - static_cast<long long>(kTagSize));
+    if (got != static_cast<long long>(kTagSize)) throw EReadError();
+    if (readsId3v2_) {
+      const auto readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
+        return ReadAt(file, buffer, count, offset);
+      };
+      Id3v2Text text;
+      const Id3v2Status status = ReadId3v2(readAt, file.size, text);
+      if (status == Id3v2Status::ReadError) throw EReadError();
+      hasId3v2_ = status == Id3v2Status::Found;
+      id3v2_ = std::move(text);
+    }
+    rec_ = ParseTagBlock(block);
+    if (rec_.Header != std::string_view("TAG")) {
+      error_ = kErrNoTag;
+      ClearTag();
+      rec_.Header = String03("TAG");
+      rec_.Title = String30(ExtractFileName(fileName_));
     } else {
-      std::array<unsigned char, kTagSize> block{};
-      const auto got =
-          ReadAt(file.get(), block.data(), block.size(), size - static_cast<long long>(kTagSize));
-      if (got != static_cast<long long>(kTagSize)) throw EReadError();
-      if (readsId3v2_) {
-        const auto readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
-          return ReadAt(file.get(), buffer, count, offset);
-        };
-        Id3v2Text text;
-        const Id3v2Status status = ReadId3v2(readAt, size, text);
-        if (status == Id3v2Status::ReadError) throw EReadError();
-        hasId3v2_ = status == Id3v2Status::Found;
-        id3v2_ = std::move(text);
-      }
-      rec_ = ParseTagBlock(block);
-      if (rec_.Header != std::string_view("TAG")) {
-        error_ = kErrNoTag;
-        ClearTag();
-        rec_.Header = String03("TAG");
-        rec_.Title = String30(ExtractFileName(fileName_));
-      } else {
-        valid_ = true;
-      }
+      valid_ = true;
     }
   }
   if (!valid_ && onError) onError(this, error_);
 }
 
-int TMP3Tag::OpenForReading(const std::string& path) {
-  // Non-blocking, so that a FIFO that slipped in cannot stall the caller; no effect on files.
-  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+TagFileOpener TMP3Tag::SetFileOpener(TagFileOpener opener) {
+  std::swap(opener, opener_);
+  return opener;
 }
 
-long long TMP3Tag::ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) {
-  std::size_t done = 0;
-  while (done < count) {
-    const auto n = ::pread(fd, buffer + done, count - done,
-                           static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long long>(done);
+std::error_code TMP3Tag::OpenFile(const std::string& path, platform::ReadFile& out) {
+  return opener_ ? opener_(path, out) : platform::OpenForReading(path, out);
+}
+
+long long TMP3Tag::ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
+                          long long offset) {
+  std::error_code error;
+  return platform::ReadAt(file, buffer, count, offset, error);
 }
 
 void TMP3Tag::Changed() {

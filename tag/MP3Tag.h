@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "Component.h"
+#include "FileSystem.h"
 #include "Id3v2.h"
 
 namespace ordalo {
@@ -84,6 +85,10 @@ inline constexpr const char* kErrFileMissing = "File does not exist!";
 inline constexpr const char* kErrFileTooSmall = "File too small to be a MP3 file!";
 inline constexpr const char* kErrNoTag = "MP3 does not contain a mp3 tag or wrong file format!";
 
+// Opens the file a tag is read from; no_such_file_or_directory when there is no file to read.
+using TagFileOpener =
+    std::function<std::error_code(const std::string& path, platform::ReadFile& out)>;
+
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TErrorEvent = std::function<void(TObject* sender, const std::string& error)>;
 
@@ -125,6 +130,10 @@ class TMP3Tag : public TComponent {
   void SetGenreID(std::uint8_t value);
   void SetEditAutoSave(bool value) { editAutoSave_ = value; }
 
+  // How files are opened: by their path when empty (the default). The sort run opens the files
+  // of its directory relative to the directory it holds open, and returns the opener it found.
+  TagFileOpener SetFileOpener(TagFileOpener opener);
+
   TNotifyEvent onFileNameChange;
   TNotifyEvent onChange;
   TErrorEvent onError;
@@ -134,9 +143,12 @@ class TMP3Tag : public TComponent {
   void ClearTag() { ordalo::ClearTag(rec_); }
 
   // The file access, kept virtual so that tests can make an open or a read fail the way a
-  // disk does. OpenForReading returns a descriptor or -1; ReadAt returns the bytes read or -1.
-  virtual int OpenForReading(const std::string& path);
-  virtual long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset);
+  // disk does. OpenFile gives no_such_file_or_directory for a file that is not there (or is no
+  // regular file) and another error for one that cannot be opened; ReadAt returns the bytes
+  // read or -1.
+  virtual std::error_code OpenFile(const std::string& path, platform::ReadFile& out);
+  virtual long long ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
+                           long long offset);
 
  private:
   void Changed();
@@ -147,6 +159,7 @@ class TMP3Tag : public TComponent {
   std::string genre_;
   std::string error_;
   bool editAutoSave_ = true;
+  TagFileOpener opener_;
   bool readsId3v2_ = true;
   bool hasId3v2_ = false;
   Id3v2Text id3v2_;

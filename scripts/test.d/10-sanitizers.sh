@@ -1,37 +1,43 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The core's tests and ordalo-cli built with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-asan/ (no windows), and run; any report fails the stage.
+# The core's tests, the windows' model's tests and ordalo-cli built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ (no Qt), and run; any report fails the stage.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
-ensure_packages g++ cmake make libgtest-dev libgmock-dev
+ensure_packages "${CORE_PACKAGES[@]}"
 build="$ROOT/build-asan"
 # -O1 keeps the stacks readable and builds far faster than -O2.
 flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORDALO_BUILD_GUI=OFF -DORDALO_WERROR=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-if ! cmake --build "$build" -j"$(nproc)" --target core_tests ordalo-cli >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j"$(nproc)" --target core_tests form_tests ordalo-cli >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"
   exit 1
 fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-log="$build/core_tests.log"
-passed=true
-"$build/bin/core_tests" --gtest_brief=1 >"$log" 2>&1 || passed=false
-if ! $passed && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
-  # Some containers forbid what the leak checker needs (ptrace); the other checks still run.
-  echo "sanitizers: the leak checker cannot run here; running without it"
-  export ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}
-  passed=true
-  "$build/bin/core_tests" --gtest_brief=1 >"$log" 2>&1 || passed=false
-fi
-if ! $passed; then
-  grep -E "FAILED|ERROR|runtime error|Sanitizer" "$log" | head -n 30
-  exit 1
-fi
+# Runs one test program into its log; fails the stage on any failure or report.
+run_tests() {
+  local log="$build/$1.log" passed=true
+  "$build/bin/$1" --gtest_brief=1 >"$log" 2>&1 || passed=false
+  if ! $passed && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+    # Some containers forbid what the leak checker needs (ptrace); the other checks still run.
+    echo "sanitizers: the leak checker cannot run here; running without it"
+    export ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}
+    passed=true
+    "$build/bin/$1" --gtest_brief=1 >"$log" 2>&1 || passed=false
+  fi
+  if ! $passed; then
+    grep -E "FAILED|ERROR|runtime error|Sanitizer" "$log" | head -n 30
+    exit 1
+  fi
+}
+run_tests core_tests
+run_tests form_tests
 if ! ORDALO_CLI="$build/bin/ordalo-cli" bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
   grep -E "FAIL|ERROR|runtime error" "$build/cli.log" | head -n 20
   exit 1
 fi
-echo "sanitizers: $(grep -Eo '[0-9]+ tests from' "$log" | head -n 1 | cut -d' ' -f1) core tests and the CLI run clean under ASan and UBSan"
+count() { grep -Eo '[0-9]+ tests from' "$build/$1.log" | head -n 1 | cut -d' ' -f1; }
+echo "sanitizers: $(count core_tests) core tests, $(count form_tests) tests of the windows' model" \
+  "and the CLI run clean under ASan and UBSan"

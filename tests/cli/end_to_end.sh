@@ -41,6 +41,44 @@ check "summary" "Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 3 sortie
 1 Dateien konnten nicht sortiert werden." "$out"
 check "files kept their bytes" "$(sed 's# \./# ./Abba/#; s#Abba/Queen#Queen/Queen#; s#Abba/Solo#Solo#' <<<"$before" | sort)" "$(listing "$work/m")"
 
+# Output that cannot be written is an error, and the files are sorted all the same.
+make_music "$work/closed"
+"$cli" --yes "$work/closed" >&- 2>"$work/err"; check "closed standard output exits 1" 1 $?
+check "closed standard output says why" 1 "$(grep -c '^ordalo-cli: Schreibfehler: ' "$work/err")"
+if [ -w /dev/full ]; then
+  make_music "$work/full"
+  "$cli" --yes "$work/full" >/dev/full 2>"$work/err"; check "a full disk for the output exits 1" 1 $?
+  check "a full disk says why" 1 "$(grep -c 'Schreibfehler: No space left on device' "$work/err")"
+fi
+
+# Ctrl-C while a question waits on a terminal: exit 130, nothing changed. `script` gives the
+# program a terminal; every wait has a deadline.
+if command -v script >/dev/null && command -v pgrep >/dev/null; then
+  make_music "$work/asked"
+  before=$(listing "$work/asked")
+  mkfifo "$work/keys"
+  script -qefc "'$cli' '$work/asked'" /dev/null <"$work/keys" >"$work/asked.out" 2>&1 &
+  scriptPid=$!
+  exec 7>"$work/keys"  # the terminal's input stays open: the question waits
+  pid=""
+  for _ in $(seq 100); do
+    pid=$(pgrep -f "^$cli $work/asked\$" | head -n 1)
+    [ -n "$pid" ] && grep -q "sortieren" "$work/asked.out" && break
+    sleep 0.1
+  done
+  if [ -n "$pid" ]; then
+    kill -INT "$pid"
+    for _ in $(seq 100); do kill -0 "$scriptPid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$scriptPid" 2>/dev/null
+    wait "$scriptPid"; check "Ctrl-C at a question exits 130" 130 $?
+  else
+    check "the question was asked on the terminal" asked "not asked: $(cat "$work/asked.out")"
+    kill -KILL "$scriptPid" 2>/dev/null
+  fi
+  exec 7>&-
+  check "Ctrl-C at a question changed nothing" "$before" "$(listing "$work/asked")"
+fi
+
 # Files as two of the taggers Debian ships write them, with an ID3v2 tag at the start: each
 # lands in the folder that tag names. id3v2 (id3lib) also writes an ID3v1 tag, with the low
 # bytes of each Cyrillic code point in it.

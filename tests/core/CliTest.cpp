@@ -237,3 +237,38 @@ TEST(RunCli, ProgressGoesToATerminalOnlyAndIsClearedBeforeTheSummary) {
   EXPECT_EQ(piped.err, "");
   EXPECT_NE(piped.out.find("3 Dateien von insgesammt 3"), std::string::npos);
 }
+
+// Ctrl-C or SIGTERM while a question waits for its answer: the answer never comes, the run
+// ends as interrupted (130) and nothing changes.
+TEST(RunCli, AnInterruptAtAQuestionEndsWithStatus130) {
+  TempDir dir;
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  const Snapshot before = TakeSnapshot(dir.path());
+  std::istringstream in;  // the read was cut off by the signal
+  std::ostringstream out, err;
+  const std::atomic<bool> interrupted{true};
+  const int status = RunCli(Options(dir), {in, out, err, true, true}, &interrupted);
+  EXPECT_EQ(status, 130);
+  EXPECT_NE(err.str().find("abgebrochen"), std::string::npos);
+  EXPECT_EQ(TakeSnapshot(dir.path()), before);
+}
+
+// Output that cannot be written (standard output closed, a full disk) fails the command, so a
+// script never takes a lost summary for a good run.
+TEST(RunCli, OutputThatCannotBeWrittenIsAnError) {
+  for (const bool dryRun : {false, true}) {
+    TempDir dir;
+    WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+    const Snapshot before = TakeSnapshot(dir.path());
+    CliOptions options = Options(dir);
+    options.assumeYes = true;
+    options.dryRun = dryRun;
+    std::istringstream in;
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    const int status = RunCli(options, {in, out, err, false, false});
+    EXPECT_EQ(status, 1) << "dry run " << dryRun;
+    EXPECT_NE(err.str().find("ordalo-cli: Schreibfehler"), std::string::npos) << err.str();
+    ExpectNothingLost(before, TakeSnapshot(dir.path()));
+  }
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "ChildProcess.h"
@@ -158,7 +159,7 @@ const ReadOnlyCase kReadOnly[] = {
 // Folder creation fails the way it does for a name the file system refuses.
 class NoMkdirOps : public SystemFileOps {
  public:
-  MakeDirResult MakeDirectory(const std::string&) override { return MakeDirResult::Failed; }
+  MakeDirResult MakeFolder(const std::string&) override { return MakeDirResult::Failed; }
 };
 
 class ReadOnly : public SortSandbox,
@@ -265,5 +266,93 @@ TEST_P(FullDisk, FilesWhoseFolderCannotBeMadeStayAndAreCounted) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FullDisk, testing::ValuesIn(kEveryMode),
                          [](const auto& info) { return ModeName(info.param); });
+
+// Another program puts a link to a directory outside in the place of a folder the run uses: right
+// after the run made it (through the seam, so the moment is exact), or after the run's first
+// move into it. The run holds its folders open, so no move follows the link.
+enum class SwapMoment { RightAfterMaking, AfterTheFirstMove };
+
+struct FolderSwap {
+  const char* what;
+  SwapMoment moment;
+  bool keepsFolder;  // the folder was moved aside inside the directory, not removed
+};
+
+void PrintTo(const FolderSwap& s, std::ostream* os) {
+  *os << s.what;
+}
+
+const FolderSwap kFolderSwaps[] = {
+    {"removed right after it was made", SwapMoment::RightAfterMaking, false},
+    {"moved aside right after it was made", SwapMoment::RightAfterMaking, true},
+    {"moved aside after the first move into it", SwapMoment::AfterTheFirstMove, true},
+};
+
+class SwappingOps : public SystemFileOps {
+ public:
+  std::function<void(const std::string&)> afterMaking;
+  MakeDirResult MakeFolder(const std::string& name) override {
+    const MakeDirResult made = SystemFileOps::MakeFolder(name);
+    if (afterMaking) afterMaking(name);
+    return made;
+  }
+};
+
+class FolderSwapped : public SortSandbox,
+                      public testing::WithParamInterface<std::tuple<FolderSwap, SortMode>> {};
+
+TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
+  const auto& [swap, mode] = GetParam();
+  const fs::path outside = sandbox / "outside";
+  fs::create_directory(outside);
+  Mp3("Abba - One.mp3", "Abba", "Abba");
+  Mp3("Abba - Two.mp3", "Abba", "Abba");
+  Mp3("Toto - Three.mp3", "Toto", "Toto");
+  bool swapped = false;
+  auto putLinkInPlace = [&] {
+    if (swapped) return;
+    swapped = true;
+    if (swap.keepsFolder)
+      fs::rename(music / "Abba", music / "Aside");
+    else
+      fs::remove(music / "Abba");
+    fs::create_directory_symlink(outside, music / "Abba");
+  };
+  SwappingOps ops;
+  auto fe = FrontEnd(mode);
+  if (swap.moment == SwapMoment::RightAfterMaking) {
+    ops.afterMaking = [&](const std::string& name) {
+      if (name == "Abba") putLinkInPlace();
+    };
+  } else {
+    fe.onEvents = [&](int) {
+      if (fs::exists(music / "Abba") && !fs::is_empty(music / "Abba")) putLinkInPlace();
+    };
+  }
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  const RunResult result = RunSort(fe, ops, tag);
+  ASSERT_TRUE(swapped);
+  ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
+  EXPECT_TRUE(fs::is_empty(outside)) << "a move followed the link";
+  EXPECT_EQ(result.end, RunEnd::Finished);
+  EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Three.mp3"));
+  // Files for the folder went into it where it now lies, or stayed where they were.
+  for (const char* name : {"Abba - One.mp3", "Abba - Two.mp3"}) {
+    EXPECT_TRUE(fs::exists(music / name) ||
+                (swap.keepsFolder && fs::exists(music / "Aside" / name)))
+        << name;
+  }
+  if (swap.keepsFolder) {
+    EXPECT_EQ(result.notSortedCount, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, FolderSwapped,
+                         testing::Combine(testing::ValuesIn(kFolderSwaps),
+                                          testing::ValuesIn(kEveryMode)),
+                         [](const auto& info) {
+                           return Identifier(std::get<0>(info.param).what) + "_" +
+                                  ModeName(std::get<1>(info.param));
+                         });
 
 }  // namespace

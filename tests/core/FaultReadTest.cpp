@@ -30,7 +30,7 @@ class ThreeFiles : public SortSandbox, public testing::WithParamInterface<Param>
     Mp3("Abba - Waterloo.mp3", "Abba", "Gold");
     Mp3("Queen - One.mp3", "Queen", "Innuendo");
     Mp3("Toto - Africa.mp3", "Toto", "Toto IV");
-    order = ScanDirectory(music.string() + "/*.mp3").files;
+    order = ListingOrder();
     ASSERT_EQ(order.size(), 3u);
   }
 };
@@ -61,6 +61,20 @@ TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
 INSTANTIATE_TEST_SUITE_P(Modes, ReadFault, testing::ValuesIn(kEveryMode),
                          [](const auto& info) { return ModeName(info.param); });
 
+// ordalo-cli's whole command in a child process as the user nobody; the child's output is
+// standard output, "|", standard error.
+ChildResult RunCliAsNobody(const CliOptions& options) {
+  return RunInChild(
+      [&](std::string& out) {
+        std::istringstream in;
+        std::ostringstream stdOut, stdErr;
+        const int status = RunCli(options, {in, stdOut, stdErr, false, false});
+        out = stdOut.str() + "|" + stdErr.str();
+        return status;
+      },
+      std::chrono::seconds(kHangSeconds), true);
+}
+
 using CliReadFault = SortSandbox;
 
 // ordalo-cli shows the same error on standard error and ends with status 1.
@@ -71,23 +85,56 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
     GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox";
   fs::permissions(path, fs::perms::none);
   const Snapshot before = TakeSnapshot(sandbox.path());
-  const ChildResult child = RunInChild(
-      [&](std::string& out) {
-        CliOptions options;
-        options.mode = smTagArtist;
-        options.assumeYes = true;
-        options.directory = music.string();
-        std::istringstream in;
-        std::ostringstream stdOut, stdErr;
-        const int status = RunCli(options, {in, stdOut, stdErr, false, false});
-        out = stdOut.str() + "|" + stdErr.str();
-        return status;
-      },
-      std::chrono::seconds(kHangSeconds), true);
+  CliOptions options;
+  options.mode = smTagArtist;
+  options.assumeYes = true;
+  options.directory = music.string();
+  const ChildResult child = RunCliAsNobody(options);
   EXPECT_EQ(child.exitCode, 1);
   EXPECT_EQ(child.output, "|Datei " + path + " kann nicht geöffnet werden.\n");
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
 }
+
+// A directory that exists but cannot be listed (no read right) is an error with the system's
+// reason, not an empty directory: in a real run, in a dry run, and in ordalo-cli before it asks.
+class UnlistableDirectory : public SortSandbox, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SortSandbox::SetUp();
+    Mp3("Abba - Waterloo.mp3", "Abba");
+    if (!PrepareUnprivileged())
+      GTEST_SKIP() << "no child process can become the user nobody and write in the sandbox";
+    fs::permissions(music, fs::perms::owner_write | fs::perms::owner_exec);
+  }
+  std::string Expected() const {
+    return "Verzeichnis " + music.string() + " kann nicht gelesen werden: Permission denied.";
+  }
+};
+
+TEST_P(UnlistableDirectory, EndsTheRunWithTheReason) {
+  const bool dryRun = GetParam();
+  SystemFileOps system;
+  DryRunFileOps dry;
+  auto fe = FrontEnd(smFileName);
+  const RunResult outcome = RunChecked(fe, dryRun ? static_cast<FileOps&>(dry) : system, true);
+  EXPECT_EQ(outcome.end, RunEnd::ListError);
+  EXPECT_EQ(outcome.error, Expected());
+  EXPECT_TRUE(fe.messages.empty());
+  EXPECT_EQ(fe.progressMax, -1) << "no progress for a run that never began";
+}
+
+TEST_P(UnlistableDirectory, OrdaloCliSaysWhyAndEndsWithStatusTwo) {
+  CliOptions options;
+  options.assumeYes = true;
+  options.dryRun = GetParam();
+  options.directory = music.string();
+  const ChildResult child = RunCliAsNobody(options);
+  EXPECT_EQ(child.exitCode, 2);
+  EXPECT_EQ(child.output, "|ordalo-cli: " + Expected().substr(0, Expected().size() - 1) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(RealAndDry, UnlistableDirectory, testing::Bool(),
+                         [](const auto& info) { return info.param ? "DryRun" : "Real"; });
 
 using BadRead = ThreeFiles<std::tuple<SortMode, bool>>;
 

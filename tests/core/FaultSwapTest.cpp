@@ -92,6 +92,8 @@ class TwoFiles : public SortSandbox, public testing::WithParamInterface<Param> {
     Mp3("Toto - Africa.mp3", "Toto", "Toto");
   }
 
+  SystemFileOps ops_;
+
   void TakeAway() { fs::rename(victim, sandbox / "aside" / victim.filename()); }
 
   // At the first file's turn, after the listing, another program puts `entry` in the
@@ -177,8 +179,9 @@ TEST_P(NotAFileDryRun, PredictsTheSkipAndChangesNothing) {
 
 class TagOfNotAFile : public testing::TestWithParam<Entry> {};
 
-// The tag reader on its own: such an entry counts as no file, and it is not even opened,
-// since opening a FIFO can block and opening a device can act on it.
+// The tag reader on its own: such an entry counts as no file, and nothing is read from it.
+// It is opened without blocking and looked at through the open file, so nothing can be
+// swapped in between the look and the read.
 TEST_P(TagOfNotAFile, CountsAsAMissingFileWithoutOpeningIt) {
   TempDir dir;
   fs::create_directory(dir / "Sub");
@@ -191,7 +194,7 @@ TEST_P(TagOfNotAFile, CountsAsAMissingFileWithoutOpeningIt) {
     const ScopedHangLimit limit(kHangSeconds);
     tag.SetFilename(odd.string());
   }
-  EXPECT_EQ(tag.opens, 0);
+  EXPECT_EQ(tag.reads, 0);
   EXPECT_EQ(errors, std::vector<std::string>{kErrFileMissing});
   EXPECT_FALSE(tag.Valid());
 }
@@ -217,6 +220,27 @@ TEST_P(VanishedFile, IsCountedAndNoFolderIsMadeForIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VanishedFile, testing::ValuesIn(kEveryMode),
+                         [](const auto& info) { return ModeName(info.param); });
+
+using VanishedAtTheTagRead = TwoFiles<SortMode>;
+
+// Someone else moves the file away in the moment between the run's look at it and the tag
+// reader's open: the file counts as not sorted and the run goes on, no error.
+TEST_P(VanishedAtTheTagRead, IsCountedAndTheRunGoesOn) {
+  auto fe = FrontEnd(GetParam());
+  tag.onOpen = [&](int, const std::string& path) {
+    if (path == victim.string()) TakeAway();
+  };
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  const RunResult result = RunSort(fe, ops_, tag);
+  ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
+  EXPECT_EQ(result.end, RunEnd::Finished) << result.error;
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_FALSE(fs::exists(music / "Abba"));
+  EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TagModes, VanishedAtTheTagRead, testing::Values(smTagArtist, smTagAlbum),
                          [](const auto& info) { return ModeName(info.param); });
 
 }  // namespace

@@ -291,8 +291,9 @@ TEST(TMP3Tag, ReadsTheId3v2TagInTheSameOpenAndClearsItAtEveryRead) {
 // Fails the reads at a file's start, where only the ID3v2 tag is looked for.
 class FailingAtTheStart : public TMP3Tag {
  protected:
-  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override {
-    return offset == 0 ? -1 : TMP3Tag::ReadAt(fd, buffer, count, offset);
+  long long ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
+                   long long offset) override {
+    return offset == 0 ? -1 : TMP3Tag::ReadAt(file, buffer, count, offset);
   }
 };
 

@@ -98,7 +98,9 @@ TEST(DiskFolderName, DropsTrailingBlanksAndDotsAndRefusesEscapes) {
        {".hidden", ".hidden"},
        {"a/b", ""},
        {"a\0b"s, ""},
-       {"R.E.M.", "R.E.M"}},
+       {"R.E.M.", "R.E.M"},
+       {"Bjo\xCC\x88rk", "Bj\xC3\xB6rk"},  // decomposed becomes composed
+       {"\xE4rzte", "\xE4rzte"}},          // bytes that are not UTF-8 stay as they are
       [](const std::string& s) { return DiskFolderName(s); }, "DiskFolderName");
 }
 
@@ -161,6 +163,3 @@ TEST(TagFolderName, Id3v2TextKeepsTheSameRules) {
       [](const std::string& s) { return TagFolderName(s, true, TagText::Id3v2); }, "TagFolderName");
 }
 
-TEST(FoldCase, FoldsOnlyAsciiLetters) {
-  EXPECT_EQ(FoldCase("AbBA \xC3\x84"), "abba \xC3\x84");
-}

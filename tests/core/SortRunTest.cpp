@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "NamingRules.h"
 #include "ScanDirectory.h"
 #include "SortSandbox.h"
@@ -146,6 +148,47 @@ TEST_F(SortRunTest, CaseVariantsShareOneFolder) {
   EXPECT_EQ(folders.size(), 2u) << "one folder for abba, one for queen";
 }
 
+// Folder names match under Unicode case folding and the composed form, whichever way the name
+// came: a folder that is there, a file name (as macOS writes names, decomposed) or a tag.
+struct ReuseCase {
+  const char* what;
+  std::string existing;  // a folder already there; empty for none
+  std::string fileName;
+  std::string artist;  // the tag, for the artist mode; empty: the file-name mode
+  std::string folder;  // where the file lies afterwards
+};
+
+void PrintTo(const ReuseCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class FolderReuse : public SortSandbox, public testing::WithParamInterface<ReuseCase> {};
+
+TEST_P(FolderReuse, OneFolderForEverySpellingOfAName) {
+  const ReuseCase& c = GetParam();
+  if (!c.existing.empty()) fs::create_directory(music / c.existing);
+  Mp3(c.fileName, c.artist);
+  auto fe = FrontEnd(c.artist.empty() ? smFileName : smTagArtist, false);
+  const RunResult result = RunChecked(fe);
+  EXPECT_EQ(result.notSortedCount, 0);
+  EXPECT_EQ(Files(), std::vector<std::string>{c.folder + "/" + c.fileName});
+}
+
+// "ä" composed is C3 A4, "Ä" is C3 84; decomposed, "a" or "A" and then CC 88.
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, FolderReuse,
+    testing::Values(ReuseCase{"lower-case umlaut folder, upper-case file name", "\xC3\xA4rzte",
+                              "\xC3\x84RZTE - Live.mp3", "", "\xC3\xA4rzte"},
+                    ReuseCase{"upper-case umlaut folder, lower-case tag", "\xC3\x84rzte", "x.mp3",
+                              "\xC3\xA4rzte", "\xC3\x84rzte"},
+                    ReuseCase{"decomposed folder, composed tag", "Bjo\xCC\x88rk", "x.mp3",
+                              "Bj\xC3\xB6rk", "Bjo\xCC\x88rk"},
+                    ReuseCase{"composed folder, decomposed file name", "Bj\xC3\xB6rk",
+                              "Bjo\xCC\x88rk - Joga.mp3", "", "Bj\xC3\xB6rk"},
+                    ReuseCase{"a new folder is made composed", "", "Bjo\xCC\x88rk - Joga.mp3", "",
+                              "Bj\xC3\xB6rk"}),
+    [](const auto& info) { return Identifier(info.param.what); });
+
 TEST_F(SortRunTest, AlbumModeUsesTheAlbum) {
   Mp3("a.mp3", "Abba", "gold greatest hits");
   Mp3("b.mp3", "Abba", "");
@@ -160,7 +203,7 @@ TEST_F(SortRunTest, AnUnreadableFileEndsTheRunAndKeepsEarlierMoves) {
   Mp3("b.mp3", "Queen");
   Mp3("c.mp3", "Toto");
   // The directory lists in no fixed order: fail whichever file comes second.
-  const FileList order = ScanDirectory(music.string() + "/*.mp3").files;
+  const FileList order = ListingOrder();
   ASSERT_EQ(order.size(), 3u);
   tag.fault = FaultyTag::Fault::Open;
   tag.faultAt = 1;
@@ -186,10 +229,12 @@ TEST(ErrorDisplayText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
 class FaultyOps : public SystemFileOps {
  public:
   int failMove = -1;
+  std::set<std::string> failFor;  // file names whose every move fails
   int moves = 0;
-  std::error_code MoveNoReplace(const std::string& from, const std::string& to) override {
-    if (moves++ == failMove) return std::make_error_code(std::errc::no_space_on_device);
-    return SystemFileOps::MoveNoReplace(from, to);
+  std::error_code MoveIntoFolder(const std::string& file, const std::string& folder) override {
+    if (moves++ == failMove || failFor.contains(file))
+      return std::make_error_code(std::errc::no_space_on_device);
+    return SystemFileOps::MoveIntoFolder(file, folder);
   }
 };
 
@@ -203,6 +248,49 @@ TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   EXPECT_EQ(fe.reports.at(2).outcome, FileOutcome::MoveFailed);
   EXPECT_TRUE(fs::exists(fe.reports.at(2).path));
   EXPECT_EQ(fe.reports.at(4).outcome, FileOutcome::Moved);
+  EXPECT_FALSE(fs::exists(music / fe.reports.at(2).folder)) << "made for nothing, so gone";
+}
+
+// A folder the run made stays only when a file went into it.
+TEST_F(SortRunTest, AFolderMadeForAFailedMoveGoesAgainUnlessAnotherFileUsedIt) {
+  Mp3("Abba - One.mp3");
+  Mp3("Abba - Two.mp3");
+  Mp3("Toto - Three.mp3");
+  fs::create_directory(music / "Queen");
+  Mp3("Queen - Four.mp3");
+  FaultyOps ops;
+  ops.failFor = {"Abba - One.mp3", "Toto - Three.mp3", "Queen - Four.mp3"};
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = RunChecked(fe, ops);
+  EXPECT_EQ(result.notSortedCount, 3);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Abba - One.mp3", "Abba/Abba - Two.mp3",
+                                               "Queen - Four.mp3", "Toto - Three.mp3"}));
+  EXPECT_TRUE(fs::is_directory(music / "Queen")) << "a folder the run did not make stays";
+  EXPECT_FALSE(fs::exists(music / "Toto"));
+}
+
+// A link written relative to where it lies would point elsewhere from inside a folder, so it
+// stays and counts as not sorted; a link with an absolute target moves like a file.
+TEST_F(SortRunTest, RelativeLinksStayAndAbsoluteLinksMove) {
+  const fs::path elsewhere = sandbox / "elsewhere";
+  fs::create_directory(elsewhere);
+  WriteMp3(elsewhere / "target.mp3", 300);
+  WriteMp3(music / "beside.bin", 300);
+  fs::create_symlink("beside.bin", music / "Near - Relative.mp3");
+  fs::create_symlink("../elsewhere/target.mp3", music / "Up - Relative.mp3");
+  fs::create_symlink(elsewhere / "target.mp3", music / "Far - Absolute.mp3");
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = RunChecked(fe);
+  EXPECT_EQ(result.fileCount, 3);
+  EXPECT_EQ(result.notSortedCount, 2);
+  for (const auto& r : fe.reports) {
+    const bool relative = r.path.ends_with("Relative.mp3");
+    EXPECT_EQ(r.outcome, relative ? FileOutcome::RelativeLink : FileOutcome::Moved) << r.path;
+  }
+  EXPECT_TRUE(fs::is_symlink(music / "Near - Relative.mp3"));
+  EXPECT_TRUE(fs::is_symlink(music / "Up - Relative.mp3"));
+  EXPECT_TRUE(fs::is_symlink(music / "Far" / "Far - Absolute.mp3"));
+  EXPECT_EQ(ReadFile(music / "Far" / "Far - Absolute.mp3"), ReadFile(elsewhere / "target.mp3"));
 }
 
 TEST_F(SortRunTest, TheOptionIsReadForEachFile) {
@@ -219,20 +307,18 @@ TEST_F(SortRunTest, TheOptionIsReadForEachFile) {
   EXPECT_EQ(fe.reports[1].folder, CapitalizeWords(firstLetter(fe.reports[1])));
 }
 
-TEST_F(SortRunTest, AModeCheckedDuringAPassRunsItsOwnPassAfterwards) {
-  Mp3("a - 1.mp3", "x");
+// A mode checked while a pass runs gets a pass of its own afterwards, over what is left: a
+// file moved before is neither tried nor counted again, so the summary adds up.
+TEST_F(SortRunTest, AModeCheckedDuringAPassSortsWhatIsLeftAndCountsEachFileOnce) {
+  Mp3("a - 1.mp3", "x", "Gold");
+  Mp3("nodash.mp3", "y", "Silver");
   auto fe = FrontEnd(smFileName);
   fe.onEvents = [&](int) { fe.mode = smTagAlbum; };  // checked while the file-name pass runs
-  // Two reports for one file: more than RunChecked allows, so only the files are checked.
-  const Snapshot before = TakeSnapshot(sandbox.path());
-  SystemFileOps ops;
-  RunSort(fe, ops, tag);
-  ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
-  // The file-name pass moved the file; the album pass finds it gone and counts it.
-  ASSERT_EQ(fe.reports.size(), 2u);
-  EXPECT_EQ(fe.reports[0].outcome, FileOutcome::Moved);
-  EXPECT_EQ(fe.reports[1].outcome, FileOutcome::NoFolderName);
-  EXPECT_EQ(Files(), std::vector<std::string>{"A/a - 1.mp3"});
+  const RunResult result = RunChecked(fe);
+  EXPECT_EQ(result.fileCount, 2);
+  EXPECT_EQ(result.notSortedCount, 0);
+  EXPECT_EQ(fe.reports.size(), 3u) << "the moved file is not tried again";
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A/a - 1.mp3", "Silver/nodash.mp3"}));
 }
 
 TEST_F(SortRunTest, StopEndsTheRunWithoutSummary) {
@@ -251,10 +337,10 @@ TEST_F(SortRunTest, ARunStartedInsideARunBreaksNothing) {
     Mp3("Band" + std::to_string(i % 3) + " - Song" + std::to_string(i) + ".mp3");
   auto outer = FrontEnd(smFileName);
   auto inner = FrontEnd(smFileName, false);
-  SystemFileOps ops;
+  SystemFileOps ops, innerOps;  // each run holds its own directory open
   TMP3Tag innerTag;
   outer.onEvents = [&](int position) {
-    if (position == 2) RunSort(inner, ops, innerTag);
+    if (position == 2) RunSort(inner, innerOps, innerTag);
   };
   // The inner run moves files that the outer one then finds gone, which RunChecked would take
   // for the outer run's doing; so only the files themselves are checked.
@@ -337,25 +423,29 @@ TEST_P(DryRun, PredictsTheRealRunAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Directories, DryRun, testing::ValuesIn(kDryRunCases),
                          [](const auto& info) { return Identifier(info.param.what); });
 
-// What the dry run remembers of its own moves, in the order a run asks.
-TEST(DryRunFileOps, AnswersAsTheFileSystemWouldAfterItsMoves) {
+// What the dry run remembers of its own changes, in the order a run asks.
+TEST(DryRunFileOps, AnswersAsTheFileSystemWouldAfterItsChanges) {
   TempDir dir;
   WriteMp3(dir / "a.mp3", 300);
   WriteMp3(dir / "b.mp3", 300);
-  const std::string source = (dir / "a.mp3").string();
+  const Snapshot before = TakeSnapshot(dir.path());
   DryRunFileOps ops;
-  ASSERT_EQ(ops.MakeDirectory((dir / "Band").string()), MakeDirResult::Created);
-  EXPECT_EQ(ops.MakeDirectory((dir / "Band").string()), MakeDirResult::AlreadyDirectory);
-  EXPECT_EQ(ops.MakeDirectory(source), MakeDirResult::Failed) << "a file holds the name";
-  ASSERT_FALSE(ops.MoveNoReplace(source, (dir / "Band" / "a.mp3").string()));
-  EXPECT_FALSE(ops.IsSortableFile(source)) << "a moved file is gone from its place";
-  EXPECT_EQ(ops.MoveNoReplace(source, (dir / "Band" / "b.mp3").string()),
-            std::errc::no_such_file_or_directory);
-  EXPECT_EQ(ops.MoveNoReplace((dir / "b.mp3").string(), (dir / "Band" / "a.mp3").string()),
-            std::errc::file_exists);
-  EXPECT_EQ(ops.MakeDirectory(source), MakeDirResult::Created) << "the name is free again";
-  EXPECT_TRUE(fs::exists(source)) << "the dry run changed the disk";
-  EXPECT_FALSE(fs::exists(dir / "Band"));
+  ASSERT_FALSE(ops.OpenDirectory(dir.str()));
+  ASSERT_EQ(ops.MakeFolder("Band"), MakeDirResult::Created);
+  EXPECT_EQ(ops.MakeFolder("Band"), MakeDirResult::AlreadyDirectory);
+  EXPECT_TRUE(ops.UseFolder("Band"));
+  EXPECT_EQ(ops.MakeFolder("a.mp3"), MakeDirResult::Failed) << "a file holds the name";
+  EXPECT_FALSE(ops.UseFolder("a.mp3"));
+  ASSERT_FALSE(ops.MoveIntoFolder("a.mp3", "Band"));
+  EXPECT_EQ(ops.LookAt("a.mp3"), platform::EntryKind::Missing) << "a moved file is gone";
+  EXPECT_EQ(ops.MoveIntoFolder("a.mp3", "Band"), std::errc::no_such_file_or_directory);
+  ops.RemoveFolderIfEmpty("Band");
+  EXPECT_EQ(ops.LookAt("Band"), platform::EntryKind::Directory) << "a file lies in it";
+  EXPECT_EQ(ops.MakeFolder("a.mp3"), MakeDirResult::Created) << "the name is free again";
+  ops.RemoveFolderIfEmpty("a.mp3");
+  EXPECT_EQ(ops.LookAt("a.mp3"), platform::EntryKind::Missing) << "an empty folder goes again";
+  EXPECT_EQ(TakeSnapshot(dir.path()), before) << "the dry run changed the disk";
+  EXPECT_EQ(ListEntries(dir.path()).size(), 2u);
 }
 
 }  // namespace

@@ -7,19 +7,22 @@ bool FaultyTag::Strikes(Fault which) const {
   return fault == which && (faultAt < 0 || faultAt == current_);
 }
 
-int FaultyTag::OpenForReading(const std::string& path) {
+std::error_code FaultyTag::OpenFile(const std::string& path, ordalo::platform::ReadFile& out) {
   current_ = opens++;
   lastPath = path;
   if (onOpen) onOpen(current_, path);
-  if (Strikes(Fault::Open)) return -1;
-  lastFd = TMP3Tag::OpenForReading(path);
-  return lastFd;
+  if (Strikes(Fault::Open)) return std::make_error_code(std::errc::permission_denied);
+  const auto error = TMP3Tag::OpenFile(path, out);
+  if (!error) lastFd = out.handle.Native();
+  return error;
 }
 
-long long FaultyTag::ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) {
+long long FaultyTag::ReadAt(const ordalo::platform::ReadFile& file, unsigned char* buffer,
+                            std::size_t count, long long offset) {
+  ++reads;
   if (Strikes(Fault::FailedRead)) return -1;
   if (Strikes(Fault::ShortRead) && count > 0) count -= 1;  // the kernel gives one byte less
-  return TMP3Tag::ReadAt(fd, buffer, count, offset);
+  return TMP3Tag::ReadAt(file, buffer, count, offset);
 }
 
 }  // namespace testing_files

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A tag reader whose file access fails the way a disk does, for one chosen file or for every
-// file, and which lets a test watch each open.
+// file, and which lets a test watch each open and count the reads.
 #pragma once
 
 #include <functional>
@@ -14,7 +14,7 @@ class FaultyTag : public ordalo::TMP3Tag {
  public:
   enum class Fault {
     None,
-    Open,        // the open fails
+    Open,        // the open fails as for a file without read rights
     ShortRead,   // a read comes back one byte short
     FailedRead,  // a read fails outright
   };
@@ -25,12 +25,14 @@ class FaultyTag : public ordalo::TMP3Tag {
   std::function<void(int index, const std::string& path)> onOpen;
 
   int opens = 0;         // how many opens were asked for
+  int reads = 0;         // how many reads were asked for
   int lastFd = -1;       // the descriptor of the last open that worked
   std::string lastPath;  // the path of the last open
 
  protected:
-  int OpenForReading(const std::string& path) override;
-  long long ReadAt(int fd, unsigned char* buffer, std::size_t count, long long offset) override;
+  std::error_code OpenFile(const std::string& path, ordalo::platform::ReadFile& out) override;
+  long long ReadAt(const ordalo::platform::ReadFile& file, unsigned char* buffer, std::size_t count,
+                   long long offset) override;
 
  private:
   bool Strikes(Fault which) const;

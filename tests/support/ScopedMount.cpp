@@ -4,7 +4,9 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace testing_files {
 
@@ -28,13 +30,76 @@ ScopedMount ScopedMount::Bind(const std::filesystem::path& at) {
   return mount;
 }
 
+bool ScopedMount::RunMount(const std::string& command, const std::string& what) {
+  const std::string bounded = "timeout 30 sh -c '" + command + "' >/dev/null 2>&1";
+  if (std::system(bounded.c_str()) == 0) {
+    fuse_ = true;
+    return true;
+  }
+  why_ = what + " at " + at_.string() +
+         " failed (it needs /dev/fuse, loop devices and the programs the test script installs)";
+  return false;
+}
+
+ScopedMount ScopedMount::Bindfs(const std::filesystem::path& source,
+                                const std::filesystem::path& at) {
+  ScopedMount mount(at, false);
+  mount.ok_ = mount.RunMount("bindfs \"" + source.string() + "\" \"" + at.string() + "\"",
+                             "mounting bindfs");
+  return mount;
+}
+
+ScopedMount ScopedMount::ExfatImage(const std::filesystem::path& image,
+                                    const std::filesystem::path& at, int megabytes) {
+  ScopedMount mount(at, false);
+  const std::string file = "\"" + image.string() + "\"";
+  const std::filesystem::path loopFile = image.string() + ".loop";
+  mount.ok_ = mount.RunMount("truncate -s " + std::to_string(megabytes) + "M " + file +
+                                 " && mkfs.exfat " + file + " && losetup -f --show " + file +
+                                 " > \"" + loopFile.string() + "\"",
+                             "making an exFAT image on a loop device");
+  if (!mount.ok_) return mount;
+  std::ifstream(loopFile) >> mount.loopDevice_;
+  mount.ok_ = mount.RunMount("mount.exfat-fuse " + mount.loopDevice_ + " \"" + at.string() + "\"",
+                             "mounting exFAT");
+  return mount;
+}
+
+ScopedMount ScopedMount::FatImage(const std::filesystem::path& image,
+                                  const std::filesystem::path& at, int megabytes) {
+  ScopedMount mount(at, false);
+  const std::string file = "\"" + image.string() + "\"";
+  mount.ok_ =
+      mount.RunMount("truncate -s " + std::to_string(megabytes) + "M " + file + " && mkfs.vfat " +
+                         file + " && fusefat -o rw+ " + file + " \"" + at.string() + "\"",
+                     "mounting a FAT image with fusefat");
+  return mount;
+}
+
 ScopedMount::ScopedMount(ScopedMount&& other) noexcept
-    : at_(other.at_), bind_(other.bind_), ok_(other.ok_), why_(other.why_) {
+    : at_(other.at_),
+      bind_(other.bind_),
+      fuse_(other.fuse_),
+      loopDevice_(std::move(other.loopDevice_)),
+      ok_(other.ok_),
+      why_(other.why_) {
   other.ok_ = false;
+  other.fuse_ = false;
+  other.loopDevice_.clear();
 }
 
 ScopedMount::~ScopedMount() {
-  if (ok_) ::umount2(at_.c_str(), MNT_DETACH);
+  if (fuse_) {
+    const std::string unmount =
+        "timeout 30 fusermount -u -z \"" + at_.string() + "\" >/dev/null 2>&1";
+    if (std::system(unmount.c_str()) != 0) ::umount2(at_.c_str(), MNT_DETACH);
+  } else if (ok_) {
+    ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  if (!loopDevice_.empty()) {
+    const std::string detach = "timeout 30 losetup -d " + loopDevice_ + " >/dev/null 2>&1";
+    [[maybe_unused]] const int detached = std::system(detach.c_str());
+  }
 }
 
 bool ScopedMount::MakeReadOnly() {

@@ -15,6 +15,14 @@ class ScopedMount {
   static ScopedMount Tmpfs(const std::filesystem::path& at, const std::string& options);
   // `at` bound onto itself, so that it can be made read-only on its own.
   static ScopedMount Bind(const std::filesystem::path& at);
+  // File systems in user space, for what they lack: bindfs mirrors `source` at `at` and has no
+  // atomic no-replace rename; exFAT (on a loop device) and FAT (fusefat) in an image file of
+  // `megabytes` have no hard links either, and ignore letter case.
+  static ScopedMount Bindfs(const std::filesystem::path& source, const std::filesystem::path& at);
+  static ScopedMount ExfatImage(const std::filesystem::path& image, const std::filesystem::path& at,
+                                int megabytes);
+  static ScopedMount FatImage(const std::filesystem::path& image, const std::filesystem::path& at,
+                              int megabytes);
 
   ScopedMount(ScopedMount&& other) noexcept;
   ScopedMount& operator=(ScopedMount&&) = delete;
@@ -28,9 +36,13 @@ class ScopedMount {
  private:
   ScopedMount(std::filesystem::path at, bool bind) : at_(std::move(at)), bind_(bind) {}
   bool Fail(const std::string& what);
+  // Runs a shell command (bounded in time) that mounts in user space; false with why().
+  bool RunMount(const std::string& command, const std::string& what);
 
   std::filesystem::path at_;
   bool bind_;
+  bool fuse_ = false;
+  std::string loopDevice_;
   bool ok_ = false;
   std::string why_;
 };

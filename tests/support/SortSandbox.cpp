@@ -56,6 +56,15 @@ std::string SortSandbox::Rel(const fs::path& path) const {
   return path.lexically_relative(sandbox.path()).string();
 }
 
+FileList SortSandbox::ListingOrder() const {
+  SystemFileOps ops;
+  DirectoryScan scan;
+  const std::string directory = music.string() + "/";
+  if (ops.OpenDirectory(directory) || ScanDirectory(ops, directory, scan))
+    throw std::runtime_error("cannot list " + directory);
+  return scan.files;
+}
+
 std::vector<std::string> SortSandbox::Files() const {
   return Paths(TakeSnapshot(music));
 }
@@ -189,13 +198,19 @@ void SortSandbox::CheckReports(const ScriptedFrontEnd& fe, const RunResult& outc
     const int count = outcome.fileCount;
     const int notSorted = outcome.notSortedCount;
     EXPECT_EQ(fe.messages, std::vector<std::string>{SummaryText(count, notSorted)});
-    EXPECT_EQ(static_cast<int>(fe.reports.size()), count);
-    const auto moved = std::count_if(fe.reports.begin(), fe.reports.end(),
-                                     [](const auto& r) { return r.outcome == FileOutcome::Moved; });
+    // A later pass may try a file again; what counts is each file's last outcome.
+    std::map<std::string, FileOutcome> last;
+    for (const auto& r : fe.reports) last[r.path] = r.outcome;
+    EXPECT_EQ(static_cast<int>(last.size()), count) << "a file was not reported";
+    const auto moved = std::count_if(last.begin(), last.end(),
+                                     [](const auto& l) { return l.second == FileOutcome::Moved; });
     EXPECT_EQ(moved, count - notSorted) << "sorted and not sorted do not add up";
     EXPECT_FALSE(fe.progressWasVisibleAtMessage);
   }
-  for (const auto& r : fe.reports) {
+  std::map<std::string, std::size_t> lastReport;
+  for (std::size_t i = 0; i < fe.reports.size(); ++i) lastReport[fe.reports[i].path] = i;
+  for (std::size_t i = 0; i < fe.reports.size(); ++i) {
+    const FileReport& r = fe.reports[i];
     const std::string name = fs::path(r.path).filename().string();
     if (r.outcome == FileOutcome::Moved) {
       EXPECT_TRUE(!r.folder.empty() && r.folder != "." && r.folder != ".." &&
@@ -203,7 +218,7 @@ void SortSandbox::CheckReports(const ScriptedFrontEnd& fe, const RunResult& outc
           << "folder \"" << r.folder << "\"";
       EXPECT_TRUE(fs::is_directory(fs::symlink_status(music / r.folder))) << r.folder;
       EXPECT_TRUE(fs::exists(fs::symlink_status(music / r.folder / name))) << r.path;
-    } else if (before.contains(Rel(r.path))) {
+    } else if (lastReport[r.path] == i && before.contains(Rel(r.path))) {
       EXPECT_TRUE(after.contains(Rel(r.path))) << r.path << " is not sorted, yet it moved";
     }
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FaultyTag.h"
+#include "ScanDirectory.h"
 #include "ScriptedFrontEnd.h"
 #include "SortRun.h"
 #include "TestFiles.h"
@@ -52,6 +53,8 @@ class SortSandbox : public testing::Test {
   // Hands the sandbox to the user nobody. False when no such child can work in it here.
   bool PrepareUnprivileged();
 
+  // The files of the chosen directory in the order a run meets them.
+  FileList ListingOrder() const;
   // Files below the chosen directory, relative to it.
   std::vector<std::string> Files() const;
   // A path relative to the sandbox, as snapshots name it.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The real message boxes over Qt: captions, icons, buttons, the keys that answer them, and a
 // whole run answered with Enter as a user would.
-#include "Dialogs.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -13,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "QtDialogs.h"
 #include "TFlatButton.h"
 #include "TFlatEdit.h"
 #include "TestFiles.h"
@@ -159,7 +158,7 @@ void DialogsTest::questionKeys() {
       QTest::keyClick(box, Qt::Key(key));
   });
   QtDialogs dialogs;
-  const QString text = QStringLiteral("Frage ?");
+  const std::string text = "Frage ?";
   QCOMPARE(warning ? dialogs.AskWarning(text) : dialogs.AskConfirmation(text), answer);
 }
 

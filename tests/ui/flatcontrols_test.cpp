@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "FlatGraphics.h"
+#include "QtCanvas.h"
 #include "TFlatButton.h"
 #include "TFlatCheckBox.h"
 #include "TFlatEdit.h"
@@ -116,13 +116,13 @@ void FlatControlsTest::glyphDropsLowerLeftColour() {
   image.fill(Qt::magenta);
   image.setPixel(1, 1, qRgb(255, 255, 255));
   image.setPixel(0, 0, qRgb(0, 0, 255));
-  const QImage glyph = TransparentGlyph(image).toImage();
+  const QImage glyph = QtImage(ModelBitmap(image).AsGlyph());
   QCOMPARE(glyph.size(), QSize(4, 3));
   QCOMPARE(qAlpha(glyph.pixel(0, 2)), 0);
   QCOMPARE(qAlpha(glyph.pixel(3, 0)), 0);
   QCOMPARE(glyph.pixel(1, 1), qRgb(255, 255, 255));
   QCOMPARE(glyph.pixel(0, 0), qRgb(0, 0, 255));
-  QVERIFY(TransparentGlyph(QImage()).isNull());
+  QVERIFY(QtImage(ModelBitmap(QImage()).AsGlyph()).isNull());
 }
 
 void FlatControlsTest::editAndMemoLightUp_data() {
@@ -139,7 +139,7 @@ void FlatControlsTest::editAndMemoLightUp() {
   control->setGeometry(10, 50, 120, 40);
   control->show();
   w.other->setFocus();
-  const QRgb grey = RgbFromColorRef(kFormColor);
+  const QRgb grey = QtRgb(kFormColor);
   const QRgb white = qRgb(255, 255, 255);
   const auto pixels = [&] {
     const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -147,7 +147,7 @@ void FlatControlsTest::editAndMemoLightUp() {
     return std::pair{image.pixel(image.width() - 4, image.height() - 4),
                      image.pixel(0, image.height() / 2)};
   };
-  QCOMPARE(pixels(), std::pair(grey, RgbFromColorRef(kBorderColor)));
+  QCOMPARE(pixels(), std::pair(grey, QtRgb(kBorderColor)));
   control->setFocus();
   QTRY_COMPARE(pixels().first, white);
   w.other->setFocus();
@@ -161,7 +161,7 @@ void FlatControlsTest::editAndMemoLightUp() {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(control, &leave);
   QTRY_COMPARE(pixels().first, grey);
-  QCOMPARE(pixels().second, RgbFromColorRef(kBorderColor));
+  QCOMPARE(pixels().second, QtRgb(kBorderColor));
 }
 
 void FlatControlsTest::checkBoxTogglesOnSpaceRelease() {
@@ -229,7 +229,7 @@ void FlatControlsTest::labelSizesItselfAndClicksOnRelease() {
   label->show();
   QCOMPARE(label->size(), QFontMetrics(label->font()).size(Qt::TextSingleLine, "A & B"));
   QCOMPARE(label->pos(), QPoint(10, 60));
-  QCOMPARE(label->text(), QStringLiteral("A & B"));
+  QCOMPARE(label->Caption(), QStringLiteral("A & B"));
   QSignalSpy clicks(label, &TLabel::clicked);
   QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
   QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-20, 2));

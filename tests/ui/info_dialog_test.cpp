@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "Dialogs.h"
 #include "OrdaloConfig.h"
+#include "QtDialogs.h"
 #include "TFlatButton.h"
 #include "TLabel.h"
 #include "mainform.h"
@@ -94,7 +94,7 @@ class InfoDialogTest : public QObject {
 
     // The picture comes from the resources through the JPEG plugin and covers the window.
     QCOMPARE(form.Image2->geometry(), QRect(0, 0, 386, 300));
-    QCOMPARE(form.Image2->pixmap().size(), QSize(386, 300));
+    QCOMPARE(form.Image2->Picture().size(), QSize(386, 300));
 
     QCOMPARE(form.FlatButton5->geometry(), QRect(277, 21, 89, 25));
     QCOMPARE(form.FlatButton5->Caption(), QStringLiteral("Updates ?"));
@@ -135,7 +135,7 @@ class InfoDialogTest : public QObject {
     TLabel* label = LabelNamed(form, name);
     QVERIFY(label);
 
-    QCOMPARE(label->text(), text);
+    QCOMPARE(label->Caption(), text);
     QCOMPARE(label->font().pixelSize(), pixelHeight);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->cursor().shape(), link ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -148,7 +148,7 @@ class InfoDialogTest : public QObject {
     QVERIFY(geometry.right() < form.width());
 
     const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = form.Image2->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = form.Image2->Picture().convertToFormat(QImage::Format_RGB32);
     int pictureShows = 0;
     int white = 0;
     qint64 lightness = 0;

@@ -16,6 +16,8 @@
 #include "FaultyTag.h"
 #include "MP3Tag.h"
 #include "OrdaloConfig.h"
+#include "QtCanvas.h"
+#include "QtDialogs.h"
 #include "TFlatButton.h"
 #include "TFlatCheckBox.h"
 #include "TFlatEdit.h"
@@ -44,25 +46,26 @@ class FakeDialogs : public Dialogs {
   QStringList messages;
   QStringList errors;
   QStringList pickerPrompts;
-  QWidget* pickerOwner = nullptr;
+  const Form* pickerOwner = nullptr;
 
-  bool AskConfirmation(const QString& text) override {
-    questions << QStringLiteral("confirmation: ") + text;
+  bool AskConfirmation(const std::string& text) override {
+    questions << QStringLiteral("confirmation: ") + QString::fromStdString(text);
     return confirmationAnswer;
   }
-  bool AskWarning(const QString& text) override {
-    questions << QStringLiteral("warning: ") + text;
+  bool AskWarning(const std::string& text) override {
+    questions << QStringLiteral("warning: ") + QString::fromStdString(text);
     return warningAnswer;
   }
-  void ShowMessage(const QString& text) override {
-    messages << text;
+  void ShowMessage(const std::string& text) override {
+    messages << QString::fromStdString(text);
     if (onMessage) onMessage();
   }
-  void ShowError(const QString& text) override { errors << text; }
-  std::optional<QString> PickFolder(QWidget* owner, const QString& prompt) override {
-    pickerOwner = owner;
-    pickerPrompts << prompt;
-    return folder;
+  void ShowError(const std::string& text) override { errors << QString::fromStdString(text); }
+  std::optional<std::string> PickFolder(const Form& owner, const std::string& prompt) override {
+    pickerOwner = &owner;
+    pickerPrompts << QString::fromStdString(prompt);
+    if (!folder) return std::nullopt;
+    return folder->toStdString();
   }
   int Calls() const {
     return int(questions.size() + messages.size() + errors.size() + pickerPrompts.size());
@@ -84,8 +87,8 @@ QRgb Brightest(const QImage& image) {
 
 QString CaptionOf(QWidget* widget) {
   if (auto* button = qobject_cast<TFlatButton*>(widget)) return button->Caption();
-  if (auto* toggle = qobject_cast<FlatToggle*>(widget)) return toggle->Caption();
-  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* toggle = qobject_cast<TFlatToggle*>(widget)) return toggle->Caption();
+  if (auto* label = qobject_cast<TLabel*>(widget)) return label->Caption();
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
   return {};
 }
@@ -182,7 +185,7 @@ FaultyTag& MainFormTest::ArtistModeWithProbe() {
   QTest::mouseClick(form_->FlatRadioButton2, Qt::LeftButton);
   auto probe = std::make_unique<FaultyTag>();
   FaultyTag& ref = *probe;
-  form_->MP3Tag1 = std::move(probe);
+  form_->Model().MP3Tag1 = std::move(probe);
   return ref;
 }
 
@@ -207,8 +210,8 @@ void MainFormTest::windowAndStartState() {
   QVERIFY(form_->FlatProgressBar1->isHidden());
   QCOMPARE(form_->FlatProgressBar1->Min(), 0);
   QCOMPARE(form_->FlatProgressBar1->Max(), 100);
-  QCOMPARE(form_->MP3Tag1->GenreID(), 0);
-  QVERIFY(form_->MP3Tag1->EditAutoSave());
+  QCOMPARE(form_->Model().MP3Tag1->GenreID(), 0);
+  QVERIFY(form_->Model().MP3Tag1->EditAutoSave());
   QVERIFY(form_->FlatMemo1->isReadOnly());
   QCOMPARE(form_->FlatMemo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   QCOMPARE(form_->FlatMemo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -393,7 +396,7 @@ void MainFormTest::pickerFillsOrEmptiesTheField() {
   QTest::mouseClick(form_->FlatButton1, Qt::LeftButton);
   QCOMPARE(form_->FlatEdit1->text(), after);
   QCOMPARE(dialogs_->pickerPrompts, QStringList{QStringLiteral("Sortier-Verzeichnis:")});
-  QCOMPARE(dialogs_->pickerOwner, form_.get());
+  QCOMPARE(dialogs_->pickerOwner, &form_->Model());
 }
 
 void MainFormTest::enterAndEscapeDoNothing_data() {
@@ -443,7 +446,7 @@ void MainFormTest::titleBarFollowsActivation() {
   QVERIFY(QTest::qWaitForWindowActive(&other));
   QTRY_VERIFY(!bar->Active());
   image = Grab(bar);
-  QCOMPARE(Brightest(image.copy(0, 0, 420, 19)), RgbFromColorRef(8559266));
+  QCOMPARE(Brightest(image.copy(0, 0, 420, 19)), QtRgb(8559266));
   QCOMPARE(image.pixel(2, 2), qRgb(0, 0, 0));
 
   form_->activateWindow();
@@ -462,7 +465,7 @@ void MainFormTest::infoWindowIsModalAndDeactivatesTheTitle() {
     QVERIFY(info.isVisible());
     // The activation reaches the windows as events; wait for them to be handled.
     QTRY_VERIFY(!form_->FlatTitlebar1->Active());
-    QCOMPARE(Brightest(Grab(form_->FlatTitlebar1).copy(0, 0, 420, 19)), RgbFromColorRef(8559266));
+    QCOMPARE(Brightest(Grab(form_->FlatTitlebar1).copy(0, 0, 420, 19)), QtRgb(8559266));
     seen = true;
   });
   QTest::mouseClick(form_->FlatButton3, Qt::LeftButton);
@@ -551,7 +554,7 @@ void MainFormTest::fullRunByFileName() {
   QVERIFY(hiddenAtSummary);
   QVERIFY(dialogs_->errors.isEmpty());
   QCOMPARE(form_->FlatProgressBar1->Max(), 3);
-  QVERIFY(!form_->Running());
+  QVERIFY(!form_->Model().Running());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   // Both go to one folder; its spelling is that of whichever file the directory listed first.
@@ -656,7 +659,7 @@ void MainFormTest::errorEndsTheRun() {
   QVERIFY(dialogs_->messages.isEmpty());
   QVERIFY(form_->FlatProgressBar1->isHidden());
   QCOMPARE(form_->FlatProgressBar1->Position(), 0);
-  QVERIFY(!form_->Running());
+  QVERIFY(!form_->Model().Running());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   // The file before the failing one stays moved, the rest stay where they were.
@@ -681,7 +684,7 @@ void MainFormTest::startDuringARunIsIgnored() {
   FaultyTag& probe = ArtistModeWithProbe();
   probe.onOpen = [&](int index, const std::string&) {
     if (index != 0) return;
-    QVERIFY(form_->Running());
+    QVERIFY(form_->Model().Running());
     QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
     QTest::keyClick(form_->FlatButton2, Qt::Key_Space);
   };
@@ -708,7 +711,7 @@ void MainFormTest::closeDuringARunEndsItAfterTheFileInHand() {
   QCOMPARE(probe.opens, 1);
   QVERIFY(dialogs_->messages.isEmpty());
   QVERIFY(!form_->isVisible());
-  QVERIFY(!form_->Running());
+  QVERIFY(!form_->Model().Running());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   int leftAtTop = 0;

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// What the run needs from the file system, named relative to open directories: once the run
+// holds a directory open, another program that renames it or puts a link in its place cannot
+// redirect what the run does inside it. One implementation per operating system.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace ordalo::platform {
+
+#ifdef _WIN32
+using NativeHandle = void*;  // a HANDLE
+inline NativeHandle const kNoHandle = reinterpret_cast<void*>(static_cast<long long>(-1));
+#else
+using NativeHandle = int;  // a file descriptor
+inline constexpr NativeHandle kNoHandle = -1;
+#endif
+
+// Owns one handle of the system and closes it with the object.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(NativeHandle handle) : handle_(handle) {}
+  ~Handle() { Close(); }
+  Handle(Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      handle_ = other.handle_;
+      other.handle_ = kNoHandle;
+    }
+    return *this;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool IsOpen() const { return handle_ != kNoHandle; }
+  NativeHandle Native() const { return handle_; }
+  void Close();
+
+ private:
+  NativeHandle handle_ = kNoHandle;
+};
+
+// An open directory.
+struct Directory {
+  Handle handle;
+  bool IsOpen() const { return handle.IsOpen(); }
+};
+
+// A file opened for reading, with its size as it was when opened.
+struct ReadFile {
+  Handle handle;
+  long long size = 0;
+  bool IsOpen() const { return handle.IsOpen(); }
+};
+
+// Reads up to `count` bytes at `offset`: the bytes read (fewer only at the end of the file), or
+// -1 with `error` set.
+long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count, long long offset,
+                 std::error_code& error);
+
+enum class EntryKind {
+  File,        // a regular file
+  Directory,   // a real directory, not a link to one
+  LinkToFile,  // a symbolic link whose target is a regular file
+  Other,       // anything else: other links, FIFOs, sockets, devices
+  Missing,     // nothing of that name
+};
+
+// Opens a directory by its path (a link to a directory is followed: the user named it).
+std::error_code OpenDirectory(const std::string& path, Directory& out);
+
+// Calls `each` for every entry directly in `dir` ("." and ".." left out) with its name and,
+// when the listing tells it cheaply, its kind; `kindKnown` is false where the caller has to
+// ask `LookAt`. The names come in the order the file system returns them.
+using ListCallback = std::function<void(std::string_view name, EntryKind kind, bool kindKnown)>;
+std::error_code ListDirectory(const Directory& dir, const ListCallback& each);
+
+// What `name` in `dir` is now, without following a link except to tell what it points to.
+EntryKind LookAt(const Directory& dir, const std::string& name);
+
+// True when `name` in `dir` is a symbolic link whose target is written relative to where the
+// link lies: moved into a folder, such a link would point elsewhere.
+bool IsRelativeLink(const Directory& dir, const std::string& name);
+
+// Makes the folder `name` in `dir`; file_exists when something of that name is there.
+std::error_code MakeFolder(const Directory& dir, const std::string& name);
+
+// Opens the folder `name` in `dir`, never through a link; not_a_directory (or too many links)
+// when the name is no real directory.
+std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out);
+
+// Removes the folder `name` in `dir` if it is empty; a folder with anything in it stays.
+std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name);
+
+// Opens `name` in `dir` for reading without blocking on a FIFO; a link is followed only when
+// `followLink` is set. No such file, or something other than a regular file once opened,
+// gives no_such_file_or_directory, so a caller can tell a file that is gone from one that
+// cannot be read.
+std::error_code OpenForReading(const Directory& dir, const std::string& name, bool followLink,
+                               ReadFile& out);
+// The same by path, following links, for a file named on its own.
+std::error_code OpenForReading(const std::string& path, ReadFile& out);
+
+// Moves `name` from `from` into `to` under the same name, never replacing anything there:
+// file_exists when the name is taken. Where the file system has no atomic way to refuse a
+// replacement, a hard link and the removal of the old name do the same; a move that an
+// interruption left half done (the same file under both names) is completed.
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to);
+
+}  // namespace ordalo::platform

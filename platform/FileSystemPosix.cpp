@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// The file system on Linux and other POSIX systems: everything by descriptor, relative to an
+// open directory (openat, mkdirat, renameat2...).
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "FileSystem.h"
+
+namespace ordalo::platform {
+
+namespace {
+
+std::error_code LastError() {
+  return {errno, std::generic_category()};
+}
+
+std::error_code Missing() {
+  return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+int Fd(const Directory& dir) {
+  return dir.handle.Native();
+}
+
+// Closes a listing on every way out.
+struct DirCloser {
+  void operator()(DIR* listing) const { ::closedir(listing); }
+};
+
+EntryKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::File;
+  if (S_ISDIR(mode)) return EntryKind::Directory;
+  return EntryKind::Other;
+}
+
+bool SameFile(const Directory& a, const Directory& b, const std::string& name) {
+  struct stat sa {
+  }, sb{};
+  return ::fstatat(Fd(a), name.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(Fd(b), name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The target already holds a name. When it is the source itself, an earlier move was cut off
+// between its hard link and the removal of the old name: removing the old name completes it.
+std::error_code TargetTaken(const Directory& from, const std::string& name, const Directory& to) {
+  if (SameFile(from, to, name) && ::unlinkat(Fd(from), name.c_str(), 0) == 0) return {};
+  return std::make_error_code(std::errc::file_exists);
+}
+
+// Opens with the given flags and keeps the descriptor only for a regular file: a FIFO is
+// opened without blocking and a socket refuses, and neither is read.
+std::error_code OpenRegular(int fd, ReadFile& out) {
+  Handle handle(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return LastError();
+  if (!S_ISREG(st.st_mode)) return Missing();
+  out.handle = std::move(handle);
+  out.size = static_cast<long long>(st.st_size);
+  return {};
+}
+
+// What an open that failed means for a reader: a name that is gone, or that now stands for a
+// link where a file was listed, or a socket, is no file to read.
+std::error_code OpenFailure() {
+  if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO) return Missing();
+  return LastError();
+}
+
+}  // namespace
+
+void Handle::Close() {
+  if (handle_ == kNoHandle) return;
+  ::close(handle_);
+  handle_ = kNoHandle;
+}
+
+long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count, long long offset,
+                 std::error_code& error) {
+  std::size_t done = 0;
+  while (done < count) {
+    const auto n = ::pread(file.handle.Native(), buffer + done, count - done,
+                           static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = LastError();
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+std::error_code OpenDirectory(const std::string& path, Directory& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  out.handle = Handle(fd);
+  return {};
+}
+
+std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
+  // The listing gets a descriptor of its own, so the directory's stays open after it.
+  const int fd = ::openat(Fd(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  const std::unique_ptr<DIR, DirCloser> listing(::fdopendir(fd));
+  if (!listing) {
+    const auto error = LastError();
+    ::close(fd);
+    return error;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing.get());
+    if (!entry) return errno == 0 ? std::error_code() : LastError();
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // The listing tells most entries' kind for free; a link and an unknown kind need a look.
+    switch (entry->d_type) {
+      case DT_REG:
+        each(name, EntryKind::File, true);
+        break;
+      case DT_DIR:
+        each(name, EntryKind::Directory, true);
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        each(name, EntryKind::Other, false);
+        break;
+      default:
+        each(name, EntryKind::Other, true);
+        break;
+    }
+  }
+}
+
+EntryKind LookAt(const Directory& dir, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(Fd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+  if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
+  // Only a link pays for a second look, at what it points to.
+  return ::fstatat(Fd(dir), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)
+             ? EntryKind::LinkToFile
+             : EntryKind::Other;
+}
+
+bool IsRelativeLink(const Directory& dir, const std::string& name) {
+  char target[PATH_MAX];
+  const auto length = ::readlinkat(Fd(dir), name.c_str(), target, sizeof target);
+  return length > 0 && target[0] != '/';
+}
+
+std::error_code MakeFolder(const Directory& dir, const std::string& name) {
+  if (::mkdirat(Fd(dir), name.c_str(), 0777) != 0) return LastError();
+  return {};
+}
+
+std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out) {
+  // O_PATH: enough to name entries relative to the folder, and it needs no read right on it.
+  const int fd = ::openat(Fd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  out.handle = Handle(fd);
+  return {};
+}
+
+std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name) {
+  if (::unlinkat(Fd(dir), name.c_str(), AT_REMOVEDIR) != 0) return LastError();
+  return {};
+}
+
+std::error_code OpenForReading(const Directory& dir, const std::string& name, bool followLink,
+                               ReadFile& out) {
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  const int fd = ::openat(Fd(dir), name.c_str(), flags);
+  if (fd < 0) return OpenFailure();
+  return OpenRegular(fd, out);
+}
+
+std::error_code OpenForReading(const std::string& path, ReadFile& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return OpenFailure();
+  return OpenRegular(fd, out);
+}
+
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
+  const char* const n = name.c_str();
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(Fd(from), n, Fd(to), n, RENAME_NOREPLACE) == 0) return {};
+  if (errno == EEXIST) return TargetTaken(from, name, to);
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return LastError();
+#endif
+  // File systems without an atomic no-replace rename: a hard link fails on an existing target
+  // just as well; the old name is removed only once the link stands.
+  if (::linkat(Fd(from), n, Fd(to), n, 0) == 0) {
+    if (::unlinkat(Fd(from), n, 0) == 0) return {};
+    const auto error = LastError();
+    ::unlinkat(Fd(to), n, 0);
+    return error;
+  }
+  if (errno == EEXIST) return TargetTaken(from, name, to);
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EXDEV)
+    return LastError();
+  // Last resort (no hard links, e.g. FAT): look before renaming.
+  struct stat st {};
+  if (::fstatat(Fd(to), n, &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return std::make_error_code(std::errc::file_exists);
+  if (::renameat(Fd(from), n, Fd(to), n) != 0) return LastError();
+  return {};
+}
+
+}  // namespace ordalo::platform

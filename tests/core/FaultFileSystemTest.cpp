@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// Moves on file systems that lack what the run prefers: bindfs (FUSE) has no atomic no-replace
+// rename, exFAT and FAT have no hard links either and ignore letter case. On each the run
+// sorts without ever replacing a file, and completes a move that an interruption cut off
+// between the hard link and the removal of the old name.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ScopedMount.h"
+#include "SortSandbox.h"
+
+using namespace testing_files;
+
+namespace {
+
+enum class Kind { Own, Bindfs, Exfat, Fat };
+
+struct FileSystemCase {
+  const char* what;
+  Kind kind;
+  bool hardLinks;
+};
+
+void PrintTo(const FileSystemCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+const FileSystemCase kFileSystems[] = {
+    {"the temporary directory's own", Kind::Own, true},
+    {"bindfs", Kind::Bindfs, true},
+    {"exFAT", Kind::Exfat, false},
+    {"FAT", Kind::Fat, false},
+};
+
+class OnFileSystem : public SortSandbox, public testing::WithParamInterface<FileSystemCase> {
+ protected:
+  TempDir backing;  // outside the sandbox, so that its snapshots see each file once
+  std::optional<ScopedMount> mount;
+
+  // Mounts the file system at the chosen directory; false (with the reason) where this
+  // machine cannot.
+  bool Mount(std::string& why) {
+    switch (GetParam().kind) {
+      case Kind::Own:
+        return true;
+      case Kind::Bindfs:
+        mount.emplace(ScopedMount::Bindfs(backing.path(), music));
+        break;
+      case Kind::Exfat:
+        mount.emplace(ScopedMount::ExfatImage(backing / "exfat.img", music, 16));
+        break;
+      case Kind::Fat:
+        mount.emplace(ScopedMount::FatImage(backing / "fat.img", music, 16));
+        break;
+    }
+    why = mount->why();
+    return mount->ok();
+  }
+};
+
+TEST_P(OnFileSystem, SortsWithoutEverReplacingAFile) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("abba - Mamma Mia.mp3");
+  Mp3("Toto - Africa.mp3");
+  fs::create_directory(music / "Toto");
+  WriteFile(music / "Toto" / "Toto - Africa.mp3", "the older copy");
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = RunChecked(fe);
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
+  EXPECT_TRUE(fs::exists(music / "Abba" / "abba - Mamma Mia.mp3"));
+  EXPECT_TRUE(fs::exists(music / "Toto - Africa.mp3"));
+  EXPECT_EQ(ReadFile(music / "Toto" / "Toto - Africa.mp3"), "the older copy");
+}
+
+// A run killed between the hard link and the removal of the old name leaves the file under
+// both names; the next run finds the target taken by the file itself and removes the old name.
+TEST_P(OnFileSystem, CompletesAMoveCutOffHalfWay) {
+  if (!GetParam().hardLinks) GTEST_SKIP() << GetParam().what << " has no hard links";
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Toto - Africa.mp3");
+  fs::create_directory(music / "Abba");
+  fs::create_hard_link(music / "Abba - Waterloo.mp3", music / "Abba" / "Abba - Waterloo.mp3");
+  const std::string bytes = ReadFile(music / "Abba - Waterloo.mp3");
+
+  auto fe = FrontEnd(smFileName);
+  SystemFileOps ops;
+  const RunResult result = RunSort(fe, ops, tag);
+  EXPECT_EQ(result.end, RunEnd::Finished);
+  EXPECT_EQ(result.notSortedCount, 0);
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"Abba/Abba - Waterloo.mp3", "Toto/Toto - Africa.mp3"}));
+  EXPECT_EQ(ReadFile(music / "Abba" / "Abba - Waterloo.mp3"), bytes);
+  EXPECT_EQ(fs::hard_link_count(music / "Abba" / "Abba - Waterloo.mp3"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, OnFileSystem, testing::ValuesIn(kFileSystems),
+                         [](const auto& info) { return Identifier(info.param.what); });
+
+}  // namespace
