@@ -162,4 +162,3 @@ TEST(TagFolderName, Id3v2TextKeepsTheSameRules) {
        {longName, longName.substr(0, 254)}},
       [](const std::string& s) { return TagFolderName(s, true, TagText::Id3v2); }, "TagFolderName");
 }
-
