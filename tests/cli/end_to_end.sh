@@ -5,6 +5,8 @@
 # ordalo-cli.exe under wine through tests/cli/wine-ordalo-cli.sh, which passes every check alike.
 set -u
 cli=${ORDALO_CLI:?}
+# The separator the program prints after a folder's name: "\" on Windows.
+sep=${ORDALO_SEPARATOR:-/}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -99,16 +101,16 @@ if command -v mid3v2 >/dev/null && command -v id3v2 >/dev/null; then
   mid3v2 -a "abba feat. queen" --TPE2 "Various Artists" "$work/t/b.mp3" >/dev/null
   id3v2 -a "Björk" -A "Homogenic" "$work/t/c.mp3"
   out=$("$cli" --dry-run --mode artist "$work/t")
-  check "taggers: artist" '"a.mp3" -> "Михаил Круг/" "b.mp3" -> "Abba Feat. Queen/" "c.mp3" -> "Björk/"' \
+  check "taggers: artist" "\"a.mp3\" -> \"Михаил Круг$sep\" \"b.mp3\" -> \"Abba Feat. Queen$sep\" \"c.mp3\" -> \"Björk$sep\"" \
     "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
   out=$("$cli" --dry-run --mode album "$work/t")
-  check "taggers: album" '"a.mp3" -> "Владимирский централ/" "c.mp3" -> "Homogenic/"' \
+  check "taggers: album" "\"a.mp3\" -> \"Владимирский централ$sep\" \"c.mp3\" -> \"Homogenic$sep\"" \
     "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
   out=$("$cli" --dry-run --mode albumartist "$work/t")
-  check "taggers: album artist" 1 "$(grep -cF '"b.mp3" -> "Various Artists/"' <<<"$out")"
+  check "taggers: album artist" 1 "$(grep -cF "\"b.mp3\" -> \"Various Artists$sep\"" <<<"$out")"
   id3v2 -a "Михаил Круг" "$work/t/c.mp3"
   out=$("$cli" --dry-run --mode artist --id3v1-only "$work/t")
-  check "taggers: --id3v1-only reads id3lib's ID3v1 tag alone" '"c.mp3" -> "8E08; @C3/"' \
+  check "taggers: --id3v1-only reads id3lib's ID3v1 tag alone" "\"c.mp3\" -> \"8E08; @C3$sep\"" \
     "$(grep ' -> ' <<<"$out")"
 else
   echo "skip: the taggers mid3v2 and id3v2 are not installed (scripts/test.sh installs them)"
@@ -134,7 +136,7 @@ out=$("$cli" --dry-run --mode artist "$work/h" 2>&1); check "hostile --dry-run e
 check "hostile --dry-run changed nothing" "$before" "$(listing "$work/h")"
 check "--dry-run prints no control character" 0 "$(controls "$out")"
 check "--dry-run shows a control character escaped" 1 "$(grep -cF '"Ab\x1b[2Jba - x.mp3" bleibt' <<<"$out")"
-check "--dry-run names the folder without control characters" 2 "$(grep -cF -- '-> "]0;HACKED[2J/"' <<<"$out")"
+check "--dry-run names the folder without control characters" 2 "$(grep -cF -- "-> \"]0;HACKED[2J$sep\"" <<<"$out")"
 out=$("$cli" --yes --mode artist "$work/h" 2>&1); check "hostile run exits 0" 0 $?
 check "hostile run prints no control character" 0 "$(controls "$out")"
 check "both tags named one folder" "./]0;HACKED[2J/v1.mp3 ./]0;HACKED[2J/v2.mp3" \

@@ -63,6 +63,11 @@ TEST(TerminalText, EscapesEachControlCharacterAndNothingElse) {
 
 namespace {
 
+// The separator ordalo-cli prints after a folder's name.
+std::string Sep() {
+  return std::string(1, kPathSeparator);
+}
+
 struct CliRun {
   int status;
   std::string out;
@@ -166,10 +171,10 @@ TEST(RunCli, TagModesReadTheId3v2TagFirstUnlessToldOtherwise) {
     bool id3v1Only;
     std::string line;
   };
-  for (const Case& c : {Case{smTagArtist, false, "\"x.mp3\" -> \"The Beatles/\"\n"},
-                        Case{smTagAlbumArtist, false, "\"x.mp3\" -> \"Various/\"\n"},
-                        Case{smTagArtist, true, "\"x.mp3\" -> \"Beatles/\"\n"},
-                        Case{smTagAlbumArtist, true, "\"x.mp3\" -> \"Beatles/\"\n"}}) {
+  for (const Case& c : {Case{smTagArtist, false, "\"x.mp3\" -> \"The Beatles" + Sep() + "\"\n"},
+                        Case{smTagAlbumArtist, false, "\"x.mp3\" -> \"Various" + Sep() + "\"\n"},
+                        Case{smTagArtist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"},
+                        Case{smTagAlbumArtist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"}}) {
     CliOptions options = Options(dir);
     options.dryRun = true;
     options.mode = c.mode;
@@ -189,22 +194,29 @@ bool HoldsOnlyPrintableLines(const std::string& text) {
 }
 
 TEST(RunCli, NamesAndTagsReachTheTerminalEscaped) {
+  // Windows holds no control character in a name: there only the tag brings them.
+  const std::string hostileDirectory = kWindows ? "Musik" : "Mu\x1B[2Jsik";
+  const std::string hostileFile = kWindows ? "Abba - x.mp3" : "Ab\rba\x1B[1m - x.mp3";
+  const std::string shownDirectory = kWindows ? "Musik" : "Mu\\x1b[2Jsik";
+  const std::string shownFile = kWindows ? "Abba - x.mp3" : "Ab\\x0dba\\x1b[1m - x.mp3";
   TempDir sandbox;
-  const fs::path dir = sandbox / "Mu\x1B[2Jsik";
+  const fs::path dir = sandbox / hostileDirectory;
   fs::create_directory(dir);
   const Id3v1 hostile{.artist = "\x1B]0;HACKED\x07\x1B[2J"};
-  WriteMp3(dir / "Ab\rba\x1B[1m - x.mp3", 300, &hostile);
-  WriteMp3(dir / "No\ndash.mp3", 300);
+  WriteMp3(dir / hostileFile, 300, &hostile);
+  if (!kWindows) WriteMp3(dir / "No\ndash.mp3", 300);
 
   CliOptions options;
   options.directory = dir.string();
   options.mode = smTagArtist;
   options.dryRun = true;
   const CliRun dryRun = RunWith(options, "", false);
-  EXPECT_EQ(dryRun.out.find("\"Ab\\x0dba\\x1b[1m - x.mp3\" -> \"]0;HACKED[2J/\"\n"),
+  EXPECT_EQ(dryRun.out.find("\"" + shownFile + "\" -> \"]0;HACKED[2J" + Sep() + "\"\n"),
             dryRun.out.find('"'))
       << dryRun.out;
-  EXPECT_NE(dryRun.out.find("\"No\\x0adash.mp3\" bleibt"), std::string::npos) << dryRun.out;
+  if (!kWindows) {
+    EXPECT_NE(dryRun.out.find("\"No\\x0adash.mp3\" bleibt"), std::string::npos) << dryRun.out;
+  }
   EXPECT_TRUE(HoldsOnlyPrintableLines(dryRun.out)) << dryRun.out;
 
   options.dryRun = false;
@@ -214,15 +226,15 @@ TEST(RunCli, NamesAndTagsReachTheTerminalEscaped) {
   const CliStreams io{answers, out, err, true, false};
   ASSERT_EQ(RunCli(options, io), 0);
   const CliRun asked{0, out.str(), err.str()};
-  EXPECT_NE(asked.err.find("Mu\\x1b[2Jsik\" sortieren ?"), std::string::npos) << asked.err;
+  EXPECT_NE(asked.err.find(shownDirectory + "\" sortieren ?"), std::string::npos) << asked.err;
   EXPECT_NE(asked.err.find("!\nFortfahren ?"), std::string::npos) << asked.err;
   EXPECT_TRUE(HoldsOnlyPrintableLines(asked.err)) << asked.err;
   EXPECT_TRUE(HoldsOnlyPrintableLines(asked.out)) << asked.out;
-  EXPECT_TRUE(fs::exists(dir / "]0;HACKED[2J" / "Ab\rba\x1B[1m - x.mp3"));
+  EXPECT_TRUE(fs::exists(dir / "]0;HACKED[2J" / hostileFile));
 
   options.directory += "\x07gone";
   const CliRun missing = RunWith(options, "", true);
-  EXPECT_NE(missing.err.find("Mu\\x1b[2Jsik\\x07gone\" nicht gefunden"), std::string::npos)
+  EXPECT_NE(missing.err.find(shownDirectory + "\\x07gone\" nicht gefunden"), std::string::npos)
       << missing.err;
 }
 
