@@ -40,6 +40,15 @@ EntryKind KindOf(mode_t mode) {
   return EntryKind::Other;
 }
 
+long long Nanoseconds(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
 bool SameFile(const Directory& a, const Directory& b, const std::string& name) {
   struct stat sa {
   }, sb{};
@@ -64,6 +73,7 @@ std::error_code OpenRegular(int fd, ReadFile& out) {
   if (!S_ISREG(st.st_mode)) return Missing();
   out.handle = std::move(handle);
   out.size = static_cast<long long>(st.st_size);
+  out.identity = IdentityOf(st);
   return {};
 }
 
@@ -146,15 +156,18 @@ std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
   }
 }
 
-EntryKind LookAt(const Directory& dir, const std::string& name) {
+EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* identity) {
   struct stat st {};
   if (::fstatat(Fd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
-  if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
+  EntryKind kind = KindOf(st.st_mode);
   // Only a link pays for a second look, at what it points to.
-  return ::fstatat(Fd(dir), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)
-             ? EntryKind::LinkToFile
-             : EntryKind::Other;
+  if (S_ISLNK(st.st_mode))
+    kind = ::fstatat(Fd(dir), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)
+               ? EntryKind::LinkToFile
+               : EntryKind::Other;
+  if (identity) *identity = IdentityOf(st);
+  return kind;
 }
 
 bool IsRelativeLink(const Directory& dir, const std::string& name) {
