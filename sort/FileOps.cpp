@@ -15,8 +15,8 @@ std::error_code FileOps::List(const platform::ListCallback& each) const {
   return platform::ListDirectory(directory_, each);
 }
 
-EntryKind FileOps::LookAt(const std::string& name) const {
-  return platform::LookAt(directory_, name);
+EntryKind FileOps::LookAt(const std::string& name, platform::FileIdentity* identity) const {
+  return platform::LookAt(directory_, name, identity);
 }
 
 bool FileOps::IsRelativeLink(const std::string& name) const {
@@ -57,10 +57,10 @@ void SystemFileOps::RemoveFolderIfEmpty(const std::string& folder) {
   platform::RemoveEmptyFolder(Directory(), folder);
 }
 
-EntryKind DryRunFileOps::LookAt(const std::string& name) const {
+EntryKind DryRunFileOps::LookAt(const std::string& name, platform::FileIdentity* identity) const {
   if (movedAway_.contains(name)) return EntryKind::Missing;
   if (made_.contains(name)) return EntryKind::Directory;
-  return FileOps::LookAt(name);
+  return FileOps::LookAt(name, identity);
 }
 
 MakeDirResult DryRunFileOps::MakeFolder(const std::string& name) {

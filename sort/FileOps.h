@@ -27,13 +27,15 @@ class FileOps {
   std::error_code OpenDirectory(const std::string& path);
   // Every entry directly in the directory, in the order the file system gives them.
   std::error_code List(const platform::ListCallback& each) const;
-  // What a name in the directory is at this moment.
-  virtual platform::EntryKind LookAt(const std::string& name) const;
+  // What a name in the directory is at this moment; with `identity`, which file it is.
+  virtual platform::EntryKind LookAt(const std::string& name,
+                                     platform::FileIdentity* identity = nullptr) const;
   // True when the name is a link written relative to the directory.
   bool IsRelativeLink(const std::string& name) const;
   // Opens a file of the directory for reading its tag; a link is followed only when asked.
-  std::error_code OpenForReading(const std::string& name, bool followLink,
-                                 platform::ReadFile& out) const;
+  // Called by the threads that read tags ahead of the run too, at the same time as the rest.
+  virtual std::error_code OpenForReading(const std::string& name, bool followLink,
+                                         platform::ReadFile& out) const;
 
   // Makes a folder in the directory and holds it open (never through a link). An existing
   // real directory is no failure: it is held open just the same.
@@ -69,7 +71,8 @@ class SystemFileOps : public FileOps {
 // for, so that a dry run predicts collisions exactly.
 class DryRunFileOps : public FileOps {
  public:
-  platform::EntryKind LookAt(const std::string& name) const override;
+  platform::EntryKind LookAt(const std::string& name,
+                             platform::FileIdentity* identity = nullptr) const override;
   MakeDirResult MakeFolder(const std::string& name) override;
   bool UseFolder(const std::string& name) override;
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;

@@ -100,6 +100,7 @@ TagReadResult ReadTagBytes(const ReadAtFn& readAt, long long fileSize, bool with
 class RecordedReads {
  public:
   long long FileSize() const { return fileSize_; }
+  std::size_t KeptBytes() const { return bytes_.size(); }
   // Starts a new recording for a file of `fileSize` bytes; the memory is kept for the next one.
   void Start(long long fileSize);
   // Keeps what a read of `asked` bytes at `offset` gave: `got` bytes at `buffer`.
