@@ -175,7 +175,7 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
   FileOps& ops = options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps;
   TMP3Tag tag;
   tag.SetReadsId3v2(!options.id3v1Only);
-  const RunResult result = RunSort(frontEnd, ops, tag);
+  const RunResult result = RunSort(frontEnd, ops, tag, options.jobs);
   int status = 0;
   switch (result.end) {
     case RunEnd::Stopped:
