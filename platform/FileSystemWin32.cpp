@@ -206,11 +206,11 @@ std::error_code OpenFile(const std::wstring& path, bool followLink, ReadFile& ou
     file = Handle(OpenToRead(path, true));
     if (!file.IsOpen()) return OpenFailure(path);
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(file.Native(), &info)) return LastError();
+  BY_HANDLE_FILE_INFORMATION opened{};
+  if (!::GetFileInformationByHandle(file.Native(), &opened)) return LastError();
   out.handle = std::move(file);
-  out.identity =
-      IdentityOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime, info.ftCreationTime);
+  out.identity = IdentityOf(opened.nFileSizeHigh, opened.nFileSizeLow, opened.ftLastWriteTime,
+                            opened.ftCreationTime);
   out.size = out.identity.size;
   return {};
 }
