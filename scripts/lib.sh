@@ -38,4 +38,29 @@ configure_and_build() {
   cmake --build "$dir" -j"$(nproc)"
 }
 
+# The Windows programs of the test stages, cross-built in build-windows/: optimised like the
+# Linux build, without debug information, which would only slow the linker. Builds the targets
+# given; on failure shows the end of the log.
+windows_build() {
+  local dir="$ROOT/build-windows"
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DORDALO_WERROR=ON >/dev/null
+  if ! cmake --build "$dir" -j2 --target "$@" >"$dir/build.log" 2>&1; then
+    tail -n 40 "$dir/build.log"
+    return 1
+  fi
+}
+
+# Runs the Windows programs in a wine prefix of their own in build-windows/wine, made on the
+# first start, without wine's messages, its .NET and HTML engines or start-menu entries on the
+# Linux desktop. A wine server still running there from before is ended: it would keep the
+# display it had.
+use_wine_prefix() {
+  export WINEPREFIX="$ROOT/build-windows/wine" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  timeout 120 wine cmd /c exit >/dev/null 2>&1 || true
+}
+
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
