@@ -48,8 +48,11 @@ music "$work/windows/Müsik"
 cp -a "$work/windows" "$work/linux"
 linux_summary=$(cd "$work/linux" && "$linux_cli" --yes Müsik 2>/dev/null) ||
   fail "ordalo-cli failed on the folder"
-if ! timeout 180 wine "$build/bin/win32_driver.exe" "Z:$build/bin/ordalo.exe" \
-  "Z:$work/windows/Müsik" "Z:$work/summary.txt" >"$build/gui.log" 2>&1; then
+# Paths as a Windows user writes them: wine's drive Z: is "/".
+windows_path() { local path="Z:$1" && echo "${path//\//\\}"; }
+if ! timeout 180 wine "$build/bin/win32_driver.exe" "$(windows_path "$build/bin/ordalo.exe")" \
+  "$(windows_path "$work/windows/Müsik")" "$(windows_path "$work/summary.txt")" \
+  >"$build/gui.log" 2>&1; then
   cat "$build/gui.log"
   fail "driving ordalo.exe failed"
 fi

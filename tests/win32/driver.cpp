@@ -7,9 +7,10 @@
 //
 //   win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE
 //
-// types DIRECTORY into the field, sorts it in the file-name mode with both questions answered
-// "&Ja", writes the summary's text (plain line breaks, UTF-8) to SUMMARY_FILE, opens the Info
-// window and closes it by its picture, and closes the program by the cross on its title bar.
+// types DIRECTORY into the field, declines the first question by Esc, then sorts the folder in
+// the file-name mode with both questions answered "&Ja", writes the summary's text (plain line
+// breaks, UTF-8) to SUMMARY_FILE, opens the Info window and closes it by its picture, and closes
+// the program by the cross on its title bar.
 #include <windows.h>
 
 #include <chrono>
@@ -371,17 +372,28 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     return after.left == before.left + 30 && after.top == before.top + 20;
   });
 
+  // A question of the run: the next message box of the program, with this caption.
+  const auto question = [&](const wchar_t* caption) {
+    const HWND box = WaitFor("a question appears", [&] { return FindWindowOf(id, L"#32770"); });
+    Check(TextOf(box) == caption, "it is \"" + ModelText(caption) + "\"");
+    return box;
+  };
+  // Esc answers "&Nein": the run ends there, and the next Start asks the first question again.
+  ClickAt(main, Middle(m, m.FlatButton2));
+  const HWND declined = question(L"Bestätigung");
+  PressKey(declined, VK_ESCAPE);
+  WaitFor("Esc answers it", [&] { return !::IsWindow(declined); });
+
   // The run: both questions with their texts and the German buttons, answered "&Ja".
   ClickAt(main, Middle(m, m.FlatButton2));
   const auto answerYes = [&](const wchar_t* caption, const std::string& text) {
-    const HWND question = WaitFor("the question \"" + ModelText(caption) + "\" appears",
-                                  [&] { return FindWindowOf(id, L"#32770", caption); });
-    Check(MessageText(question) == ApiText(text), "it asks: " + text);
-    Check(ButtonTexts(question) == std::set<std::wstring>{L"&Ja", L"&Nein"},
+    const HWND box = question(caption);
+    Check(MessageText(box) == ApiText(text), "it asks: " + text);
+    Check(ButtonTexts(box) == std::set<std::wstring>{L"&Ja", L"&Nein"},
           "its buttons are \"&Ja\" and \"&Nein\"");
     Check(!::IsWindowEnabled(main), "the main window waits for the answer");
-    Press(question, ChildWithText(question, L"Button", L"&Ja"));
-    WaitFor("it is answered \"&Ja\"", [&] { return !::IsWindow(question); });
+    Press(box, ChildWithText(box, L"Button", L"&Ja"));
+    WaitFor("it is answered \"&Ja\"", [&] { return !::IsWindow(box); });
   };
   answerYes(L"Bestätigung", ConfirmationText(directory));
   answerYes(L"Warnung", kWarningText);
