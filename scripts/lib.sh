@@ -94,4 +94,22 @@ start_xvfb() {
   return 1
 }
 
+# Saves a PNG of Ordalo's main window, the top-level window of 452 x 248 pixels named after
+# Ordalo, on $DISPLAY (x11-utils, imagemagick); waits up to ten seconds for it to appear.
+save_main_window() {
+  local out=$1 window=""
+  for _ in $(seq 100); do
+    window=$(xwininfo -root -children 2>/dev/null |
+      awk '/ Ordalo": / && / 452x248\+/ {print $1; exit}')
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "screenshot: the main window did not appear" >&2
+    return 1
+  fi
+  sleep 1 # let the first paint finish
+  import -display "$DISPLAY" -window "$window" "$out"
+}
+
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
