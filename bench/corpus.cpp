@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Makes the benchmark corpus, and digests a tree so that two runs can be compared.
 //
-//   bench_corpus make SEED N K DIR   N files "<Artist> - <Title>.mp3" over K artists
-//   bench_corpus digest DIR          "relative/path<TAB>size<TAB>hash" per file, sorted
+//   bench_corpus make SEED N K DIR [--id3v2]   N files "<Artist> - <Title>.mp3" over K artists
+//   bench_corpus digest DIR                    "relative/path<TAB>size<TAB>hash" per file, sorted
+//
+// Without --id3v2 each file ends in an ID3v1 tag (or none). With it, files are tagged the way
+// today's taggers do: mostly an ID3v2 tag at the start, some with a cover picture of a few
+// hundred KB, some with a stale ID3v1 tag as well, a few with ID3v1 alone.
 //
 // The same seed, N and K give the same bytes on every machine: the generator is our own, not
 // the standard library's distributions, whose output differs between implementations.
@@ -151,20 +155,87 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
   return ::close(fd) == 0 && ok;
 }
 
+// Noise for audio and pictures.
+void FillNoise(char* bytes, std::size_t size, Random& random) {
+  for (std::size_t i = 0; i < size; i += 8) {
+    const std::uint64_t word = random.Next();
+    std::memcpy(bytes + i, &word, std::min<std::size_t>(8, size - i));
+  }
+}
+
+std::string BigEndian(std::uint32_t value, bool syncsafe) {
+  const int shift = syncsafe ? 7 : 8;
+  std::string bytes(4, '\0');
+  for (int i = 3; i >= 0; --i, value >>= shift)
+    bytes[static_cast<std::size_t>(i)] = static_cast<char>(value & (syncsafe ? 0x7F : 0xFF));
+  return bytes;
+}
+
+// Latin-1 text as 2.4 writes it (UTF-8) or as 2.3 does (UTF-16 with a byte-order mark).
+std::string TextFrameData(int version, std::string_view latin1) {
+  if (version == 4) return "\x03" + Latin1ToUtf8(latin1);
+  std::string data = "\x01\xFF\xFE";
+  for (char c : latin1) data += std::string{c, '\0'};
+  return data;
+}
+
+// An ID3v2 tag as taggers write it: the cover picture, when there is one, before the text
+// frames, and padding after them.
+std::string Id3v2Tag(int version, const std::vector<std::pair<std::string, std::string>>& texts,
+                     std::size_t coverSize, std::size_t padding, Random& random) {
+  std::string body;
+  auto frame = [&](std::string_view id, const std::string& data) {
+    body += std::string(id) + BigEndian(static_cast<std::uint32_t>(data.size()), version == 4) +
+            std::string(2, '\0') + data;
+  };
+  if (coverSize > 0) {
+    std::string picture = std::string("\0image/jpeg\0\x03\0\xFF\xD8\xFF\xE0", 18);
+    picture.resize(coverSize);
+    FillNoise(picture.data() + 18, coverSize - 18, random);
+    frame("APIC", picture);
+  }
+  for (const auto& [id, text] : texts) frame(id, TextFrameData(version, text));
+  body.append(padding, '\0');
+  return "ID3" + std::string{static_cast<char>(version), '\0', '\0'} +
+         BigEndian(static_cast<std::uint32_t>(body.size()), true) + body;
+}
+
 // A few KB that look like MPEG audio frames: a frame header, then noise.
 std::string AudioBytes(Random& random) {
   std::string bytes(2048 + random.Below(4096), '\0');
-  for (std::size_t i = 0; i < bytes.size(); i += 8) {
-    const std::uint64_t word = random.Next();
-    std::memcpy(bytes.data() + i, &word, std::min<std::size_t>(8, bytes.size() - i));
-  }
+  FillNoise(bytes.data(), bytes.size(), random);
   for (std::size_t frame = 0; frame + 4 <= bytes.size(); frame += 417) {
     std::memcpy(bytes.data() + frame, "\xFF\xFB\x90\x64", 4);
   }
   return bytes;
 }
 
-int Make(std::uint64_t seed, std::size_t n, std::size_t k, const std::string& dir) {
+// The tags of a file of the ID3v2 corpus, in front of and behind its audio: 60 % ID3v2 only,
+// 25 % both, the ID3v1 tag with a stale artist (its last words only), 10 % ID3v1 only, 5 %
+// none. A tenth of the ID3v2 tags carry a cover of 100 to 400 KB; half name an album artist.
+void AddTags(std::string& audio, const std::string& title, const std::string& artist,
+             const std::string& album, Random& random) {
+  const std::size_t kind = random.Below(100);
+  const bool withId3v2 = kind < 85;
+  const bool withId3v1 = kind >= 60 && kind < 95;
+  std::string front;
+  if (withId3v2) {
+    const int version = random.Percent(50) ? 4 : 3;
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"TIT2", title}, {"TPE1", artist}, {"TALB", album}, {"TRCK", "1"}};
+    if (random.Percent(50)) texts.emplace_back("TPE2", artist);
+    const std::size_t cover = random.Percent(10) ? 100 * 1024 + random.Below(300 * 1024) : 0;
+    front = Id3v2Tag(version, texts, cover, random.Below(2048), random);
+  }
+  if (withId3v1) {
+    const std::string stale = kind < 85 ? artist.substr(artist.find(' ') + 1) : artist;
+    const auto tag = Tag(title, stale, album, random);
+    audio.append(reinterpret_cast<const char*>(tag.data()), tag.size());
+  }
+  audio.insert(0, front);
+}
+
+int Make(std::uint64_t seed, std::size_t n, std::size_t k, const std::string& dir, bool id3v2) {
   if (::mkdir(dir.c_str(), 0755) != 0) {
     std::perror(dir.c_str());
     return 1;
@@ -186,8 +257,9 @@ int Make(std::uint64_t seed, std::size_t n, std::size_t k, const std::string& di
         Latin1ToUtf8(noDash ? artist + " " + title : artist + " - " + title) + ".mp3";
     if (!names.insert(name).second) continue;
     std::string bytes = AudioBytes(random);
-    // Some files carry no tag: the tag modes leave them where they are.
-    if (!random.Percent(5)) {
+    if (id3v2) {
+      AddTags(bytes, title, artist, "Album " + std::to_string(a % 97), random);
+    } else if (!random.Percent(5)) {  // some files carry no tag: the tag modes leave them
       const auto tag = Tag(title, artist, "Album " + std::to_string(a % 97), random);
       bytes.append(reinterpret_cast<const char*>(tag.data()), tag.size());
     } else {
@@ -265,10 +337,12 @@ int Digest(const std::string& root) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 5 && args[0] == "make") {
-    return Make(std::stoull(args[1]), std::stoul(args[2]), std::stoul(args[3]), args[4]);
+  const bool id3v2 = args.size() == 6 && args[5] == "--id3v2";
+  if ((args.size() == 5 || id3v2) && args[0] == "make") {
+    return Make(std::stoull(args[1]), std::stoul(args[2]), std::stoul(args[3]), args[4], id3v2);
   }
   if (args.size() == 2 && args[0] == "digest") return Digest(args[1]);
-  std::fprintf(stderr, "usage: bench_corpus make SEED N K DIR | bench_corpus digest DIR\n");
+  std::fprintf(stderr,
+               "usage: bench_corpus make SEED N K DIR [--id3v2] | bench_corpus digest DIR\n");
   return 2;
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The floor: the least a sort of one directory can cost on this machine. It lists the
-// directory once, and for each regular *.mp3 opens it, reads its last 128 bytes, closes it,
-// makes the folder the first time it is needed and renames the file into it without replacing
-// anything. Folder names come from the same text rules as Ordalo's, so that both runs leave
-// the same tree and the benchmark can compare them file by file.
+// directory once, and for each regular *.mp3 opens it, reads its last 128 bytes and, with
+// Ordalo's reader, the ID3v2 tag at its start, closes it, makes the folder the first time it
+// is needed and renames the file into it without replacing anything. Folder names come from
+// the same rules as Ordalo's, so that both runs leave the same tree and the benchmark can
+// compare them file by file.
 //
 //   bench_floor --mode artist|filename [--paths] DIRECTORY
 //
@@ -26,6 +27,7 @@
 #include "NamingRules.h"
 #include "ScanDirectory.h"
 #include "SortMode.h"
+#include "SortRun.h"
 
 using namespace ordalo;
 
@@ -57,8 +59,8 @@ class FloorOps : public FileOps {
   std::map<std::string, platform::Directory> folders_;
 };
 
-// The artist of the tag, or empty when the file has none.
-std::string TagArtist(int directoryFd, const char* name) {
+// The folder the artist mode names from the file's tags, or empty when they give none.
+std::string ArtistFolder(int directoryFd, const char* name) {
   const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat st {};
@@ -66,10 +68,18 @@ std::string TagArtist(int directoryFd, const char* name) {
   bool ok = ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kTagSize) &&
             ::pread(fd, block.data(), block.size(), st.st_size - kTagSize) ==
                 static_cast<ssize_t>(kTagSize);
+  Id3v2Text id3v2;
+  if (ok) {
+    const auto readAt = [fd](unsigned char* buffer, std::size_t count, long long offset) {
+      return static_cast<long long>(::pread(fd, buffer, count, offset));
+    };
+    ok = ReadId3v2(readAt, st.st_size, id3v2) != Id3v2Status::ReadError;
+  }
   ::close(fd);
   if (!ok) return {};
-  const TID3Rec rec = ParseTagBlock(block);
-  return rec.Header == std::string_view("TAG") ? rec.Artist.str() : std::string();
+  TID3Rec rec = ParseTagBlock(block);
+  if (rec.Header != std::string_view("TAG")) ClearTag(rec);
+  return TagModeFolderName(smTagArtist, id3v2, rec, true);
 }
 
 }  // namespace
@@ -97,9 +107,8 @@ int main(int argc, char** argv) {
 
   int moved = 0;
   for (const auto& name : scan.files) {
-    const std::string wanted = byArtist
-                                   ? TagFolderName(TagArtist(ops.DirectoryFd(), name.c_str()), true)
-                                   : DiskFolderName(FileNameKey(name, true));
+    const std::string wanted = byArtist ? ArtistFolder(ops.DirectoryFd(), name.c_str())
+                                        : DiskFolderName(FileNameKey(name, true));
     if (wanted.empty()) continue;
     const FolderIndex::Folder* resolved = folders.Resolve(wanted, ops);
     if (!resolved) continue;

@@ -13,6 +13,15 @@ function median(list,    parts, count, i, j, tmp) {
 }
 function add(array, key, value) { array[key] = (key in array) ? array[key] " " value : value }
 function verdict(ok) { return ok ? "holds" : "**missed**" }
+# The median over the runs of one program's time divided by another's in the same run; from
+# `values`, the wall or the processor times by size, run and program.
+function pairedRatio(values, n, label, other,    list, r) {
+  list = ""
+  for (r = 1; r <= runsOf[n]; r++)
+    if ((n, r, label) in values && (n, r, other) in values && values[n, r, other] > 0)
+      list = list " " values[n, r, label] / values[n, r, other]
+  return median(substr(list, 2))
+}
 
 BEGIN { FS = "\t" }
 $4 == "redraws" { redrawSeconds[$1] = $5; redraws[$1] = $6; next }
@@ -35,6 +44,7 @@ END {
   pair["cli-artist"] = "floor-artist"; pair["cli-filename"] = "floor-filename"
   pair["window-artist"] = "cli-artist"; pair["exiftool-artist"] = "cli-artist"
   pair["floor-paths-artist"] = "floor-artist"
+  pair["baseline-artist"] = "floor-artist"; pair["cli-artist-v2"] = "floor-artist-v2"
   out = docs_table
   print "| N | K | program | wall time | per file | processor time | peak memory | wall ratio | processor ratio |" > out
   print "|---:|---:|---|---:|---:|---:|---:|---|---|" > out
@@ -51,17 +61,9 @@ END {
       if ((n, label) in startup)
         notes = notes sprintf("The %s row at %d files times the Start handler only; the process's start-up before it (Qt, the window, its first paint) took %.3f s more (median).\n", label, n, median(startup[n, label]))
       if (label in pair && (n, pair[label]) in seenLabel) {
-        list = ""
-        for (r = 1; r <= runsOf[n]; r++)
-          if ((n, r, label) in seconds && (n, r, pair[label]) in seconds && seconds[n, r, pair[label]] > 0)
-            list = list " " seconds[n, r, label] / seconds[n, r, pair[label]]
-        ratio[n, label] = median(substr(list, 2))
+        ratio[n, label] = pairedRatio(seconds, n, label, pair[label])
         ratioText = sprintf("%.2f × %s", ratio[n, label], pair[label])
-        list = ""
-        for (r = 1; r <= runsOf[n]; r++)
-          if ((n, r, label) in processor && (n, r, pair[label]) in processor && processor[n, r, pair[label]] > 0)
-            list = list " " processor[n, r, label] / processor[n, r, pair[label]]
-        cpuRatio[n, label] = median(substr(list, 2))
+        cpuRatio[n, label] = pairedRatio(processor, n, label, pair[label])
         cpuRatioText = sprintf("%.2f ×", cpuRatio[n, label])
       }
       printf "| %d | %d | %s | %.3f s | %.1f µs | %.2f s | %.1f MiB | %s | %s |\n", n, artists[n], label, wall,
@@ -77,6 +79,16 @@ END {
     if ((n, "cli-artist") in ratio)
       printf "- ordalo-cli artist mode at %d files: %.2f × the floor's wall time (at most 1.3): %s; processor time %.2f ×\n", n,
         ratio[n, "cli-artist"], (n == 20000 || n == 100000) ? verdict(ratio[n, "cli-artist"] <= 1.3) : "no target at this size", cpuRatio[n, "cli-artist"] > out
+    if ((n, "baseline-artist") in seenLabel) {
+      r = pairedRatio(seconds, n, "cli-artist", "baseline-artist")
+      printf "- ordalo-cli artist mode at %d files: %.2f × the baseline build's wall time (at most 1.1): %s; processor time %.2f ×\n", n,
+        r, verdict(r <= 1.1), pairedRatio(processor, n, "cli-artist", "baseline-artist") > out
+    }
+    if ((n, "cli-artist-v2") in seenLabel) {
+      r = pairedRatio(seconds, n, "cli-artist-v2", "cli-artist")
+      printf "- ordalo-cli artist mode at %d files on the ID3v2 corpus: %.2f × its wall time on the ID3v1 corpus (at most 2): %s; processor time %.2f ×\n", n,
+        r, verdict(r <= 2), pairedRatio(processor, n, "cli-artist-v2", "cli-artist") > out
+    }
     if ((n, "window-artist") in ratio)
       printf "- the window's run at %d files: %.2f × ordalo-cli's wall time (at most 1.25): %s; processor time %.2f ×\n", n,
         ratio[n, "window-artist"], verdict(ratio[n, "window-artist"] <= 1.25), cpuRatio[n, "window-artist"] > out

@@ -4,11 +4,13 @@
 # left the same tree as the floor and lost nothing, and prints medians and ratios.
 #
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
-#                     [--report-only]
+#                     [--report-only] [--id3v2] [--baseline BUILD]
 #
 # --docs writes the table and the plot into docs/performance.md; --report-only makes the
-# report again from the last run's bench/results/ without timing anything. The corpus and its copies
-# live under --data (default $TMPDIR or /tmp) and are removed at the end.
+# report again from the last run's bench/results/ without timing anything. --id3v2 times the
+# artist mode on a second corpus tagged as today's taggers do (ID3v2 tags, some with covers);
+# --baseline times BUILD/bin/ordalo-cli, another build, beside this one. The corpus and its
+# copies live under --data (default $TMPDIR or /tmp) and are removed at the end.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 
@@ -18,6 +20,8 @@ seed=1
 data="${TMPDIR:-/tmp}/ordalo-bench"
 docs=0
 reportOnly=0
+id3v2=0
+baseline=""
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -27,7 +31,9 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift 2 ;;
     --docs) docs=1; shift ;;
     --report-only) reportOnly=1; shift ;;
-    *) sed -n 6,10p "$0" >&2; exit 2 ;;
+    --id3v2) id3v2=1; shift ;;
+    --baseline) baseline=$2; shift 2 ;;
+    *) sed -n 6,14p "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -56,6 +62,25 @@ declare -A reference=([floor-artist]=floor-artist [cli-artist]=floor-artist
 labels+=(floor-paths-artist)
 command[floor-paths-artist]="$bin/bench_floor --mode artist --paths"
 reference[floor-paths-artist]=floor-artist
+# The corpora, and which one a program sorts: the ID3v1 one unless named here.
+corpora=(v1)
+declare -A corpusOption=([v1]="" [v2]=--id3v2)
+declare -A corpusOf=()
+if [ -n "$baseline" ]; then
+  labels+=(baseline-artist)
+  command[baseline-artist]="$baseline/bin/ordalo-cli --yes --mode artist"
+  reference[baseline-artist]=floor-artist
+fi
+if ((id3v2)); then
+  corpora+=(v2)
+  labels+=(floor-artist-v2 cli-artist-v2)
+  command[floor-artist-v2]=${command[floor-artist]}
+  command[cli-artist-v2]=${command[cli-artist]}
+  reference[floor-artist-v2]=floor-artist-v2
+  reference[cli-artist-v2]=floor-artist-v2
+  corpusOf[floor-artist-v2]=v2
+  corpusOf[cli-artist-v2]=v2
+fi
 if [ -x "$bin/bench_window" ]; then
   labels+=(window-artist)
   command[window-artist]="env QT_QPA_PLATFORM=offscreen $bin/bench_window --mode artist"
@@ -76,6 +101,7 @@ machine() {
   echo "- memory: $(free -g | awk '/^Mem:/ {print $2}') GiB; kernel $(uname -r)"
   echo "- file system of the corpus: $(df -T "$data" | awk 'NR == 2 {print $2 " on " $1}')"
   echo "- build: $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), RelWithDebInfo (-O2 -g)"
+  if [ -n "$baseline" ]; then echo "- baseline-artist: $baseline/bin/ordalo-cli"; fi
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); $runs runs per size; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
@@ -90,24 +116,27 @@ machine >"$results/machine.md"
 for size in $sizes; do
   n=${size%%:*}
   k=${size##*:}
-  master=$work/corpus-$n
   echo "== N=$n K=$k: making the corpus"
-  "$bin/bench_corpus" make "$seed" "$n" "$k" "$master"
-  "$bin/bench_corpus" digest "$master" >"$work/master.digest"
-  names_of "$work/master.digest" >"$work/master.names"
+  for corpus in "${corpora[@]}"; do
+    "$bin/bench_corpus" make "$seed" "$n" "$k" "$work/corpus-$corpus" ${corpusOption[$corpus]}
+    "$bin/bench_corpus" digest "$work/corpus-$corpus" >"$work/master-$corpus.digest"
+    names_of "$work/master-$corpus.digest" >"$work/master-$corpus.names"
+  done
   for ((run = 1; run <= runs; run++)); do
     order=("${labels[@]}")
-    # Every other run takes each pair the other way round, so that drift in the machine's
+    # Every other run takes the programs the other way round, so that drift in the machine's
     # load does not always fall on the same side of a ratio.
     if ((run % 2 == 0)); then
-      order=(cli-artist floor-artist cli-filename floor-filename "${labels[@]:4}")
+      order=()
+      for ((i = ${#labels[@]} - 1; i >= 0; i--)); do order+=("${labels[$i]}"); done
     fi
     for label in "${order[@]}"; do
       # A peer takes minutes for 100,000 files; it is timed on the smaller sizes only.
       if [ -n "${once[$label]:-}" ] && ((run > 1 || n > 20000)); then continue; fi
+      corpus=${corpusOf[$label]:-v1}
       copy=$work/copy
       rm -rf "$copy"
-      cp -a "$master" "$copy"
+      cp -a "$work/corpus-$corpus" "$copy"
       sync
       start=$EPOCHREALTIME
       # shellcheck disable=SC2086
@@ -118,7 +147,7 @@ for size in $sizes; do
       seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
       kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
       "$bin/bench_corpus" digest "$copy" >"$work/$label.digest"
-      if ! cmp -s <(names_of "$work/$label.digest") "$work/master.names"; then
+      if ! cmp -s <(names_of "$work/$label.digest") "$work/master-$corpus.names"; then
         echo "FAIL: $label lost, added or changed files (N=$n, run $run)"; failures=$((failures + 1))
       fi
       ref=${reference[$label]:-}
@@ -142,13 +171,13 @@ for size in $sizes; do
   # The terminal's progress bar, counted on a pseudo-terminal: one draw per 100 ms at most,
   # plus the first and the last.
   rm -rf "$copy"
-  cp -a "$master" "$copy"
+  cp -a "$work/corpus-v1" "$copy"
   start=$EPOCHREALTIME
   script -q -e -c "$bin/ordalo-cli --yes --mode artist '$copy'" "$work/tty.txt" >/dev/null
   end=$EPOCHREALTIME
   draws=$(grep -o $'\r\\[' "$work/tty.txt" | wc -l)
   printf '%s\t%s\t0\tredraws\t%s\t%s\n' "$n" "$k" "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" "$draws" >>"$raw"
-  rm -rf "$copy" "$master"
+  rm -rf "$copy" "$work"/corpus-*
 done
 fi
 

@@ -42,7 +42,47 @@ const char* Reason(FileOutcome outcome) {
   return "";
 }
 
+// The run's texts break lines with CR LF; the terminal gets a line feed there, and every other
+// control character, as one in the directory's name, is escaped.
+std::string RunTextForTerminal(std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const auto end = text.find("\r\n", start);
+    out += TerminalText(text.substr(start, end - start));
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    start = end + 2;
+  }
+}
+
 }  // namespace
+
+std::string TerminalText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+009F are two bytes in UTF-8: 0xC2, then 0x80 to 0x9F.
+    const bool c1 = b == 0xC2 && i + 1 < text.size() &&
+                    (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (c1) {
+      escape(text[i]);
+      escape(text[++i]);
+    } else if (b < 0x20 || b == 0x7F) {
+      escape(text[i]);
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 CliFrontEnd::CliFrontEnd(const CliOptions& options, const CliStreams& io,
                          const std::atomic<bool>* interrupted)
@@ -50,7 +90,7 @@ CliFrontEnd::CliFrontEnd(const CliOptions& options, const CliStreams& io,
 
 bool CliFrontEnd::Ask(const std::string& text) {
   if (options_.assumeYes || options_.dryRun) return true;
-  io_.err << PlainLineBreaks(text) << " [j/n] " << std::flush;
+  io_.err << RunTextForTerminal(text) << " [j/n] " << std::flush;
   std::string answer;
   if (!std::getline(io_.in, answer)) {
     io_.err << '\n';
@@ -61,7 +101,7 @@ bool CliFrontEnd::Ask(const std::string& text) {
 
 void CliFrontEnd::ShowMessage(const std::string& text) {
   ClearProgress();
-  io_.out << PlainLineBreaks(text) << '\n' << std::flush;
+  io_.out << RunTextForTerminal(text) << '\n' << std::flush;
 }
 
 void CliFrontEnd::SetProgressPosition(int position) {
@@ -98,12 +138,13 @@ void CliFrontEnd::ClearProgress() {
 void CliFrontEnd::FileDone(const FileReport& report) {
   if (!options_.dryRun) return;
   ClearProgress();
-  const std::string name(ExtractFileName(report.path));
+  const std::string name = TerminalText(ExtractFileName(report.path));
+  const std::string folder = TerminalText(report.folder);
   if (report.outcome == FileOutcome::Moved) {
-    io_.out << '"' << name << "\" -> \"" << report.folder << kPathSeparator << "\"\n";
+    io_.out << '"' << name << "\" -> \"" << folder << kPathSeparator << "\"\n";
   } else {
     io_.out << '"' << name << "\" bleibt: " << Reason(report.outcome);
-    if (!report.folder.empty()) io_.out << " (\"" << report.folder << kPathSeparator << "\")";
+    if (!folder.empty()) io_.out << " (\"" << folder << kPathSeparator << "\")";
     io_.out << '\n';
   }
 }
@@ -114,11 +155,12 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
     platform::Directory probe;
     const auto error = platform::OpenDirectory(options.directory, probe);
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
-      io.err << "ordalo-cli: Verzeichnis \"" << options.directory << "\" nicht gefunden\n";
+      io.err << "ordalo-cli: Verzeichnis \"" << TerminalText(options.directory)
+             << "\" nicht gefunden\n";
       return 2;
     }
     if (error) {
-      io.err << "ordalo-cli: " << ListErrorText(options.directory, error) << '\n';
+      io.err << "ordalo-cli: " << TerminalText(ListErrorText(options.directory, error)) << '\n';
       return 2;
     }
   }
@@ -132,6 +174,7 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
   DryRunFileOps dryRunOps;
   FileOps& ops = options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps;
   TMP3Tag tag;
+  tag.SetReadsId3v2(!options.id3v1Only);
   const RunResult result = RunSort(frontEnd, ops, tag);
   int status = 0;
   switch (result.end) {
@@ -140,11 +183,11 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
       status = 130;
       break;
     case RunEnd::ReadError:
-      io.err << result.error << '\n';
+      io.err << TerminalText(result.error) << '\n';
       status = 1;
       break;
     case RunEnd::ListError:
-      io.err << "ordalo-cli: " << result.error << '\n';
+      io.err << "ordalo-cli: " << TerminalText(result.error) << '\n';
       status = 2;
       break;
     case RunEnd::NoDirectory:

@@ -6,11 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <iosfwd>
+#include <string>
+#include <string_view>
 
 #include "CliOptions.h"
 #include "SortRun.h"
 
 namespace ordalo {
+
+// A text the way ordalo-cli prints it: each control character (bytes 0 to 31 and 127, and
+// U+0080 to U+009F) is shown as \xNN, byte by byte, so that no name from a file, a tag or the
+// command line can retitle, clear or otherwise steer the terminal. Everything else stays.
+std::string TerminalText(std::string_view text);
 
 struct CliStreams {
   std::istream& in;

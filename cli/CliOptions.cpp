@@ -4,19 +4,22 @@
 namespace ordalo {
 
 const char* const kUsage =
-    "Aufruf: ordalo-cli [--mode filename|artist|album] [--no-capitalize] [--yes] [--dry-run] "
-    "VERZEICHNIS\n"
+    "Aufruf: ordalo-cli [--mode filename|artist|album|albumartist] [--id3v1-only]\n"
+    "                  [--no-capitalize] [--yes] [--dry-run] VERZEICHNIS\n"
     "\n"
     "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
     "\n"
-    "  --mode filename   Ordner nach dem Wort vor dem \"-\" im Dateinamen (Vorgabe)\n"
-    "  --mode artist     Ordner nach dem Interpreten im ID3-Tag\n"
-    "  --mode album      Ordner nach dem Album im ID3-Tag\n"
-    "  --no-capitalize   Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
-    "  --yes             beide Rückfragen mit \"Ja\" beantworten\n"
-    "  --dry-run         nichts ändern, nur zeigen, wohin jede Datei käme\n"
-    "  --help            diese Hilfe\n"
-    "  --version         Name und Version zeigen\n"
+    "  --mode filename     Ordner nach dem Wort vor dem \"-\" im Dateinamen (Vorgabe)\n"
+    "  --mode artist       Ordner nach dem Interpreten im ID3-Tag\n"
+    "  --mode album        Ordner nach dem Album im ID3-Tag\n"
+    "  --mode albumartist  Ordner nach dem Album-Interpreten im ID3v2-Tag, sonst wie artist\n"
+    "  --id3v1-only        nur den ID3v1-Tag am Dateiende lesen; sonst zählt zuerst der\n"
+    "                      ID3v2-Tag am Dateianfang\n"
+    "  --no-capitalize     Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
+    "  --yes               beide Rückfragen mit \"Ja\" beantworten\n"
+    "  --dry-run           nichts ändern, nur zeigen, wohin jede Datei käme\n"
+    "  --help              diese Hilfe\n"
+    "  --version           Name und Version zeigen\n"
     "\n"
     "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lesefehler, 2 falscher Aufruf,\n"
     "130 mit Strg+C unterbrochen.\n";
@@ -37,15 +40,19 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       std::string value;
       if (arg == "--mode") {
         if (i + 1 == args.size())
-          return {std::nullopt, "--mode braucht einen Wert: filename, artist oder album"};
+          return {std::nullopt,
+                  "--mode braucht einen Wert: filename, artist, album oder albumartist"};
         value = args[++i];
       } else {
         value = arg.substr(7);
       }
       const auto mode = ParseSortModeName(value);
       if (!mode)
-        return {std::nullopt, "unbekannter Modus \"" + value + "\": filename, artist oder album"};
+        return {std::nullopt,
+                "unbekannter Modus \"" + value + "\": filename, artist, album oder albumartist"};
       options.mode = *mode;
+    } else if (!optionsEnded && arg == "--id3v1-only") {
+      options.id3v1Only = true;
     } else if (!optionsEnded && arg == "--no-capitalize") {
       options.capitalise = false;
     } else if (!optionsEnded && arg == "--yes") {

@@ -12,6 +12,7 @@ namespace ordalo {
 struct CliOptions {
   SortMode mode = smFileName;  // as the window opens
   bool capitalise = true;
+  bool id3v1Only = false;  // the tag modes read the ID3v1 trailer only
   bool assumeYes = false;
   bool dryRun = false;
   bool help = false;

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   platform::UseUtf8Console();
   const CliParse parse = ParseCommandLine(platform::ProgramArguments(argc, argv));
   if (!parse.options) {
-    std::cerr << "ordalo-cli: " << parse.error << "\n\n" << kUsage;
+    std::cerr << "ordalo-cli: " << TerminalText(parse.error) << "\n\n" << kUsage;
     return 2;
   }
   if (parse.options->help) {

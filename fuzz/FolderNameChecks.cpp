@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FolderNameChecks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,10 @@ void CheckFolderName(const std::string& name, std::string_view fileName) {
   Require(name != "." && name != "..", "a folder name is \".\" or \"..\"");
   Require(name.find('/') == std::string::npos, "a folder name holds \"/\"");
   Require(name.find('\0') == std::string::npos, "a folder name holds a zero byte");
+  Require(std::none_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+          "a folder name holds a control character");
+  Require(name.size() <= 255, "a folder name is longer than 255 bytes");
   Require(name.back() != ' ' && name.back() != '.', "a folder name ends in a blank or a dot");
 
   namespace fs = std::filesystem;
@@ -27,6 +32,13 @@ void CheckFolderName(const std::string& name, std::string_view fileName) {
           "the target path does not lie directly inside the chosen directory");
   Require(target.parent_path().filename() == name, "the target path names another folder");
   Require(target.filename() == fileName, "the target path names another file");
+}
+
+void CheckTagFolderName(const std::string& name) {
+  CheckFolderName(name, "x.mp3");
+  Require(IsValidUtf8(name), "a folder name from a tag is not UTF-8");
+  Require(name.find_first_of("\\/:*?\"<>|") == std::string::npos,
+          "a folder name from a tag keeps a character no folder may hold");
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -35,20 +35,17 @@ void FromFileName(const std::string& fileName, bool capitalise) {
   const std::string name = DecideFolderName(smFileName, path, capitalise, tag);
   if (name.empty() || !IsListedName(fileName)) return;
   CheckFolderName(name, fileName);
-  // The key is taken from the file name alone; the option changes letter case only.
-  const std::string beforeDash = fileName.substr(0, fileName.find('-'));
+  // The key is taken from the file name alone, less its control characters; the option changes
+  // letter case only.
+  const std::string beforeDash = RemoveControlCharacters(fileName.substr(0, fileName.find('-')));
   Require(name.size() < fileName.size() &&
               platform::MatchingKey(beforeDash).starts_with(platform::MatchingKey(name)),
           "the folder name is not the start of the file name");
 }
 
 void FromTagText(const std::string& text, bool capitalise) {
-  const std::string name = TagFolderName(text, capitalise);
-  if (name.empty()) return;
-  CheckFolderName(name, "x.mp3");
-  Require(IsValidUtf8(name), "a folder name from a tag is not UTF-8");
-  Require(name.find_first_of("\\/:*?\"<>|") == std::string::npos,
-          "a folder name from a tag keeps a character no folder may hold");
+  const std::string name = TagFolderName(text, capitalise, TagText::Id3v1);
+  if (!name.empty()) CheckTagFolderName(name);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // The ID3v2 reader on any bytes, from memory and through a read function: it ends, never asks
 // for a byte outside the file, gives valid UTF-8 without zero bytes, and both ways agree. A
 // read that fails gives a read error; a file said to be longer than its bytes ends cleanly.
+// The folder names the tag modes make from its text, and from an ID3v1 trailer at the input's
+// end, are valid UTF-8 without control characters and keep every folder-name rule.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,8 @@
 
 #include "FolderNameChecks.h"
 #include "Id3v2.h"
+#include "MP3Tag.h"
+#include "SortRun.h"
 
 using namespace ordalo;
 
@@ -19,6 +23,21 @@ void CheckText(const Id3v2Text& text) {
   for (const std::string* field : {&text.artist, &text.album, &text.albumArtist}) {
     Require(IsValidUtf8(*field), "a field is not valid UTF-8");
     Require(field->find('\0') == std::string::npos, "a field holds a zero byte");
+  }
+}
+
+void CheckFolderNames(const Id3v2Text& text, std::span<const unsigned char> input) {
+  TID3Rec trailer;
+  ClearTag(trailer);
+  if (input.size() >= kTagSize) {
+    trailer = ParseTagBlock(input.last<kTagSize>());
+    if (trailer.Header != std::string_view("TAG")) ClearTag(trailer);
+  }
+  for (const SortMode mode : {smTagArtist, smTagAlbum, smTagAlbumArtist}) {
+    for (const bool capitalise : {false, true}) {
+      const std::string name = TagModeFolderName(mode, text, trailer, capitalise);
+      if (!name.empty()) CheckTagFolderName(name);
+    }
   }
 }
 
@@ -55,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Id3v2Status status = ParseId3v2(input, fileSize, parsed);
   Require(status != Id3v2Status::ReadError, "a read error without any read");
   CheckText(parsed);
+  CheckFolderNames(parsed, input);
 
   InputReader reader{.input = input, .fileSize = fileSize};
   Id3v2Text read;

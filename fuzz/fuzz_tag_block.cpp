@@ -43,10 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const std::string* field : {&rec.Artist.str(), &rec.Album.str()}) {
     for (const bool capitalise : {false, true}) {
-      const std::string name = TagFolderName(*field, capitalise);
-      if (name.empty()) continue;
-      CheckFolderName(name, "x.mp3");
-      Require(IsValidUtf8(name), "a folder name from a tag is not UTF-8");
+      const std::string name = TagFolderName(*field, capitalise, TagText::Id3v1);
+      if (!name.empty()) CheckTagFolderName(name);
     }
   }
   return 0;

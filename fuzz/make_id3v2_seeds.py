@@ -63,8 +63,26 @@ SEEDS = {
     "v24-picture-then-artist": tag(4, frame(4, b"APIC", b"\x00image/png\x00\x03\x00" + bytes(range(256)) * 8)
                                    + frame(4, b"TPE1", b"\x00Abba")),
     "v24-size-beyond-the-file": tag(4, frame(4, b"TPE1", b"\x03Beyonc\xc3\xa9")[:-1], size=5000),
+    "v24-control-characters": tag(4, frame(4, b"TPE1", b"\x03\x1b]0;HACKED\x07\x1b[2J")
+                                  + frame(4, b"TPE2", b"\x00\x09\x0a\x7f.")),
+    "v24-artist-300-bytes": tag(4, frame(4, b"TPE1", b"\x03" + "\u00e4".encode() * 150)),
+}
+
+
+def id3v1(artist):
+    return b"TAG" + b"title".ljust(30) + artist.ljust(30, b" ") + bytes(30 + 4 + 30) + b"\x0c"
+
+
+# Files that end in an ID3v1 trailer as well; the target names folders from both tags.
+TRAILED = {
+    "v1-utf8-cut-at-29-bytes": (b"", id3v1("\u0410\u043b\u043b\u0430 \u041f\u0443\u0433\u0430\u0447\u0435\u0432\u0430 \u0410".encode()
+                                             + b"\xd0\x00")),
+    "v23-utf16-and-v1-low-bytes": (tag(3, frame(3, b"TPE1", utf16("\u041c\u0438\u0445\u0430\u0438\u043b"))),
+                                   id3v1(bytes(ord(c) & 0xFF for c in "\u041c\u0438\u0445\u0430\u0438\u043b"))),
 }
 
 OUT.mkdir(parents=True, exist_ok=True)
 for name, tag_bytes in SEEDS.items():
     (OUT / name).write_bytes(tag_bytes + AUDIO)
+for name, (tag_bytes, trailer) in TRAILED.items():
+    (OUT / name).write_bytes(tag_bytes + AUDIO + trailer)

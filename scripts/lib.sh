@@ -19,8 +19,8 @@ ensure_packages() {
 CORE_PACKAGES=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev)
 BUILD_PACKAGES=("${CORE_PACKAGES[@]}" qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
 # Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
-# itself never links it.
-TEST_PACKAGES=(pkg-config libtag1-dev
+# itself never links it. mid3v2 (python3-mutagen) and id3v2 tag files as users' taggers do.
+TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT
   # (no hard links), in user space, and the tools that make their images.
   fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps)

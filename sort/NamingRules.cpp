@@ -5,11 +5,14 @@
 #include <cstdint>
 
 #include "PathRules.h"
+#include "PlainText.h"
 #include "Text.h"
 
 namespace ordalo {
 
 namespace {
+
+using platform::AppendUtf8;
 
 char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -24,17 +27,14 @@ constexpr std::array<std::uint16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The number of bytes of the UTF-8 sequence that a lead byte starts; 0 for any other byte.
+std::size_t SequenceLength(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
 }
 
 // Valid UTF-8 (no overlong forms, no surrogates) holding at least one multi-byte sequence.
@@ -46,25 +46,12 @@ bool IsMultiByteUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t len = 0;
-    std::uint32_t cp = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > text.size()) return false;
+    const std::size_t len = SequenceLength(text[i]);
+    if (len == 0 || i + len > text.size()) return false;
+    std::uint32_t cp = b & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
+      if (!IsContinuationByte(text[i + k])) return false;
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
     if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
         (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
@@ -73,6 +60,22 @@ bool IsMultiByteUtf8(std::string_view text) {
     i += len;
   }
   return sawMultiByte;
+}
+
+// The text without a multi-byte sequence at its end that lacks bytes, as when a writer cut
+// UTF-8 at a field's limit in the middle of a character.
+std::string_view WithoutCutCharacter(std::string_view text) {
+  std::size_t lead = text.size();
+  while (lead > 0 && text.size() - lead < 3 && IsContinuationByte(text[lead - 1])) --lead;
+  if (lead == 0) return text;
+  --lead;
+  const std::size_t length = SequenceLength(text[lead]);
+  return length > text.size() - lead ? text.substr(0, lead) : text;
+}
+
+bool IsControlCharacter(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7F;
 }
 
 }  // namespace
@@ -85,12 +88,15 @@ std::string CapitalizeWords(std::string_view text) {
   return out;
 }
 
+std::string RemoveControlCharacters(std::string_view text) {
+  std::string out(text);
+  std::erase_if(out, IsControlCharacter);
+  return out;
+}
+
 std::string CleanTagName(std::string_view tagText) {
-  std::string out;
-  out.reserve(tagText.size());
-  for (char c : tagText) {
-    if (c != '\0' && kForbiddenInFolder.find(c) == std::string_view::npos) out.push_back(c);
-  }
+  std::string out = RemoveControlCharacters(tagText);
+  std::erase_if(out, [](char c) { return kForbiddenInFolder.find(c) != std::string_view::npos; });
   return out;
 }
 
@@ -102,14 +108,14 @@ std::string FileNameKey(std::string_view path, bool capitalise) {
   const std::string_view name = ExtractFileName(path);
   const auto dash = name.find('-');
   if (dash == std::string_view::npos) return {};
-  std::string_view key = name.substr(0, dash);
-  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
-  if (key.empty()) return {};
-  return capitalise ? CapitalizeWords(key) : std::string(key);
+  std::string key = RemoveControlCharacters(name.substr(0, dash));
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  return capitalise ? CapitalizeWords(key) : key;
 }
 
 std::string TagTextToUtf8(std::string_view tagText) {
-  if (IsMultiByteUtf8(tagText)) return std::string(tagText);
+  const std::string_view whole = WithoutCutCharacter(tagText);
+  if (IsMultiByteUtf8(whole)) return std::string(whole);
   std::string out;
   out.reserve(tagText.size() * 2);
   for (char c : tagText) {
@@ -124,6 +130,11 @@ std::string DiskFolderName(std::string_view text) {
   // written decomposed and the same name from a tag give one folder.
   const std::string composed = platform::ComposedForm(text);
   std::string_view name = composed;
+  if (name.size() > kMaxFolderNameBytes) {
+    std::size_t end = kMaxFolderNameBytes;
+    while (end > 0 && IsContinuationByte(name[end])) --end;
+    name = name.substr(0, end);
+  }
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
   if (name.empty() || name.find_first_of(kPathSeparators) != std::string_view::npos ||
       name.find('\0') != std::string_view::npos || !platform::IsValidFolderName(name))
@@ -131,11 +142,11 @@ std::string DiskFolderName(std::string_view text) {
   return std::string(name);
 }
 
-std::string TagFolderName(std::string_view tagText, bool capitalise) {
+std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source) {
   std::string name = CleanTagName(tagText);
   if (capitalise) name = CapitalizeWords(name);
   if (IsBlank(name)) return {};
-  return DiskFolderName(TagTextToUtf8(name));
+  return DiskFolderName(source == TagText::Id3v1 ? TagTextToUtf8(name) : name);
 }
 
 }  // namespace ordalo

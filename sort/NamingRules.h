@@ -2,6 +2,7 @@
 // Pure text rules that turn one file into the name of the folder it belongs in.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,29 +12,43 @@ namespace ordalo {
 // changes, so letters outside ASCII keep their case.
 std::string CapitalizeWords(std::string_view text);
 
-// Removes the characters that no folder name may hold ( \ / : * ? " < > | and zero bytes).
+// Removes the control characters (bytes 0 to 31 and 127): a folder name never holds them, so
+// that no listing or terminal that shows it can be disturbed by it.
+std::string RemoveControlCharacters(std::string_view text);
+
+// Removes the characters that no folder name may hold ( \ / : * ? " < > |, zero bytes and the
+// other control characters).
 std::string CleanTagName(std::string_view tagText);
 
-// The folder name for the file-name mode: the file name up to its first "-", without the
-// blanks at its end. The key is taken from the file name only, so a dash in the directory
-// cannot move files out of it. Empty when the name has no "-" or nothing before it.
+// The folder name for the file-name mode: the file name up to its first "-", without control
+// characters and the blanks at its end. The key is taken from the file name only, so a dash in
+// the directory cannot move files out of it. Empty when the name has no "-" or nothing before it.
 std::string FileNameKey(std::string_view path, bool capitalise);
 
 // ID3v1 text is stored in Windows code page 1252; the file system wants UTF-8. Text that
-// already is valid UTF-8 with at least one multi-byte sequence is taken as it is.
+// already is valid UTF-8 with at least one multi-byte sequence is taken as it is, also when
+// its last character was cut off by the field's 30 bytes: then it ends before that character.
 std::string TagTextToUtf8(std::string_view tagText);
 
-// What the folder is called on disk: in Unicode's composed form, and like a Windows folder,
-// without blanks and dots at the end. Empty (not sortable) when nothing is left, the name could
-// leave the directory, or the file system cannot hold it (on Windows: control characters,
-// reserved device names such as CON or NUL), so a dry run predicts the real one.
+// The longest folder name in bytes that Linux file systems take.
+inline constexpr std::size_t kMaxFolderNameBytes = 255;
+
+// What the folder is called on disk: in Unicode's composed form, at most kMaxFolderNameBytes,
+// cut before a character that would not fit whole, and like a Windows folder, without blanks
+// and dots at the end. Empty (not sortable) when nothing is left, the name could leave the
+// directory, or the file system cannot hold it (on Windows: control characters, reserved device
+// names such as CON or NUL), so a dry run predicts the real one.
 std::string DiskFolderName(std::string_view name);
 
 // True when a name is empty or made only of blanks.
 bool IsBlank(std::string_view name);
 
+// Where a tag's text comes from: ID3v1 text is in the code page or UTF-8 (see TagTextToUtf8),
+// the ID3v2 reader gives UTF-8.
+enum class TagText { Id3v1, Id3v2 };
+
 // The folder name that a tag's artist or album text gives, the way it will reach the disk;
 // empty when the text gives no usable name.
-std::string TagFolderName(std::string_view tagText, bool capitalise);
+std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source);
 
 }  // namespace ordalo

@@ -174,7 +174,22 @@ std::string DecideFolderName(SortMode mode, const std::string& path, bool capita
                              TMP3Tag& tag) {
   if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
   tag.SetFilename(path);
-  return TagFolderName(mode == smTagArtist ? tag.Artist().str() : tag.Album().str(), capitalise);
+  return TagModeFolderName(mode, tag.Id3v2(), tag.Record(), capitalise);
+}
+
+std::string TagModeFolderName(SortMode mode, const Id3v2Text& id3v2, const TID3Rec& id3v1,
+                              bool capitalise) {
+  if (mode == smTagAlbumArtist) {
+    std::string name = TagFolderName(id3v2.albumArtist, capitalise, TagText::Id3v2);
+    return name.empty() ? TagModeFolderName(smTagArtist, id3v2, id3v1, capitalise) : name;
+  }
+  const bool byAlbum = mode == smTagAlbum;
+  std::string name =
+      TagFolderName(byAlbum ? id3v2.album : id3v2.artist, capitalise, TagText::Id3v2);
+  if (name.empty())
+    name =
+        TagFolderName(byAlbum ? id3v1.Album.str() : id3v1.Artist.str(), capitalise, TagText::Id3v1);
+  return name;
 }
 
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag) {

@@ -29,6 +29,12 @@ std::string PlainLineBreaks(std::string text);
 // file cannot be sorted. The tag modes read the tag through the given component.
 std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
 
+// The folder name a tag mode gives for one file's tags: the field of the ID3v2 tag and, when
+// that gives no name (no tag, no such frame, or nothing left after cleaning), the ID3v1 field.
+// The album-artist mode takes the ID3v2 album artist first, then the artist as smTagArtist.
+std::string TagModeFolderName(SortMode mode, const Id3v2Text& id3v2, const TID3Rec& id3v1,
+                              bool capitalise);
+
 // What happened to one file of the list.
 enum class FileOutcome {
   Moved,          // now lies in `folder`

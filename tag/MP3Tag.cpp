@@ -2,6 +2,7 @@
 #include "MP3Tag.h"
 
 #include <array>
+#include <utility>
 
 #include "PathRules.h"
 
@@ -65,6 +66,8 @@ void TMP3Tag::SetFilename(const std::string& fileName) {
 void TMP3Tag::ReadTag() {
   valid_ = false;
   ClearTag();
+  hasId3v2_ = false;
+  id3v2_ = {};
   // Opened first and looked at afterwards, through the open file: nothing can be swapped in
   // between, and a FIFO or device is never read. The file is closed on every way out.
   platform::ReadFile file;
@@ -80,6 +83,16 @@ void TMP3Tag::ReadTag() {
     const auto got =
         ReadAt(file, block.data(), block.size(), file.size - static_cast<long long>(kTagSize));
     if (got != static_cast<long long>(kTagSize)) throw EReadError();
+    if (readsId3v2_) {
+      const auto readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
+        return ReadAt(file, buffer, count, offset);
+      };
+      Id3v2Text text;
+      const Id3v2Status status = ReadId3v2(readAt, file.size, text);
+      if (status == Id3v2Status::ReadError) throw EReadError();
+      hasId3v2_ = status == Id3v2Status::Found;
+      id3v2_ = std::move(text);
+    }
     rec_ = ParseTagBlock(block);
     if (rec_.Header != std::string_view("TAG")) {
       error_ = kErrNoTag;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The ID3v1 tag of one MP3 file: the last 128 bytes, read when a file name is assigned.
+// The ID3v1 tag of one MP3 file: the last 128 bytes, read when a file name is assigned; in the
+// same open, the artist, album and album artist of an ID3v2 tag at the file's start.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "Component.h"
 #include "FileSystem.h"
+#include "Id3v2.h"
 
 namespace ordalo {
 
@@ -110,6 +112,15 @@ class TMP3Tag : public TComponent {
   const std::string& Error() const { return error_; }
   const TID3Rec& Record() const { return rec_; }
 
+  // The ID3v2 tag read with the trailer: whether the file starts with one, and the fields it
+  // gave (empty when it has none). Cleared at every read, like the record; a file the trailer
+  // read finds too small is not searched for one.
+  bool HasId3v2() const { return hasId3v2_; }
+  const Id3v2Text& Id3v2() const { return id3v2_; }
+  // Off, only the ID3v1 trailer is read.
+  bool ReadsId3v2() const { return readsId3v2_; }
+  void SetReadsId3v2(bool value) { readsId3v2_ = value; }
+
   // These change only the record in memory; nothing is ever written to a file.
   void SetTitle(std::string_view value);
   void SetArtist(std::string_view value);
@@ -149,6 +160,9 @@ class TMP3Tag : public TComponent {
   std::string error_;
   bool editAutoSave_ = true;
   TagFileOpener opener_;
+  bool readsId3v2_ = true;
+  bool hasId3v2_ = false;
+  Id3v2Text id3v2_;
 };
 
 }  // namespace ordalo

@@ -37,7 +37,7 @@ for tests in core_tests form_tests; do
 done
 
 wrapper="$ROOT/tests/cli/wine-ordalo-cli.sh"
-if ! ORDALO_CLI="$wrapper" bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
+if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
   grep -E "FAIL" "$build/cli.log" | head -n 20
   fail "the end-to-end test of ordalo-cli.exe failed"
 fi

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# ordalo-cli as a user runs it: exit codes, a real sort, and a dry run that changes nothing.
-# ORDALO_CLI names the program: ordalo-cli, or ordalo-cli.exe under wine through
-# tests/cli/wine-ordalo-cli.sh, which passes every check alike.
+# ordalo-cli as a user runs it: exit codes, a real sort, a dry run that changes nothing, and
+# names that must not reach the terminal raw. ORDALO_CLI names the program: ordalo-cli, or
+# ordalo-cli.exe under wine through tests/cli/wine-ordalo-cli.sh, which passes every check alike.
 set -u
 cli=${ORDALO_CLI:?}
+# The separator the program prints after a folder's name: "\" on Windows.
+sep=${ORDALO_SEPARATOR:-/}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -85,6 +87,65 @@ if command -v script >/dev/null; then
   exec 7>&-
   check "Ctrl-C at a question changed nothing" "$before" "$(listing "$asked")"
 fi
+
+# Files as two of the taggers Debian ships write them, with an ID3v2 tag at the start: each
+# lands in the folder that tag names. id3v2 (id3lib) also writes an ID3v1 tag, with the low
+# bytes of each Cyrillic code point in it.
+if command -v mid3v2 >/dev/null && command -v id3v2 >/dev/null; then
+  mkdir -p "$work/t"
+  for name in a b c; do
+    for _ in $(seq 20); do printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; done >"$work/t/$name.mp3"
+  done
+  export LC_ALL=C.UTF-8
+  mid3v2 -a "Михаил Круг" -A "Владимирский централ" "$work/t/a.mp3" >/dev/null
+  mid3v2 -a "abba feat. queen" --TPE2 "Various Artists" "$work/t/b.mp3" >/dev/null
+  id3v2 -a "Björk" -A "Homogenic" "$work/t/c.mp3"
+  out=$("$cli" --dry-run --mode artist "$work/t")
+  check "taggers: artist" "\"a.mp3\" -> \"Михаил Круг$sep\" \"b.mp3\" -> \"Abba Feat. Queen$sep\" \"c.mp3\" -> \"Björk$sep\"" \
+    "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
+  out=$("$cli" --dry-run --mode album "$work/t")
+  check "taggers: album" "\"a.mp3\" -> \"Владимирский централ$sep\" \"c.mp3\" -> \"Homogenic$sep\"" \
+    "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
+  out=$("$cli" --dry-run --mode albumartist "$work/t")
+  check "taggers: album artist" 1 "$(grep -cF "\"b.mp3\" -> \"Various Artists$sep\"" <<<"$out")"
+  id3v2 -a "Михаил Круг" "$work/t/c.mp3"
+  out=$("$cli" --dry-run --mode artist --id3v1-only "$work/t")
+  check "taggers: --id3v1-only reads id3lib's ID3v1 tag alone" "\"c.mp3\" -> \"8E08; @C3$sep\"" \
+    "$(grep ' -> ' <<<"$out")"
+else
+  echo "skip: the taggers mid3v2 and id3v2 are not installed (scripts/test.sh installs them)"
+fi
+
+# A tag and a file name that would retitle and clear the terminal: printed escaped, never raw,
+# and no folder name holds a control character.
+export LC_ALL=C # byte counts and ranges below are bytes
+escapes=$'\e]0;HACKED\a\e[2J'
+controls() { tr -d '\n' <<<"$1" | tr -d '\040-\176\200-\377' | wc -c; }
+byte() { printf '\\x%02x' "$1"; }
+id3v1() { printf 'TAG%-30s%-30s%-30s%-4s%-30s\x0c' title "$1" "" "" ""; }
+id3v2() { # an ID3v2.4 tag with one UTF-8 TPE1 frame; for texts under 117 bytes
+  local size=$((${#1} + 1))
+  printf "ID3\x04\x00\x00\x00\x00\x00$(byte $((size + 10)))TPE1\x00\x00\x00$(byte $size)\x00\x00\x03%s" "$1"
+}
+mkdir -p "$work/h"
+{ head -c 3000 /dev/urandom; id3v1 "$escapes"; } >"$work/h/v1.mp3"
+{ id3v2 "$escapes"; head -c 3000 /dev/urandom; } >"$work/h/v2.mp3"
+head -c 3000 /dev/urandom >"$work/h/Ab"$'\e[2J'"ba - x.mp3"
+before=$(listing "$work/h")
+out=$("$cli" --dry-run --mode artist "$work/h" 2>&1); check "hostile --dry-run exits 0" 0 $?
+check "hostile --dry-run changed nothing" "$before" "$(listing "$work/h")"
+check "--dry-run prints no control character" 0 "$(controls "$out")"
+check "--dry-run shows a control character escaped" 1 "$(grep -cF '"Ab\x1b[2Jba - x.mp3" bleibt' <<<"$out")"
+check "--dry-run names the folder without control characters" 2 "$(grep -cF -- "-> \"]0;HACKED[2J$sep\"" <<<"$out")"
+out=$("$cli" --yes --mode artist "$work/h" 2>&1); check "hostile run exits 0" 0 $?
+check "hostile run prints no control character" 0 "$(controls "$out")"
+check "both tags named one folder" "./]0;HACKED[2J/v1.mp3 ./]0;HACKED[2J/v2.mp3" \
+  "$(cd "$work/h" && find . -name 'v*.mp3' | sort | tr '\n' ' ' | sed 's/ $//')"
+check "no folder name holds a control character" 0 "$(find "$work/h" -mindepth 1 -type d | grep -c '[[:cntrl:]]')"
+out=$("$cli" --yes "$work/h/gone"$'\e[2J' 2>&1)
+check "a missing directory's name is escaped" "0 1" "$(controls "$out") $(grep -cF 'gone\x1b[2J' <<<"$out")"
+out=$("$cli" --bogus$'\e]0;x\a' "$work/h" 2>&1)
+check "an unknown option is escaped" "0 1" "$(controls "$out") $(grep -cF 'bogus\x1b]0;x\x07' <<<"$out")"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

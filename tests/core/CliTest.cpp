@@ -5,6 +5,7 @@
 
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "Id3v2Builder.h"
 #include "PathRules.h"
 #include "TestFiles.h"
 
@@ -27,6 +28,9 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(defaults.options->directory, "--odd name");
 
   EXPECT_EQ(ParseCommandLine({"--mode=album", "--dry-run", "d"}).options->mode, smTagAlbum);
+  EXPECT_EQ(ParseCommandLine({"--mode", "albumartist", "d"}).options->mode, smTagAlbumArtist);
+  EXPECT_FALSE(parse.options->id3v1Only);
+  EXPECT_TRUE(ParseCommandLine({"--id3v1-only", "d"}).options->id3v1Only);
   EXPECT_TRUE(ParseCommandLine({"--help"}).options->help);
   EXPECT_TRUE(ParseCommandLine({"--version"}).options->version);
 }
@@ -41,7 +45,28 @@ TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
   }
 }
 
+TEST(TerminalText, EscapesEachControlCharacterAndNothingElse) {
+  using namespace std::string_literals;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\x1B]0;HACKED\x07\x1B[2J", "\\x1b]0;HACKED\\x07\\x1b[2J"},
+      {"a\tb\nc\r\x7F\x1F", "a\\x09b\\x0ac\\x0d\\x7f\\x1f"},
+      {"a\0b"s, "a\\x00b"},
+      {"\xC2\x9B"
+       "2J \xC2\x80",
+       "\\xc2\\x9b2J \\xc2\\x80"},  // U+009B, a terminal's CSI, and U+0080
+      {"Bj\xC3\xB6rk \xC2\xA0\xE2\x82\xAC", "Bj\xC3\xB6rk \xC2\xA0\xE2\x82\xAC"},
+      {"\xE4rzte \xFF\xC2", "\xE4rzte \xFF\xC2"},  // bytes that are no UTF-8 stay
+      {"C:\\Musik\\x1b", "C:\\Musik\\x1b"},        // so does a backslash
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(TerminalText(text), shown) << text;
+}
+
 namespace {
+
+// The separator ordalo-cli prints after a folder's name.
+std::string Sep() {
+  return std::string(1, kPathSeparator);
+}
 
 struct CliRun {
   int status;
@@ -133,6 +158,84 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
   EXPECT_NE(run.out.find("1 Dateien von insgesammt 2 sortiert"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "Abba"));
+}
+
+TEST(RunCli, TagModesReadTheId3v2TagFirstUnlessToldOtherwise) {
+  TempDir dir;
+  const Id3v1 stale{.artist = "Beatles"};
+  const Id3v2Tag tag{.frames = {Artist(4, TextFrameData(TextEncoding::Latin1, {"The Beatles"})),
+                                AlbumArtist(4, TextFrameData(TextEncoding::Latin1, {"Various"}))}};
+  WriteMp3(dir / "x.mp3", 300, &stale, tag.Bytes());
+  struct Case {
+    SortMode mode;
+    bool id3v1Only;
+    std::string line;
+  };
+  for (const Case& c : {Case{smTagArtist, false, "\"x.mp3\" -> \"The Beatles" + Sep() + "\"\n"},
+                        Case{smTagAlbumArtist, false, "\"x.mp3\" -> \"Various" + Sep() + "\"\n"},
+                        Case{smTagArtist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"},
+                        Case{smTagAlbumArtist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"}}) {
+    CliOptions options = Options(dir);
+    options.dryRun = true;
+    options.mode = c.mode;
+    options.id3v1Only = c.id3v1Only;
+    const CliRun run = RunWith(options, "", false);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), c.line)
+        << SortModeName(c.mode) << (c.id3v1Only ? " --id3v1-only" : "");
+  }
+}
+
+// Only a line feed of the program's own may reach the terminal; everything from a file name,
+// a tag or the directory's name is shown escaped.
+bool HoldsOnlyPrintableLines(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+  });
+}
+
+TEST(RunCli, NamesAndTagsReachTheTerminalEscaped) {
+  // Windows holds no control character in a name: there only the tag brings them.
+  const std::string hostileDirectory = kWindows ? "Musik" : "Mu\x1B[2Jsik";
+  const std::string hostileFile = kWindows ? "Abba - x.mp3" : "Ab\rba\x1B[1m - x.mp3";
+  const std::string shownDirectory = kWindows ? "Musik" : "Mu\\x1b[2Jsik";
+  const std::string shownFile = kWindows ? "Abba - x.mp3" : "Ab\\x0dba\\x1b[1m - x.mp3";
+  TempDir sandbox;
+  const fs::path dir = sandbox / hostileDirectory;
+  fs::create_directory(dir);
+  const Id3v1 hostile{.artist = "\x1B]0;HACKED\x07\x1B[2J"};
+  WriteMp3(dir / hostileFile, 300, &hostile);
+  if (!kWindows) WriteMp3(dir / "No\ndash.mp3", 300);
+
+  CliOptions options;
+  options.directory = dir.string();
+  options.mode = smTagArtist;
+  options.dryRun = true;
+  const CliRun dryRun = RunWith(options, "", false);
+  EXPECT_EQ(dryRun.out.find("\"" + shownFile + "\" -> \"]0;HACKED[2J" + Sep() + "\"\n"),
+            dryRun.out.find('"'))
+      << dryRun.out;
+  if (!kWindows) {
+    EXPECT_NE(dryRun.out.find("\"No\\x0adash.mp3\" bleibt"), std::string::npos) << dryRun.out;
+  }
+  EXPECT_TRUE(HoldsOnlyPrintableLines(dryRun.out)) << dryRun.out;
+
+  options.dryRun = false;
+  std::istringstream answers("j\nj\n");
+  std::ostringstream out, err;
+  // Questions need a terminal on standard input; the progress bar's own escapes stay out.
+  const CliStreams io{answers, out, err, true, false};
+  ASSERT_EQ(RunCli(options, io), 0);
+  const CliRun asked{0, out.str(), err.str()};
+  EXPECT_NE(asked.err.find(shownDirectory + "\" sortieren ?"), std::string::npos) << asked.err;
+  EXPECT_NE(asked.err.find("!\nFortfahren ?"), std::string::npos) << asked.err;
+  EXPECT_TRUE(HoldsOnlyPrintableLines(asked.err)) << asked.err;
+  EXPECT_TRUE(HoldsOnlyPrintableLines(asked.out)) << asked.out;
+  EXPECT_TRUE(fs::exists(dir / "]0;HACKED[2J" / hostileFile));
+
+  options.directory += "\x07gone";
+  const CliRun missing = RunWith(options, "", true);
+  EXPECT_NE(missing.err.find(shownDirectory + "\\x07gone\" nicht gefunden"), std::string::npos)
+      << missing.err;
 }
 
 TEST(RunCli, ProgressGoesToATerminalOnlyAndIsClearedBeforeTheSummary) {

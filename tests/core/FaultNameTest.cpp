@@ -62,9 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"255 bytes", kLongest, "A" + std::string(246, 'b')},
         NameCase{"Latin-1 byte, not UTF-8", "\xE4rzte - live.mp3", "\xE4rzte"},
         NameCase{"0xFF bytes", "\xFF\xFF - x.mp3", "\xFF\xFF"},
-        NameCase{"newline", "Ab\nba - x.mp3", "Ab\nba"},
-        NameCase{"carriage return at the end", "Abba\r - x.mp3", "Abba\r"},
-        NameCase{"tab only", "\t - x.mp3", "\t"}, NameCase{"backslash", "\\ - x.mp3", "\\"},
+        NameCase{"newline", "Ab\nba - x.mp3", "Abba"},
+        NameCase{"carriage return at the end", "Abba\r - x.mp3", "Abba"},
+        NameCase{"escape sequence",
+                 "\x1B[2J\x1B]0;x\x07"
+                 "ab - x.mp3",
+                 "[2J]0;xab"},
+        NameCase{"tab only", "\t - x.mp3", ""}, NameCase{"backslash", "\\ - x.mp3", "\\"},
         NameCase{"backslash between words", "ac\\dc - x.mp3", "Ac\\Dc"},
 #endif
         // A device name is a folder name only where Windows does not read it.
@@ -97,10 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
             NameCase{"control characters",
                      "\x01\x02"
                      "ctl",
-                     kWindows ? ""
-                              : "\x01\x02"
-                                "ctl"},
-            NameCase{"newline inside", "a\nb", kWindows ? "" : "A\nb"},
+                     "Ctl"},
+            NameCase{"newline inside", "a\nb", "Ab"},
+            NameCase{"terminal title and clear", "\x1B]0;HACKED\x07\x1B[2J", "]0;HACKED[2J"},
+            NameCase{"low bytes of Cyrillic code points",
+                     "\x1C"
+                     "8E08; \x1A@C3",
+                     "8E08; @C3"},
+            NameCase{"UTF-8 cut at 29 bytes and a zero",
+                     "\xD0\x90\xD0\xBB\xD0\xBB\xD0\xB0 \xD0\x9F\xD1\x83\xD0\xB3\xD0"
+                     "\xB0\xD1\x87\xD0\xB5\xD0\xB2\xD0\xB0 \xD0\x90\xD0"s +
+                         '\0',
+                     "\xD0\x90\xD0\xBB\xD0\xBB\xD0\xB0 \xD0\x9F\xD1\x83\xD0\xB3\xD0"
+                     "\xB0\xD1\x87\xD0\xB5\xD0\xB2\xD0\xB0 \xD0\x90"},
             NameCase{"device name", "aux", kWindows ? "" : "Aux"},
             NameCase{"device name with an extension", "com1.mp3", kWindows ? "" : "Com1.mp3"},
             NameCase{"device name and blanks", "PRN  ", kWindows ? "" : "PRN"},

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "FaultyTag.h"
+#include "Id3v2Builder.h"
 #include "MP3Tag.h"
 #include "TestFiles.h"
 
@@ -252,6 +253,59 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
   EXPECT_FALSE(IsStillOpen(reader.lastHandle)) << "the file was left open";
   EXPECT_FALSE(eventFired);
   EXPECT_TRUE(reader.Error().empty());  // a raised error leaves Error unchanged
+}
+
+TEST(TMP3Tag, ReadsTheId3v2TagInTheSameOpenAndClearsItAtEveryRead) {
+  TempDir dir;
+  const Id3v1 stale{.artist = "Beatles"};
+  const std::string id3v2 =
+      Id3v2Tag{.frames = {Artist(4, TextFrameData(TextEncoding::Utf8, {"The Beatles"}))}}.Bytes();
+  WriteMp3(dir / "both.mp3", 300, &stale, id3v2);
+  WriteMp3(dir / "v2.mp3", 300, nullptr, id3v2);
+  WriteMp3(dir / "v1.mp3", 300, &stale);
+
+  FaultyTag reader;
+  reader.SetFilename((dir / "both.mp3").string());
+  EXPECT_EQ(reader.opens, 1);
+  EXPECT_TRUE(reader.Valid());
+  EXPECT_EQ(reader.Artist(), "Beatles");  // the ID3v1 fields are the trailer's, as ever
+  EXPECT_TRUE(reader.HasId3v2());
+  EXPECT_EQ(reader.Id3v2().artist, "The Beatles");
+
+  reader.SetFilename((dir / "v1.mp3").string());
+  EXPECT_FALSE(reader.HasId3v2());
+  EXPECT_EQ(reader.Id3v2().artist, "");
+
+  reader.SetFilename((dir / "v2.mp3").string());  // no trailer: an error, and still the tag
+  EXPECT_FALSE(reader.Valid());
+  EXPECT_EQ(reader.Error(), kErrNoTag);
+  EXPECT_EQ(reader.Id3v2().artist, "The Beatles");
+
+  reader.SetReadsId3v2(false);
+  reader.SetFilename((dir / "both.mp3").string());
+  EXPECT_TRUE(reader.Valid());
+  EXPECT_FALSE(reader.HasId3v2());
+  EXPECT_EQ(reader.Id3v2().artist, "");
+}
+
+// Fails the reads at a file's start, where only the ID3v2 tag is looked for.
+class FailingAtTheStart : public TMP3Tag {
+ protected:
+  long long ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
+                   long long offset) override {
+    return offset == 0 ? -1 : TMP3Tag::ReadAt(file, buffer, count, offset);
+  }
+};
+
+TEST(TMP3Tag, AFailedId3v2ReadRaisesTheTrailersReadError) {
+  TempDir dir;
+  const Id3v1 tag{.artist = "Beatles"};
+  WriteMp3(dir / "a.mp3", 300, &tag, Id3v2Tag{.frames = {Artist(4, "\0Abba")}}.Bytes());
+  FailingAtTheStart reader;
+  EXPECT_THROW(reader.SetFilename((dir / "a.mp3").string()), EReadError);
+  EXPECT_FALSE(reader.Valid());
+  EXPECT_FALSE(reader.HasId3v2());
+  EXPECT_EQ(reader.Id3v2().artist, "");
 }
 
 TEST(TMP3Tag, ReadsTheTagOfAFileOfTwoGibibytesOrMore) {

@@ -38,10 +38,15 @@ TEST(CapitalizeWords, UpperCasesOnlyAsciiWordStarts) {
       [](const std::string& s) { return CapitalizeWords(s); }, "CapitalizeWords");
 }
 
-TEST(CleanTagName, RemovesForbiddenCharactersAndZerosEverywhere) {
+TEST(CleanTagName, RemovesForbiddenCharactersZerosAndControlsEverywhere) {
   using namespace std::string_literals;
   ExpectAll(
       {{"AC/DC", "ACDC"},
+       {"\x1B]0;HACKED\x07\x1B[2J", "]0;HACKED[2J"},  // retitles and clears a terminal
+       {"a\tb\nc\rd\x7F\x1F", "abcd"},
+       {"\x1C"
+        "8E08; \x1A@C3",
+        "8E08; @C3"},  // low bytes of Cyrillic code points
        {":?:?", ""},
        {"a\\b:c*d?e\"f<g>h|i", "abcdefghi"},
        {"Abba  \0\0\0"s, "Abba  "},  // the blanks before the zeros stay
@@ -75,6 +80,9 @@ TEST(FileNameKey, TakesTheFileNameBeforeTheFirstDash) {
       {"/m/A-B-C.mp3", false, "A"},
       // "\\" separates the parts of a path on Windows only; elsewhere it is part of a name.
       {"C:\\Hoer-Spiele\\Abba - W.mp3", false, kWindows ? "Abba" : "C:\\Hoer"},
+      {"/m/Ab\nba - W.mp3", false, "Abba"},  // control characters are left out,
+      {"/m/\tabba - W.mp3", true, "Abba"},   // before the words are capitalised
+      {"/m/\t\r - W.mp3", true, ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FileNameKey(c.path, c.capitalise), c.expected)
@@ -124,6 +132,20 @@ TEST(DiskFolderName, DropsTrailingBlanksAndDotsAndRefusesEscapes) {
       [](const std::string& s) { return DiskFolderName(s); }, "DiskFolderName");
 }
 
+TEST(DiskFolderName, CutsAt255BytesBeforeACharacterThatWouldNotFitWhole) {
+  const std::string a(250, 'a');
+  ExpectAll(
+      {{a + "bbbbb", a + "bbbbb"},
+       {a + "bbbbbb", a + "bbbbb"},
+       {a + "bbbb\xC3\xA4", a + "bbbb"},        // 2 bytes, 1 fits
+       {a + "bbb\xC3\xA4", a + "bbb\xC3\xA4"},  // 2 bytes, both fit
+       {a + "bbb\xE2\x82\xAC", a + "bbb"},      // 3 bytes, 2 fit
+       {a + "bb\xF0\x9D\x84\x9E", a + "bb"},    // 4 bytes, 3 fit
+       {a + ". . .xyz", a},                     // blanks and dots at the cut are dropped again
+       {std::string(300, '.'), ""}},            // and nothing may be left
+      [](const std::string& s) { return DiskFolderName(s); }, "DiskFolderName");
+}
+
 TEST(TagTextToUtf8, ConvertsCodePage1252UnlessAlreadyUtf8) {
   ExpectAll(
       {{"Die \xC4rzte", "Die \xC3\x84rzte"},
@@ -132,7 +154,39 @@ TEST(TagTextToUtf8, ConvertsCodePage1252UnlessAlreadyUtf8) {
        {"\x80 \x9F \xFF", "\xE2\x82\xAC \xC5\xB8 \xC3\xBF"},
        {"\x81", "\xC2\x81"},                               // undefined in 1252
        {"\xC3", "\xC3\x83"},                               // a cut sequence is 1252
+       {"Die \xC4", "Die \xC3\x84"},                       // so is 1252 ending in a lead byte
        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                   // overlong: not UTF-8
        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}},  // surrogate: not UTF-8
       [](const std::string& s) { return TagTextToUtf8(s); }, "TagTextToUtf8");
+}
+
+// Writers that put UTF-8 into the 30 bytes of an ID3v1 field cut it there, or at 29 bytes
+// and a closing zero, also in the middle of a character.
+TEST(TagTextToUtf8, UtfEightCutByTheFieldEndsBeforeTheCutCharacter) {
+  const std::string kino = "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE";  // "Кино"
+  ExpectAll(
+      {{kino + "\xD0", kino},
+       {kino + " \xE4\xB8", kino + " "},
+       {kino + "\xF0\x9D\x84", kino},
+       {kino + "\xD0\xBE", kino + "\xD0\xBE"},
+       // Not UTF-8 before the cut either: all of it is code page 1252.
+       {"\xE4 \xD0\x9A\xD0", "\xC3\xA4 \xC3\x90\xC5\xA1\xC3\x90"}},
+      [](const std::string& s) { return TagTextToUtf8(s); }, "TagTextToUtf8");
+}
+
+TEST(TagFolderName, Id3v2TextKeepsTheSameRules) {
+  using namespace std::string_literals;
+  std::string longName;
+  for (int i = 0; i < 150; ++i) longName += "\xC3\xA4";  // 300 bytes
+  ExpectAll(
+      {{"the beatles", "The Beatles"},
+       {"AC/DC: live?", "ACDC Live"},
+       {"\x1B]0;HACKED\x07\x1B[2J", "]0;HACKED[2J"},
+       {"Bj\xC3\xB6rk", "Bj\xC3\xB6rk"},
+       {"..", ""},
+       {" . ", ""},
+       {"\t\n", ""},
+       {"a\0b"s, "Ab"},
+       {longName, longName.substr(0, 254)}},
+      [](const std::string& s) { return TagFolderName(s, true, TagText::Id3v2); }, "TagFolderName");
 }

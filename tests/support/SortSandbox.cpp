@@ -28,7 +28,10 @@ std::string Take(const std::string& in, std::size_t& at) {
 }  // namespace
 
 std::string ModeName(SortMode mode) {
-  return mode == smFileName ? "FileName" : mode == smTagArtist ? "Artist" : "Album";
+  return mode == smFileName    ? "FileName"
+         : mode == smTagArtist ? "Artist"
+         : mode == smTagAlbum  ? "Album"
+                               : "AlbumArtist";
 }
 
 std::string Identifier(std::string text) {

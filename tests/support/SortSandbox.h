@@ -21,7 +21,7 @@ namespace testing_files {
 // How long a run may take before a test calls it hung; a run here takes milliseconds.
 inline constexpr unsigned kHangSeconds = 20;
 
-inline constexpr SortMode kEveryMode[] = {smFileName, smTagArtist, smTagAlbum};
+inline constexpr SortMode kEveryMode[] = {smFileName, smTagArtist, smTagAlbum, smTagAlbumArtist};
 // A mode's name as a test name can hold it.
 std::string ModeName(SortMode mode);
 // A text reduced to letters and digits, for test names made from case descriptions.

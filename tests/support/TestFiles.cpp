@@ -57,11 +57,12 @@ std::array<unsigned char, 128> Id3v1::Bytes() const {
   return block;
 }
 
-void WriteMp3(const fs::path& path, std::size_t bodySize, const Id3v1* tag) {
-  std::string bytes(bodySize, '\0');
+void WriteMp3(const fs::path& path, std::size_t bodySize, const Id3v1* tag,
+              std::string_view id3v2) {
+  std::string bytes(id3v2);
   const std::string seed = path.filename().string();
   for (std::size_t i = 0; i < bodySize; ++i)
-    bytes[i] = static_cast<char>(i < 2 ? "\xFF\xFB"[i] : seed[i % seed.size()] ^ (i * 31));
+    bytes += static_cast<char>(i < 2 ? "\xFF\xFB"[i] : seed[i % seed.size()] ^ (i * 31));
   if (tag) {
     const auto block = tag->Bytes();
     bytes.append(reinterpret_cast<const char*>(block.data()), block.size());

@@ -59,9 +59,11 @@ struct Id3v1 {
   std::array<unsigned char, 128> Bytes() const;
 };
 
-// Writes `bodySize` bytes of MPEG-like filler, then the tag when one is given. The filler
-// depends on the name so that every file's bytes differ.
-void WriteMp3(const fs::path& path, std::size_t bodySize, const Id3v1* tag = nullptr);
+// Writes `bodySize` bytes of MPEG-like filler, then the tag when one is given; `id3v2` holds
+// the bytes of an ID3v2 tag to put before the filler. The filler depends on the name so that
+// every file's bytes differ.
+void WriteMp3(const fs::path& path, std::size_t bodySize, const Id3v1* tag = nullptr,
+              std::string_view id3v2 = {});
 void WriteFile(const fs::path& path, std::string_view bytes);
 std::string ReadFile(const fs::path& path);
 
