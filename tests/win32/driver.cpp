@@ -10,7 +10,8 @@
 // types DIRECTORY into the field, declines the first question by Esc, then sorts the folder in
 // the file-name mode with both questions answered "&Ja", writes the summary's text (plain line
 // breaks, UTF-8) to SUMMARY_FILE, opens the Info window and closes it by its picture, and closes
-// the program by the cross on its title bar.
+// the program by the cross on its title bar. A second ordalo.exe is closed while its warning
+// waits: its run must end there, without a summary.
 #include <windows.h>
 
 #include <chrono>
@@ -292,6 +293,49 @@ class Program {
   PROCESS_INFORMATION process_{};
 };
 
+// A started ordalo.exe with its main window and the native editors in it.
+struct Session {
+  explicit Session(const std::wstring& path) : program(path), id(program.Id()) {
+    main = WaitFor("the main window appears", [&] { return FindWindowOf(id, L"TForm1"); });
+    for (HWND child : Children(main)) {
+      if (ClassOf(child) != L"Edit") continue;
+      (::GetWindowLongW(child, GWL_STYLE) & ES_READONLY ? memo : field) = child;
+    }
+    Check(field && memo, "the field and the help text are native editors");
+  }
+  void TypeFolder(const std::string& directory) const {
+    Type(field, ApiText(directory));
+    WaitFor("the folder is typed into the field",
+            [&] { return TextOf(field) == ApiText(directory); });
+  }
+
+  Program program;
+  DWORD id;
+  HWND main = nullptr;
+  HWND field = nullptr;
+  HWND memo = nullptr;
+};
+
+// A question of the run: the next message box of the program, with this caption.
+HWND Question(const Session& session, const wchar_t* caption) {
+  const HWND box =
+      WaitFor("a question appears", [&] { return FindWindowOf(session.id, L"#32770"); });
+  Check(TextOf(box) == caption, "it is \"" + ModelText(caption) + "\"");
+  return box;
+}
+
+// Asks the question with its text and the German buttons while the main window waits, and
+// answers it "&Ja".
+void AnswerYes(const Session& session, const wchar_t* caption, const std::string& text) {
+  const HWND box = Question(session, caption);
+  Check(MessageText(box) == ApiText(text), "it asks: " + text);
+  Check(ButtonTexts(box) == std::set<std::wstring>{L"&Ja", L"&Nein"},
+        "its buttons are \"&Ja\" and \"&Nein\"");
+  Check(!::IsWindowEnabled(session.main), "the main window waits for the answer");
+  Press(box, ChildWithText(box, L"Button", L"&Ja"));
+  WaitFor("it is answered \"&Ja\"", [&] { return !::IsWindow(box); });
+}
+
 void Drive(const std::wstring& programPath, const std::string& directory,
            const std::string& summaryFile) {
   NoDialogs noDialogs;
@@ -301,29 +345,21 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
   const InfoWindow i(noInfoHost, noLinks, GdiTextMeasure::Instance());
 
-  Program program(programPath);
-  const DWORD id = program.Id();
-  const HWND main = WaitFor("the main window appears", [&] { return FindWindowOf(id, L"TForm1"); });
+  const Session first(programPath);
+  const HWND main = first.main;
   Check(TextOf(main) == ApiText(kApplicationTitle), "its caption is the application title");
   const Rect client = ClientRectOf(main);
   Check(client.width == m.ClientSize().width && client.height == m.ClientSize().height,
         "its client area is 452 x 248");
-
-  HWND field = nullptr;
-  HWND memo = nullptr;
-  for (HWND child : Children(main)) {
-    if (ClassOf(child) != L"Edit") continue;
-    (::GetWindowLongW(child, GWL_STYLE) & ES_READONLY ? memo : field) = child;
-  }
-  Check(field && memo, "the field and the help text are native editors");
-  Check(TextOf(memo).starts_with(ApiText(m.FlatMemo1.Lines().front())), "the help text is shown");
+  Check(TextOf(first.memo).starts_with(ApiText(m.FlatMemo1.Lines().front())),
+        "the help text is shown");
 
   // The picker empties the field when it is cancelled; the window waits for it, disabled.
-  Type(field, L"alt");
-  WaitFor("the field takes typing", [&] { return TextOf(field) == L"alt"; });
+  Type(first.field, L"alt");
+  WaitFor("the field takes typing", [&] { return TextOf(first.field) == L"alt"; });
   ClickAt(main, Middle(m, m.FlatButton1));
   const HWND picker = WaitFor("the folder picker opens", [&]() -> HWND {
-    for (HWND window : TopWindows(id))
+    for (HWND window : TopWindows(first.id))
       if (ClassOf(window) == L"#32770" && ChildWithText(window, L"Static", L"Sortier-Verzeichnis:"))
         return window;
     return nullptr;
@@ -331,17 +367,16 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   Check(::GetWindow(picker, GW_OWNER) == main && !::IsWindowEnabled(main),
         "the picker is owned by the main window, which it disables");
   ::PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
-  WaitFor("cancelling the picker empties the field",
-          [&] { return !::IsWindow(picker) && TextOf(field).empty() && ::IsWindowEnabled(main); });
+  WaitFor("cancelling the picker empties the field", [&] {
+    return !::IsWindow(picker) && TextOf(first.field).empty() && ::IsWindowEnabled(main);
+  });
 
   // Enter and Esc type nothing and end nothing; the typed folder arrives whole after them.
-  for (HWND editor : {field, memo}) {
+  for (HWND editor : {first.field, first.memo}) {
     PressKey(editor, VK_RETURN);
     PressKey(editor, VK_ESCAPE);
   }
-  Type(field, ApiText(directory));
-  WaitFor("the folder is typed into the field",
-          [&] { return TextOf(field) == ApiText(directory); });
+  first.TypeFolder(directory);
 
   // The check box has the focus; Enter and Esc there do nothing, a click on the caption's
   // second line toggles the option (the tick is black), and a second click sets it back.
@@ -358,7 +393,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
           [&] { return !ticked(); });
   ClickAt(main, Middle(m, m.Label2));
   WaitFor("a second click turns it on again", ticked);
-  Check(TopWindows(id).size() == 1 && ::IsWindowEnabled(main),
+  Check(TopWindows(first.id).size() == 1 && ::IsWindowEnabled(main),
         "Enter and Esc opened nothing and closed nothing");
 
   // The title bar drags the window.
@@ -372,33 +407,28 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     return after.left == before.left + 30 && after.top == before.top + 20;
   });
 
-  // A question of the run: the next message box of the program, with this caption.
-  const auto question = [&](const wchar_t* caption) {
-    const HWND box = WaitFor("a question appears", [&] { return FindWindowOf(id, L"#32770"); });
-    Check(TextOf(box) == caption, "it is \"" + ModelText(caption) + "\"");
-    return box;
+  // While a question is open the main window is inactive and its title grey; Esc answers
+  // "&Nein", the run ends there, the title is white again, and the next Start asks the first
+  // question again.
+  const Rect caption{0, 0, m.FlatButton4.Bounds().left, m.FlatTitlebar1.Bounds().height};
+  const auto titleIn = [&](Color color) {
+    const Pixels title(main, caption);
+    return title.Has(color) && !title.Has(color == kWhite ? kInactiveText : kWhite);
   };
-  // Esc answers "&Nein": the run ends there, and the next Start asks the first question again.
+  Check(titleIn(kWhite), "the title is white while the main window is active");
   ClickAt(main, Middle(m, m.FlatButton2));
-  const HWND declined = question(L"Bestätigung");
+  const HWND declined = Question(first, L"Bestätigung");
+  WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
   PressKey(declined, VK_ESCAPE);
   WaitFor("Esc answers it", [&] { return !::IsWindow(declined); });
+  WaitFor("the title turns white again", [&] { return titleIn(kWhite); });
 
-  // The run: both questions with their texts and the German buttons, answered "&Ja".
+  // The run, both questions answered "&Ja".
   ClickAt(main, Middle(m, m.FlatButton2));
-  const auto answerYes = [&](const wchar_t* caption, const std::string& text) {
-    const HWND box = question(caption);
-    Check(MessageText(box) == ApiText(text), "it asks: " + text);
-    Check(ButtonTexts(box) == std::set<std::wstring>{L"&Ja", L"&Nein"},
-          "its buttons are \"&Ja\" and \"&Nein\"");
-    Check(!::IsWindowEnabled(main), "the main window waits for the answer");
-    Press(box, ChildWithText(box, L"Button", L"&Ja"));
-    WaitFor("it is answered \"&Ja\"", [&] { return !::IsWindow(box); });
-  };
-  answerYes(L"Bestätigung", ConfirmationText(directory));
-  answerYes(L"Warnung", kWarningText);
+  AnswerYes(first, L"Bestätigung", ConfirmationText(directory));
+  AnswerYes(first, L"Warnung", kWarningText);
   const HWND summary = WaitFor("the summary appears", [&] {
-    return FindWindowOf(id, L"#32770", ApiText(kApplicationTitle));
+    return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
   });
   const std::string summaryText = PlainLineBreaks(ModelText(MessageText(summary)));
   std::cout << "summary: " << summaryText << "\n";
@@ -410,7 +440,8 @@ void Drive(const std::wstring& programPath, const std::string& directory,
 
   // The Info window: modal over the main window, the picture decoded, closed by a click on it.
   ClickAt(main, Middle(m, m.FlatButton3));
-  const HWND info = WaitFor("the Info window appears", [&] { return FindWindowOf(id, L"TForm4"); });
+  const HWND info =
+      WaitFor("the Info window appears", [&] { return FindWindowOf(first.id, L"TForm4"); });
   const Rect infoClient = ClientRectOf(info);
   Check(infoClient.width == i.ClientSize().width && infoClient.height == i.ClientSize().height,
         "its client area is 386 x 300");
@@ -427,8 +458,25 @@ void Drive(const std::wstring& programPath, const std::string& directory,
 
   // The cross on the title bar ends the program.
   ClickAt(main, Middle(m, m.FlatButton4));
-  const auto code = WaitFor("the cross ends the program", [&] { return program.ExitCode(); });
+  const auto code = WaitFor("the cross ends the program", [&] { return first.program.ExitCode(); });
   Check(*code == 0, "with status 0");
+
+  // A close request during a run ends the run before the next file and then the program. It
+  // comes here while the warning waits, which is then answered "&Ja": the run must end
+  // without sorting anything and without a summary.
+  const Session second(programPath);
+  second.TypeFolder(directory);
+  ClickAt(second.main, Middle(m, m.FlatButton2));
+  AnswerYes(second, L"Bestätigung", ConfirmationText(directory));
+  const HWND warning = Question(second, L"Warnung");
+  ::PostMessageW(second.main, WM_CLOSE, 0, 0);
+  Press(warning, ChildWithText(warning, L"Button", L"&Ja"));
+  const auto closed = WaitFor("a close request during the run ends it and then the program", [&] {
+    if (FindWindowOf(second.id, L"#32770", ApiText(kApplicationTitle)))
+      throw Failure("the run went on to its summary");
+    return second.program.ExitCode();
+  });
+  Check(*closed == 0, "with status 0");
 }
 
 }  // namespace
