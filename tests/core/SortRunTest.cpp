@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "FaultyOps.h"
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
@@ -334,19 +335,6 @@ TEST(ErrorDisplayText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
   EXPECT_EQ(ErrorDisplayText("what!"), "what!");  // "!" sorts before "."
   EXPECT_EQ(ErrorDisplayText(""), "");
 }
-
-// Makes chosen moves fail the way a full or read-only disk does.
-class FaultyOps : public SystemFileOps {
- public:
-  int failMove = -1;
-  std::set<std::string> failFor;  // file names whose every move fails
-  int moves = 0;
-  std::error_code MoveIntoFolder(const std::string& file, const std::string& folder) override {
-    if (moves++ == failMove || failFor.contains(file))
-      return std::make_error_code(std::errc::no_space_on_device);
-    return SystemFileOps::MoveIntoFolder(file, folder);
-  }
-};
 
 TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   for (int i = 0; i < 5; ++i) Mp3("Band" + std::to_string(i) + " - Song.mp3");
