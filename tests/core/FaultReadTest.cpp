@@ -49,6 +49,11 @@ TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
     return;
   }
   EXPECT_EQ(outcome.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
+  // Beside the error display's text, the system's reason: no rights, or on Windows the other
+  // program's open.
+  EXPECT_EQ(outcome.reason,
+            kWindows ? std::errc::device_or_resource_busy : std::errc::permission_denied)
+      << outcome.reason.message();
   EXPECT_EQ(fe.reports.size(), 1u);
   EXPECT_FALSE(fs::exists(order[0])) << "the file before the error stays moved";
   EXPECT_TRUE(fs::exists(order[1]));
@@ -139,10 +144,13 @@ TEST_P(BadRead, EndsTheRunWithTheStreamError) {
   const auto& [mode, fail] = GetParam();
   // The first file is read well, the second badly.
   tag.fault = fail ? FaultyTag::Fault::FailedRead : FaultyTag::Fault::ShortRead;
+  tag.reason = std::make_error_code(std::errc::io_error);
   tag.faultAt = 1;
   auto fe = FrontEnd(mode);
   const RunResult outcome = RunChecked(fe);
   EXPECT_EQ(outcome.error, "Stream-Read-Fehler.");
+  // A read that came back short has no reason of the system's.
+  EXPECT_EQ(outcome.reason, fail ? std::make_error_code(std::errc::io_error) : std::error_code());
   EXPECT_EQ(fe.reports.size(), 1u);
   EXPECT_FALSE(fs::exists(order[0]));
   EXPECT_TRUE(fs::exists(order[1]));
