@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "NamingRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -49,14 +50,8 @@ std::size_t SequenceLength(char c) {
 
 // Valid UTF-8 holding at least one multi-byte sequence.
 bool IsMultiByteUtf8(std::string_view text) {
-  bool sawMultiByte = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = Utf8CharacterLength(text.substr(i));
-    if (len == 0) return false;
-    sawMultiByte = sawMultiByte || len > 1;
-    i += len;
-  }
-  return sawMultiByte;
+  return IsUtf8(text) &&
+         std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
 // The text without a multi-byte sequence at its end that lacks bytes, as when a writer cut
@@ -92,6 +87,15 @@ std::size_t Utf8CharacterLength(std::string_view text) {
       (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
     return 0;
   return len;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = Utf8CharacterLength(text.substr(i));
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
 }
 
 std::string CapitalizeWords(std::string_view text) {
