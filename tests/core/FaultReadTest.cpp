@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "CliFrontEnd.h"
+#include "JsonLines.h"
 #include "ScanDirectory.h"
 #include "SortSandbox.h"
 
@@ -81,8 +82,9 @@ ChildResult RunCliAs(bool nobody, const CliOptions& options) {
 
 using CliReadFault = SortSandbox;
 
-// ordalo-cli shows the same error on standard error and ends with status 1.
-TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
+// ordalo-cli shows the same error on standard error, with the system's reason in brackets,
+// and ends with status 1; with --json an object on standard output says it too.
+TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusOne) {
   Mp3("Abba - Waterloo.mp3", "Abba");
   const std::string path = (music / "Abba - Waterloo.mp3").string();
   std::string why;
@@ -92,9 +94,20 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
   options.mode = smTagArtist;
   options.assumeYes = true;
   options.directory = music.string();
+  const std::string reason = std::make_error_code(kWindows ? std::errc::device_or_resource_busy
+                                                           : std::errc::permission_denied)
+                                 .message();
+  const std::string shown =
+      "ordalo-cli: Datei " + path + " kann nicht geöffnet werden. (" + reason + ")\n";
   const ChildResult child = RunCliAs(kUnopenableNeedsNobody, options);
   EXPECT_EQ(child.exitCode, 1);
-  EXPECT_EQ(child.output, "|Datei " + path + " kann nicht geöffnet werden.\n");
+  EXPECT_EQ(child.output, "|" + shown);
+  options.json = true;
+  const ChildResult json = RunCliAs(kUnopenableNeedsNobody, options);
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(json.output, "{\"error\": {\"message\": " +
+                             JsonString("Datei " + path + " kann nicht geöffnet werden.") +
+                             ", \"reason\": \"" + reason + "\", \"status\": 1}}\n|" + shown);
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
 }
 
