@@ -15,6 +15,9 @@ struct CliOptions {
   bool id3v1Only = false;  // the tag modes read the ID3v1 trailer only
   bool assumeYes = false;
   bool dryRun = false;
+  bool verbose = false;  // a line for each file of a real run as well
+  bool quiet = false;    // errors only
+  bool json = false;     // JSON Lines on standard output instead of the German text
   bool help = false;
   bool version = false;
   std::string directory;
@@ -23,6 +26,7 @@ struct CliOptions {
 struct CliParse {
   std::optional<CliOptions> options;
   std::string error;  // set when options is empty
+  bool json = false;  // --json was given, also when the rest was wrong
 };
 
 CliParse ParseCommandLine(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "NamingRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -37,29 +38,10 @@ std::size_t SequenceLength(char c) {
   return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
 }
 
-// Valid UTF-8 (no overlong forms, no surrogates) holding at least one multi-byte sequence.
+// Valid UTF-8 holding at least one multi-byte sequence.
 bool IsMultiByteUtf8(std::string_view text) {
-  bool sawMultiByte = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t len = SequenceLength(text[i]);
-    if (len == 0 || i + len > text.size()) return false;
-    std::uint32_t cp = b & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-      if (!IsContinuationByte(text[i + k])) return false;
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    sawMultiByte = true;
-    i += len;
-  }
-  return sawMultiByte;
+  return IsUtf8(text) &&
+         std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
 // The text without a multi-byte sequence at its end that lacks bytes, as when a writer cut
@@ -79,6 +61,32 @@ bool IsControlCharacter(char c) {
 }
 
 }  // namespace
+
+std::size_t Utf8CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto b = static_cast<unsigned char>(text[0]);
+  if (b < 0x80) return 1;
+  const std::size_t len = SequenceLength(text[0]);
+  if (len == 0 || len > text.size()) return 0;
+  std::uint32_t cp = b & (0x7F >> len);
+  for (std::size_t k = 1; k < len; ++k) {
+    if (!IsContinuationByte(text[k])) return 0;
+    cp = (cp << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+  }
+  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+      (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return len;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = Utf8CharacterLength(text.substr(i));
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
 
 std::string CapitalizeWords(std::string_view text) {
   std::string out(text);

@@ -18,10 +18,10 @@ void AppendBytes(ShortString<N>& field, std::span<const unsigned char, kTagSize>
 
 }  // namespace
 
-EFOpenError::EFOpenError(const std::string& path)
-    : EStreamError("Datei " + path + " kann nicht geöffnet werden") {}
+EFOpenError::EFOpenError(const std::string& path, std::error_code reason)
+    : EStreamError("Datei " + path + " kann nicht geöffnet werden", reason) {}
 
-EReadError::EReadError() : EStreamError("Stream-Read-Fehler") {}
+EReadError::EReadError(std::error_code reason) : EStreamError("Stream-Read-Fehler", reason) {}
 
 void ClearTag(TID3Rec& rec) {
   rec.Header.clear();
@@ -75,21 +75,22 @@ void TMP3Tag::ReadTag() {
   if (opened == std::errc::no_such_file_or_directory) {
     error_ = kErrFileMissing;
   } else if (opened) {
-    throw EFOpenError(fileName_);
+    throw EFOpenError(fileName_, opened);
   } else if (file.size <= static_cast<long long>(kTagSize)) {
     error_ = kErrFileTooSmall;
   } else {
     std::array<unsigned char, kTagSize> block{};
-    const auto got =
-        ReadAt(file, block.data(), block.size(), file.size - static_cast<long long>(kTagSize));
-    if (got != static_cast<long long>(kTagSize)) throw EReadError();
+    std::error_code readError;
+    const auto got = ReadAt(file, block.data(), block.size(),
+                            file.size - static_cast<long long>(kTagSize), readError);
+    if (got != static_cast<long long>(kTagSize)) throw EReadError(readError);
     if (readsId3v2_) {
       const auto readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
-        return ReadAt(file, buffer, count, offset);
+        return ReadAt(file, buffer, count, offset, readError);
       };
       Id3v2Text text;
       const Id3v2Status status = ReadId3v2(readAt, file.size, text);
-      if (status == Id3v2Status::ReadError) throw EReadError();
+      if (status == Id3v2Status::ReadError) throw EReadError(readError);
       hasId3v2_ = status == Id3v2Status::Found;
       id3v2_ = std::move(text);
     }
@@ -116,8 +117,7 @@ std::error_code TMP3Tag::OpenFile(const std::string& path, platform::ReadFile& o
 }
 
 long long TMP3Tag::ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
-                          long long offset) {
-  std::error_code error;
+                          long long offset, std::error_code& error) {
   return platform::ReadAt(file, buffer, count, offset, error);
 }
 
