@@ -7,35 +7,15 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
-#include <cstring>
 
+#include "Console.h"
+#include "InformationOptions.h"
 #include "OrdaloConfig.h"
 #include "QtDialogs.h"
 #include "info_dialog.h"
 #include "mainform.h"
 
 namespace {
-
-const char* const kUsage =
-    "Aufruf: ordalo [--help] [--version]\n"
-    "\n"
-    "Öffnet das Fenster von Ordalo, das die *.mp3-Dateien eines Verzeichnisses in Unterordner\n"
-    "sortiert. Ohne Desktop sortiert ordalo-cli auf dem Terminal (ordalo-cli --help).\n";
-
-// Answered before Qt starts, so that they work without a display. True when one was given.
-bool AnsweredInformationOption(int argc, char** argv) {
-  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return true;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("ordalo " ORDALO_VERSION);
-      return true;
-    }
-  }
-  return false;
-}
 
 // Without a display Qt would abort with a message about platform plugins; say what to do.
 bool HasDisplay() {
@@ -47,7 +27,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AnsweredInformationOption(argc, argv)) return 0;
+  // Answered before Qt starts, so that they work without a display.
+  if (const auto text = ordalo::InformationText(ordalo::platform::ProgramArguments(argc, argv))) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "ordalo: no desktop to open the window on (neither DISPLAY nor "

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "FileSystem.h"
+#include "JsonLines.h"
 #include "PathRules.h"
 
 namespace ordalo {
@@ -40,6 +41,26 @@ const char* Reason(FileOutcome outcome) {
       return "relativer Verweis, der im Ordner ins Leere zeigen würde";
   }
   return "";
+}
+
+// A file the run meant to move and could not; a file without a name and a relative link stay
+// by rule.
+bool CouldNotMove(FileOutcome outcome) {
+  return outcome == FileOutcome::TargetExists || outcome == FileOutcome::FolderBlocked ||
+         outcome == FileOutcome::MoveFailed;
+}
+
+// One file's line: where it went, or why it stays, with the system's reason where it gave one.
+std::string FileLine(const FileReport& report) {
+  std::string line = '"' + TerminalText(ExtractFileName(report.path)) + '"';
+  const std::string folder =
+      report.folder.empty() ? "" : '"' + TerminalText(report.folder) + kPathSeparator + '"';
+  if (report.outcome == FileOutcome::Moved) return line + " -> " + folder;
+  line += " bleibt: ";
+  line += Reason(report.outcome);
+  if (report.reason) line += ": " + TerminalText(report.reason.message());
+  if (!folder.empty()) line += " (" + folder + ")";
+  return line;
 }
 
 // The run's texts break lines with CR LF; the terminal gets a line feed there, and every other
@@ -101,12 +122,13 @@ bool CliFrontEnd::Ask(const std::string& text) {
 
 void CliFrontEnd::ShowMessage(const std::string& text) {
   ClearProgress();
+  if (options_.quiet || options_.json) return;  // the summary object is written by RunCli
   io_.out << RunTextForTerminal(text) << '\n' << std::flush;
 }
 
 void CliFrontEnd::SetProgressPosition(int position) {
   position_ = std::clamp(position, 0, std::max(max_, 0));
-  if (!visible_ || !io_.errIsTerminal) return;
+  if (!visible_ || !io_.errIsTerminal || options_.quiet) return;
   const auto now = std::chrono::steady_clock::now();
   // Redrawn a few times a second at most, however many files there are; the last file too.
   if (now - lastDraw_ >= kRedrawInterval || position_ == max_) {
@@ -136,66 +158,86 @@ void CliFrontEnd::ClearProgress() {
 }
 
 void CliFrontEnd::FileDone(const FileReport& report) {
-  if (!options_.dryRun) return;
+  // A dry run only predicts: nothing in it failed.
+  const bool failed = !options_.dryRun && CouldNotMove(report.outcome);
+  if (failed) ++notMoved_;
+  const bool everyFile = options_.dryRun || options_.verbose || options_.json;
+  if (!failed && (options_.quiet || !everyFile)) return;
   ClearProgress();
-  const std::string name = TerminalText(ExtractFileName(report.path));
-  const std::string folder = TerminalText(report.folder);
-  if (report.outcome == FileOutcome::Moved) {
-    io_.out << '"' << name << "\" -> \"" << folder << kPathSeparator << "\"\n";
-  } else {
-    io_.out << '"' << name << "\" bleibt: " << Reason(report.outcome);
-    if (!folder.empty()) io_.out << " (\"" << folder << kPathSeparator << "\")";
-    io_.out << '\n';
-  }
+  if (options_.json) io_.out << FileJson(report) << '\n';
+  if (failed)
+    io_.err << "ordalo-cli: " << FileLine(report) << '\n';
+  else if (!options_.json)
+    io_.out << FileLine(report) << '\n';
+}
+
+int CliFrontEnd::EndWithError(const std::string& message, const std::error_code& reason, int status,
+                              bool reasonInBrackets) {
+  ClearProgress();
+  io_.err << "ordalo-cli: " << TerminalText(message);
+  if (reasonInBrackets && reason) io_.err << " (" << TerminalText(reason.message()) << ')';
+  io_.err << '\n';
+  if (options_.json) io_.out << ErrorJson(message, reason, status) << '\n';
+  return status;
 }
 
 int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bool>* interrupted) {
+  SystemFileOps systemOps;
+  DryRunFileOps dryRunOps;
+  TMP3Tag tag;
+  return RunCli(options, io, options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps, tag,
+                interrupted);
+}
+
+int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
+           const std::atomic<bool>* interrupted) {
+  CliFrontEnd frontEnd(options, io, interrupted);
   {
     // Said before the questions: a directory that is not there, or cannot be listed.
     platform::Directory probe;
     const auto error = platform::OpenDirectory(options.directory, probe);
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
-      io.err << "ordalo-cli: Verzeichnis \"" << TerminalText(options.directory)
-             << "\" nicht gefunden\n";
-      return 2;
-    }
-    if (error) {
-      io.err << "ordalo-cli: " << TerminalText(ListErrorText(options.directory, error)) << '\n';
-      return 2;
-    }
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+      return frontEnd.EndWithError("Verzeichnis \"" + options.directory + "\" nicht gefunden",
+                                   error, 2);
+    if (error) return frontEnd.EndWithError(ListErrorText(options.directory, error), error, 2);
   }
   if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
-    io.err << "ordalo-cli: keine Rückfrage möglich, die Standardeingabe ist kein Terminal; "
-              "mit --yes werden beide Fragen mit \"Ja\" beantwortet\n";
-    return 2;
+    return frontEnd.EndWithError(
+        "keine Rückfrage möglich, die Standardeingabe ist kein Terminal; mit --yes werden "
+        "beide Fragen mit \"Ja\" beantwortet",
+        {}, 2);
   }
-  CliFrontEnd frontEnd(options, io, interrupted);
-  SystemFileOps systemOps;
-  DryRunFileOps dryRunOps;
-  FileOps& ops = options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps;
-  TMP3Tag tag;
   tag.SetReadsId3v2(!options.id3v1Only);
   const RunResult result = RunSort(frontEnd, ops, tag, options.jobs);
   int status = 0;
   switch (result.end) {
     case RunEnd::Stopped:
-      io.err << "ordalo-cli: abgebrochen\n";
-      status = 130;
+      status = frontEnd.EndWithError("abgebrochen", {}, 130);
       break;
     case RunEnd::ReadError:
-      io.err << TerminalText(result.error) << '\n';
-      status = 1;
+      // The error display's text, and the system's reason, which it does not show.
+      status = frontEnd.EndWithError(result.error, result.reason, 1, true);
       break;
     case RunEnd::ListError:
-      io.err << "ordalo-cli: " << TerminalText(result.error) << '\n';
-      status = 2;
+      status = frontEnd.EndWithError(result.error, result.reason, 2);
+      break;
+    case RunEnd::Finished:
+      if (options.json && !options.quiet)
+        io.out << SummaryJson(result.fileCount, result.notSortedCount) << '\n';
+      if (frontEnd.NotMovedCount() > 0) status = 3;
       break;
     case RunEnd::NoDirectory:
     case RunEnd::Declined:
-    case RunEnd::Finished:
       break;
   }
   return OutputWritten(io) ? status : 1;
+}
+
+int TellWrongUse(const CliParse& parse, std::ostream& out, std::ostream& err) {
+  constexpr int kWrongUse = 2;
+  err << "ordalo-cli: " << TerminalText(parse.error) << "\n\n" << kUsage;
+  if (parse.json) out << ErrorJson(parse.error, {}, kWrongUse) << '\n';
+  return kWrongUse;
 }
 
 bool OutputWritten(const CliStreams& io) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sort run on a terminal: questions on standard error, answers from standard input, a
-// progress bar on standard error while it is a terminal, the summary on standard output.
+// progress bar on standard error while it is a terminal, the summary on standard output. A
+// file that could not be moved, and an error that ends the run, are told on standard error;
+// with --json, standard output carries JSON Lines instead of the German text.
 #pragma once
 
 #include <atomic>
@@ -45,6 +47,15 @@ class CliFrontEnd : public SortFrontEnd {
   bool StopRequested() override { return interrupted_ && interrupted_->load(); }
   void FileDone(const FileReport& report) override;
 
+  // How many files a real run meant to move and could not (a file without a name and a
+  // relative link stay by rule and do not count).
+  int NotMovedCount() const { return notMoved_; }
+  // Tells an error that ends the run, on standard error after the program's name, with the
+  // system's reason in brackets when asked, and with --json as an object on standard output
+  // too; returns `status`.
+  int EndWithError(const std::string& message, const std::error_code& reason, int status,
+                   bool reasonInBrackets = false);
+
  private:
   bool Ask(const std::string& text);
   void DrawProgress();
@@ -58,13 +69,22 @@ class CliFrontEnd : public SortFrontEnd {
   bool visible_ = false;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point lastDraw_{};
+  int notMoved_ = 0;
 };
 
 // Runs the whole command; returns the exit status (0 done or declined, 1 a file could not be
 // read or the output could not be written, 2 wrong use or a directory that cannot be listed,
-// 130 interrupted).
+// 3 done, but at least one file could not be moved, 130 interrupted).
 int RunCli(const CliOptions& options, const CliStreams& io,
            const std::atomic<bool>* interrupted = nullptr);
+// The same on a given view of the file system and with a given tag reader, which a test may
+// make fail.
+int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
+           const std::atomic<bool>* interrupted = nullptr);
+
+// Tells a command line that cannot be run: the reason and the usage text on standard error,
+// with --json an object on standard output too; returns 2.
+int TellWrongUse(const CliParse& parse, std::ostream& out, std::ostream& err);
 
 // Flushes standard output; false, with the reason on standard error, when anything written
 // to it was lost.

@@ -5,7 +5,8 @@ namespace ordalo {
 
 const char* const kUsage =
     "Aufruf: ordalo-cli [--mode filename|artist|album|albumartist] [--id3v1-only]\n"
-    "                  [--jobs N] [--no-capitalize] [--yes] [--dry-run] VERZEICHNIS\n"
+    "                  [--jobs N] [--no-capitalize] [--yes] [--dry-run] [-v|-q]\n"
+    "                  [--json] VERZEICHNIS\n"
     "\n"
     "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
     "\n"
@@ -21,16 +22,54 @@ const char* const kUsage =
     "  --no-capitalize     Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
     "  --yes               beide Rückfragen mit \"Ja\" beantworten\n"
     "  --dry-run           nichts ändern, nur zeigen, wohin jede Datei käme\n"
+    "  -v, --verbose       auch beim Sortieren eine Zeile je Datei: wohin sie\n"
+    "                      kam oder warum sie blieb\n"
+    "  -q, --quiet         nur Fehler ausgeben, ohne Zusammenfassung und Fortschritt\n"
+    "  --json              statt des Textes ein JSON-Objekt je Zeile: eines je\n"
+    "                      Datei, dann die Zusammenfassung oder den Fehler, der den\n"
+    "                      Lauf beendet hat\n"
     "  --help              diese Hilfe\n"
     "  --version           Name und Version zeigen\n"
     "\n"
-    "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lesefehler, 2 falscher Aufruf,\n"
-    "130 mit Strg+C unterbrochen.\n";
+    "Jede Datei, die nicht verschoben werden konnte, steht mit dem Grund auf der\n"
+    "Standardfehlerausgabe, auch ohne -v und mit -q oder --json; ebenso ein Fehler,\n"
+    "der den Lauf beendet. -v und -q schließen einander aus, --dry-run und -q auch;\n"
+    "--dry-run zeigt ohnehin jede Datei. Mit --json und -q stehen nur die Dateien,\n"
+    "die nicht verschoben werden konnten, und ein Fehler auf der Standardausgabe.\n"
+    "Die Rückfragen bleiben auch mit -q und --json; --yes beantwortet sie.\n"
+    "\n"
+    "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lese- oder Schreibfehler,\n"
+    "2 falscher Aufruf, 3 fertig, aber mindestens eine Datei konnte nicht verschoben\n"
+    "werden (eine Datei ohne Ordnernamen zählt nicht), 130 mit Strg+C unterbrochen.\n";
+
+namespace {
+
+// The options that choose what is printed; false for any other argument.
+bool TakeOutputOption(const std::string& arg, CliOptions& options) {
+  if (arg == "-v" || arg == "--verbose") {
+    options.verbose = true;
+  } else if (arg == "-q" || arg == "--quiet") {
+    options.quiet = true;
+  } else if (arg == "--json") {
+    options.json = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 CliParse ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions options;
   bool haveDirectory = false;
   bool optionsEnded = false;
+  // The first wrong argument is the one told; the rest are still read, so that a --json after
+  // it has the error written as JSON too.
+  std::string error;
+  const auto wrong = [&](std::string why) {
+    if (error.empty()) error = std::move(why);
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg == "--") {
@@ -39,30 +78,34 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       options.help = true;
     } else if (!optionsEnded && arg == "--version") {
       options.version = true;
+    } else if (!optionsEnded && TakeOutputOption(arg, options)) {
+      // taken
     } else if (!optionsEnded && (arg == "--mode" || arg.starts_with("--mode="))) {
       std::string value;
       if (arg == "--mode") {
-        if (i + 1 == args.size())
-          return {std::nullopt,
-                  "--mode braucht einen Wert: filename, artist, album oder albumartist"};
+        if (i + 1 == args.size()) {
+          wrong("--mode braucht einen Wert: filename, artist, album oder albumartist");
+          break;
+        }
         value = args[++i];
       } else {
         value = arg.substr(7);
       }
       const auto mode = ParseSortModeName(value);
-      if (!mode)
-        return {std::nullopt,
-                "unbekannter Modus \"" + value + "\": filename, artist, album oder albumartist"};
-      options.mode = *mode;
+      if (mode)
+        options.mode = *mode;
+      else
+        wrong("unbekannter Modus \"" + value + "\": filename, artist, album oder albumartist");
     } else if (!optionsEnded && (arg == "--jobs" || arg.starts_with("--jobs="))) {
       const std::string value =
           arg == "--jobs" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(7);
       const bool digits = !value.empty() && value.size() <= 2 &&
                           value.find_first_not_of("0123456789") == std::string::npos;
       const int jobs = digits ? std::stoi(value) : 0;
-      if (jobs < 1 || jobs > kMaxJobs)
-        return {std::nullopt, "--jobs braucht eine Zahl von 1 bis " + std::to_string(kMaxJobs)};
-      options.jobs = jobs;
+      if (jobs >= 1 && jobs <= kMaxJobs)
+        options.jobs = jobs;
+      else
+        wrong("--jobs braucht eine Zahl von 1 bis " + std::to_string(kMaxJobs));
     } else if (!optionsEnded && arg == "--id3v1-only") {
       options.id3v1Only = true;
     } else if (!optionsEnded && arg == "--no-capitalize") {
@@ -72,19 +115,22 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
     } else if (!optionsEnded && arg == "--dry-run") {
       options.dryRun = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return {std::nullopt, "unbekannte Option \"" + arg + "\""};
+      wrong("unbekannte Option \"" + arg + "\"");
     } else if (haveDirectory) {
-      return {std::nullopt, "nur ein Verzeichnis angeben"};
+      wrong("nur ein Verzeichnis angeben");
     } else {
       options.directory = arg;
       haveDirectory = true;
     }
   }
-  if (!options.help && !options.version && !haveDirectory)
-    return {std::nullopt, "kein Verzeichnis angegeben"};
-  if (haveDirectory && options.directory.empty())
-    return {std::nullopt, "leeres Verzeichnis angegeben"};
-  return {options, {}};
+  if (!options.help && !options.version && !haveDirectory) wrong("kein Verzeichnis angegeben");
+  if (haveDirectory && options.directory.empty()) wrong("leeres Verzeichnis angegeben");
+  if (options.verbose && options.quiet) wrong("-v und -q schließen einander aus");
+  // A dry run only shows; with nothing to show it would be no run at all.
+  if (options.dryRun && options.quiet)
+    wrong("--dry-run zeigt nur, wohin die Dateien kämen; mit -q bliebe nichts zu sehen");
+  if (!error.empty()) return {std::nullopt, error, options.json};
+  return {options, {}, options.json};
 }
 
 }  // namespace ordalo

@@ -17,6 +17,9 @@ struct CliOptions {
   int jobs = kAutomaticJobs;  // the threads that read tags, see TagPrefetch.h
   bool assumeYes = false;
   bool dryRun = false;
+  bool verbose = false;  // a line for each file of a real run as well
+  bool quiet = false;    // errors only
+  bool json = false;     // JSON Lines on standard output instead of the German text
   bool help = false;
   bool version = false;
   std::string directory;
@@ -25,6 +28,7 @@ struct CliOptions {
 struct CliParse {
   std::optional<CliOptions> options;
   std::string error;  // set when options is empty
+  bool json = false;  // --json was given, also when the rest was wrong
 };
 
 CliParse ParseCommandLine(const std::vector<std::string>& args);

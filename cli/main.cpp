@@ -18,10 +18,7 @@ int main(int argc, char** argv) {
   using platform::StandardStream;
   platform::UseUtf8Console();
   const CliParse parse = ParseCommandLine(platform::ProgramArguments(argc, argv));
-  if (!parse.options) {
-    std::cerr << "ordalo-cli: " << TerminalText(parse.error) << "\n\n" << kUsage;
-    return 2;
-  }
+  if (!parse.options) return TellWrongUse(parse, std::cout, std::cerr);
   if (parse.options->help) {
     std::cout << kUsage;
     return 0;

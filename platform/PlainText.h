@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Text that the Unicode rules of every system keep as it is (but for letter case), recognised
-// without asking the system: most names are such text.
+// without asking the system (most names are such text), and the one UTF-8 encoder.
 #pragma once
 
 #include <string>
@@ -30,6 +30,25 @@ inline std::string AsciiInCase(std::string_view text, bool upper) {
   for (char& c : out)
     if (c >= from && c <= from + 25) c = static_cast<char>(c - from + to);
   return out;
+}
+
+// Appends one code point (at most U+10FFFF) in UTF-8.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 }  // namespace ordalo::platform

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "PlainText.h"
 #include "WideText.h"
 
 namespace ordalo::platform {
@@ -10,24 +11,6 @@ bool IsHighSurrogate(char32_t c) {
 }
 bool IsLowSurrogate(char32_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-void PutUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -80,9 +63,9 @@ std::string FromWide(std::wstring_view wide) {
     const char32_t c = static_cast<char16_t>(wide[i]);
     if (IsHighSurrogate(c) && i + 1 < wide.size() &&
         IsLowSurrogate(static_cast<char16_t>(wide[i + 1]))) {
-      PutUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(wide[++i]) - 0xDC00));
+      AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(wide[++i]) - 0xDC00));
     } else {
-      PutUtf8(out, c);
+      AppendUtf8(out, c);
     }
   }
   return out;

@@ -25,9 +25,10 @@ TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
   # (no hard links), in user space, and the tools that make their images.
   fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps)
 # The Windows programs: the mingw-w64 cross compiler with posix threads, and wine to run what
-# it builds (the package wine puts the `wine` command on the PATH; wine64 alone does not).
+# it builds (the package wine puts the `wine` command on the PATH; wine64 alone does not) with
+# the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma).
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
-WINDOWS_TEST_PACKAGES=(wine wine64)
+WINDOWS_TEST_PACKAGES=(wine wine64 fonts-wine)
 # tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
 SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
@@ -36,6 +37,79 @@ configure_and_build() {
   shift
   cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
+}
+
+# The Windows programs of the test stages, cross-built in build-windows/: optimised like the
+# Linux build, without debug information, which would only slow the linker. Builds the targets
+# given; on failure shows the end of the log.
+windows_build() {
+  local dir="$ROOT/build-windows"
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DORDALO_WERROR=ON >/dev/null
+  if ! cmake --build "$dir" -j2 --target "$@" >"$dir/build.log" 2>&1; then
+    tail -n 40 "$dir/build.log"
+    return 1
+  fi
+}
+
+# Runs the Windows programs in a wine prefix of their own in build-windows/wine, made on the
+# first start, without wine's messages, its .NET and HTML engines or start-menu entries on the
+# Linux desktop. A wine server still running there from before is ended: it would keep the
+# display it had. Wine finds the fonts it brings only in the prefix's Fonts folder, which a
+# new prefix of Debian's wine leaves empty: they are put there.
+use_wine_prefix() {
+  export WINEPREFIX="$ROOT/build-windows/wine" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  timeout 120 wine cmd /c exit >/dev/null 2>&1 || true
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -e "$fonts/sserife.fon" ]; then
+    cp /usr/share/wine/fonts/* "$fonts/"
+  fi
+}
+
+# Starts a virtual X server (package xvfb) of 800 x 600 pixels on the first free display and
+# exports DISPLAY; XVFB_PID is its process, which the caller ends.
+start_xvfb() {
+  local display=99
+  for _ in $(seq 20); do
+    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+      display=$((display + 1))
+    done
+    Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      if [ -S "/tmp/.X11-unix/X$display" ]; then
+        export DISPLAY=":$display"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break # another server took the display first
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    display=$((display + 1))
+  done
+  echo "no virtual X server could be started" >&2
+  return 1
+}
+
+# Saves a PNG of Ordalo's main window, the top-level window of 452 x 248 pixels named after
+# Ordalo, on $DISPLAY (x11-utils, imagemagick); waits up to ten seconds for it to appear.
+save_main_window() {
+  local out=$1 window=""
+  for _ in $(seq 100); do
+    window=$(xwininfo -root -children 2>/dev/null |
+      awk '/ Ordalo": / && / 452x248\+/ {print $1; exit}')
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    echo "screenshot: the main window did not appear" >&2
+    return 1
+  fi
+  sleep 1 # let the first paint finish
+  import -display "$DISPLAY" -window "$window" "$out"
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

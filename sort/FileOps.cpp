@@ -30,7 +30,10 @@ std::error_code FileOps::OpenForReading(const std::string& name, bool followLink
 
 MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
   const auto made = platform::MakeFolder(Directory(), name);
-  if (made && made != std::errc::file_exists) return MakeDirResult::Failed;
+  if (made && made != std::errc::file_exists) {
+    FolderFailed(made);
+    return MakeDirResult::Failed;
+  }
   // A name that is taken counts only when it is a real directory, and the folder is held open
   // from now on, so that a link put in its place later leads nowhere.
   if (!UseFolder(name)) return MakeDirResult::Failed;
@@ -40,7 +43,8 @@ MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
 bool SystemFileOps::UseFolder(const std::string& name) {
   if (folders_.contains(name)) return true;
   platform::Directory folder;
-  if (platform::OpenFolder(Directory(), name, folder)) return false;
+  if (const auto error = platform::OpenFolder(Directory(), name, folder))
+    return FolderFailed(error);
   folders_.emplace(name, std::move(folder));
   return true;
 }
@@ -71,12 +75,14 @@ MakeDirResult DryRunFileOps::MakeFolder(const std::string& name) {
     case EntryKind::Directory:
       return MakeDirResult::AlreadyDirectory;
     default:
+      FolderFailed(std::make_error_code(std::errc::not_a_directory));
       return MakeDirResult::Failed;
   }
 }
 
 bool DryRunFileOps::UseFolder(const std::string& name) {
-  return LookAt(name) == EntryKind::Directory;
+  return LookAt(name) == EntryKind::Directory ||
+         FolderFailed(std::make_error_code(std::errc::not_a_directory));
 }
 
 bool DryRunFileOps::Holds(const std::string& folder, const std::string& name) const {

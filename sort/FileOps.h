@@ -48,11 +48,20 @@ class FileOps {
   // Removes a folder the run made, if nothing lies in it.
   virtual void RemoveFolderIfEmpty(const std::string& folder) = 0;
 
+  // Why the last MakeFolder or UseFolder that failed did, where the file system said.
+  const std::error_code& FolderError() const { return folderError_; }
+
  protected:
   const platform::Directory& Directory() const { return directory_; }
+  // For MakeFolder and UseFolder: false, with the reason kept for FolderError.
+  bool FolderFailed(std::error_code reason) {
+    folderError_ = reason;
+    return false;
+  }
 
  private:
   platform::Directory directory_;
+  std::error_code folderError_;
 };
 
 // The real file system.

@@ -15,8 +15,13 @@ void FolderIndex::AddExisting(const std::string& name, bool isDirectory) {
   Add(platform::MatchingKey(name), {name, isDirectory});
 }
 
-FolderIndex::Folder* FolderIndex::Resolve(const std::string& wanted, FileOps& ops) {
+FolderIndex::Folder* FolderIndex::Resolve(const std::string& wanted, FileOps& ops,
+                                          std::error_code* why) {
   if (const auto known = resolved_.find(wanted); known != resolved_.end()) return known->second;
+  const auto blocked = [&](std::error_code reason) -> Folder* {
+    if (why) *why = reason;
+    return nullptr;
+  };
   const std::string key = platform::MatchingKey(wanted);
   Folder* match = nullptr;
   if (const auto listed = byKey_.find(key); listed != byKey_.end()) {
@@ -28,7 +33,8 @@ FolderIndex::Folder* FolderIndex::Resolve(const std::string& wanted, FileOps& op
       }
       if (!match) match = folder;
     }
-    if (!match->isDirectory || !ops.UseFolder(match->name)) return nullptr;
+    if (!match->isDirectory) return blocked(std::make_error_code(std::errc::not_a_directory));
+    if (!ops.UseFolder(match->name)) return blocked(ops.FolderError());
   } else {
     switch (ops.MakeFolder(wanted)) {
       case MakeDirResult::Created:
@@ -38,7 +44,7 @@ FolderIndex::Folder* FolderIndex::Resolve(const std::string& wanted, FileOps& op
         match = Add(key, {wanted, true});
         break;
       case MakeDirResult::Failed:
-        return nullptr;  // asked again for the next file: the reason may have gone
+        return blocked(ops.FolderError());  // asked again for the next file: it may have gone
     }
   }
   resolved_.emplace(wanted, match);

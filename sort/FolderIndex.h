@@ -28,9 +28,9 @@ class FolderIndex {
 
   // The folder that a file named `wanted` goes into, held open through `ops`: an existing
   // directory whose name matches (the exact spelling first), or a new one. Null when the name
-  // is taken by something that is not a directory, or the directory cannot be made. The
-  // folder stays valid as long as the index.
-  Folder* Resolve(const std::string& wanted, FileOps& ops);
+  // is taken by something that is not a directory, or the directory cannot be made; then `why`
+  // gets the reason where one is known. The folder stays valid as long as the index.
+  Folder* Resolve(const std::string& wanted, FileOps& ops, std::error_code* why = nullptr);
 
   // Removes the folders this run made and moved nothing into, if they are still empty.
   void RemoveUnusedFolders(FileOps& ops);

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "NamingRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "PathRules.h"
+#include "PlainText.h"
 #include "Text.h"
 
 namespace ordalo {
 
 namespace {
+
+using platform::AppendUtf8;
 
 char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -24,19 +28,6 @@ constexpr std::array<std::uint16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -47,29 +38,10 @@ std::size_t SequenceLength(char c) {
   return b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
 }
 
-// Valid UTF-8 (no overlong forms, no surrogates) holding at least one multi-byte sequence.
+// Valid UTF-8 holding at least one multi-byte sequence.
 bool IsMultiByteUtf8(std::string_view text) {
-  bool sawMultiByte = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t len = SequenceLength(text[i]);
-    if (len == 0 || i + len > text.size()) return false;
-    std::uint32_t cp = b & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-      if (!IsContinuationByte(text[i + k])) return false;
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    sawMultiByte = true;
-    i += len;
-  }
-  return sawMultiByte;
+  return IsUtf8(text) &&
+         std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
 // The text without a multi-byte sequence at its end that lacks bytes, as when a writer cut
@@ -89,6 +61,32 @@ bool IsControlCharacter(char c) {
 }
 
 }  // namespace
+
+std::size_t Utf8CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto b = static_cast<unsigned char>(text[0]);
+  if (b < 0x80) return 1;
+  const std::size_t len = SequenceLength(text[0]);
+  if (len == 0 || len > text.size()) return 0;
+  std::uint32_t cp = b & (0x7F >> len);
+  for (std::size_t k = 1; k < len; ++k) {
+    if (!IsContinuationByte(text[k])) return 0;
+    cp = (cp << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+  }
+  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+      (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return len;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = Utf8CharacterLength(text.substr(i));
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
 
 std::string CapitalizeWords(std::string_view text) {
   std::string out(text);

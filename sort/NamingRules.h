@@ -25,6 +25,13 @@ std::string CleanTagName(std::string_view tagText);
 // the directory cannot move files out of it. Empty when the name has no "-" or nothing before it.
 std::string FileNameKey(std::string_view path, bool capitalise);
 
+// The length in bytes (1 to 4) of the UTF-8 character the text starts with; 0 when the text is
+// empty or does not start with valid UTF-8 (a stray or cut-off byte, an overlong form, a
+// surrogate, a code point beyond U+10FFFF).
+std::size_t Utf8CharacterLength(std::string_view text);
+// True when the whole text is valid UTF-8 (the empty text too).
+bool IsUtf8(std::string_view text);
+
 // ID3v1 text is stored in Windows code page 1252; the file system wants UTF-8. Text that
 // already is valid UTF-8 with at least one multi-byte sequence is taken as it is, also when
 // its last character was cut off by the field's 30 bytes: then it ends before that character.

@@ -87,17 +87,21 @@ void AnswerFromReadAhead(const ReadAhead& ahead, const platform::FileIdentity& i
 // put something else in its place since the listing, and that is never opened or moved.
 FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag,
                     bool& followLink, FolderIndex& folders, FileOps& ops, std::string& folder,
-                    const ReadAhead& ahead) {
+                    std::error_code& reason, const ReadAhead& ahead) {
   const std::string name(ExtractFileName(path));
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers ? &identity : nullptr);
-  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) return FileOutcome::MoveFailed;
+  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
+    if (kind == EntryKind::Missing)
+      reason = std::make_error_code(std::errc::no_such_file_or_directory);
+    return FileOutcome::MoveFailed;
+  }
   if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) return FileOutcome::RelativeLink;
   followLink = kind == EntryKind::LinkToFile;
   if (ahead.readers) AnswerFromReadAhead(ahead, identity, tag);
-  const std::string folderName = DecideFolderName(mode, path, capitalise, tag);
-  if (folderName.empty()) return FileOutcome::NoFolderName;
-  FolderIndex::Folder* target = folders.Resolve(folderName, ops);
+  folder = DecideFolderName(mode, path, capitalise, tag);
+  if (folder.empty()) return FileOutcome::NoFolderName;
+  FolderIndex::Folder* target = folders.Resolve(folder, ops, &reason);
   if (!target) return FileOutcome::FolderBlocked;
   folder = target->name;
   const auto error = ops.MoveIntoFolder(name, folder);
@@ -105,7 +109,10 @@ FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP
     target->used = true;
     return FileOutcome::Moved;
   }
-  return error == std::errc::file_exists ? FileOutcome::TargetExists : FileOutcome::MoveFailed;
+  // A file of the same name in the folder is reason enough on its own.
+  if (error == std::errc::file_exists) return FileOutcome::TargetExists;
+  reason = error;
+  return FileOutcome::MoveFailed;
 }
 
 // A directory that is not there, or is no directory, holds no files; any other failure to open
@@ -131,6 +138,7 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   if (failure && !IsAbsent(failure)) {
     result.end = RunEnd::ListError;
     result.error = ErrorDisplayText(ListErrorText(typed, failure));
+    result.reason = failure;
     return;
   }
   const FileList& fileList = scan.files;
@@ -161,10 +169,10 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
       State& state = states[static_cast<std::size_t>(i)];
       if (state == State::Sorted) continue;
       const std::string& path = fileList[static_cast<std::size_t>(i)];
-      FileReport report{path, {}, FileOutcome::NoFolderName};
+      FileReport report{path, {}, FileOutcome::NoFolderName, {}};
       const ReadAhead ahead{readers ? &*readers : nullptr, static_cast<std::size_t>(i)};
       report.outcome = SortOne(mode, path, frontEnd.CapitaliseChecked(), tag, followLink,
-                               scan.folders, ops, report.folder, ahead);
+                               scan.folders, ops, report.folder, report.reason, ahead);
       if (report.outcome == FileOutcome::Moved) {
         if (state == State::NotSorted) --result.notSortedCount;
         state = State::Sorted;
@@ -248,6 +256,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) 
   } catch (const EStreamError& error) {
     result.end = RunEnd::ReadError;
     result.error = ErrorDisplayText(error.what());
+    result.reason = error.Reason();
     return result;
   }
   if (result.end == RunEnd::Finished)

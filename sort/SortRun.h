@@ -49,7 +49,9 @@ enum class FileOutcome {
 struct FileReport {
   std::string path;
   std::string folder;  // the folder's name inside the directory, when one was derived
+                       // (for a blocked folder, the name it was to have)
   FileOutcome outcome;
+  std::error_code reason;  // why the move or the folder failed, where the system said
 };
 
 // What the run needs from the window or the terminal. Everything is called on the caller's
@@ -93,6 +95,7 @@ struct RunResult {
   int fileCount = 0;
   int notSortedCount = 0;  // each file counts once, however many passes tried it
   std::string error;       // the error display's text when the run ended with an error
+  std::error_code reason;  // the system's reason for that error, where it gave one
 };
 
 // Runs one sort in the directory that `ops` opens; `ops` serves this run only. The tag modes

@@ -10,8 +10,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "PlainText.h"
+
 namespace ordalo {
 namespace {
+
+using platform::AppendUtf8;
 
 using Bytes = std::span<const unsigned char>;
 
@@ -169,24 +173,6 @@ class TagBody {
   long long position_ = kHeaderSize;
   Resync resync_;
 };
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 void AppendLatin1(Bytes text, std::string& out) {
   for (const unsigned char b : text) AppendUtf8(out, b);

@@ -18,10 +18,10 @@ void AppendBytes(ShortString<N>& field, std::span<const unsigned char, kTagSize>
 
 }  // namespace
 
-EFOpenError::EFOpenError(const std::string& path)
-    : EStreamError("Datei " + path + " kann nicht geöffnet werden") {}
+EFOpenError::EFOpenError(const std::string& path, std::error_code reason)
+    : EStreamError("Datei " + path + " kann nicht geöffnet werden", reason) {}
 
-EReadError::EReadError() : EStreamError("Stream-Read-Fehler") {}
+EReadError::EReadError(std::error_code reason) : EStreamError("Stream-Read-Fehler", reason) {}
 
 void ClearTag(TID3Rec& rec) {
   rec.Header.clear();
@@ -113,17 +113,18 @@ void TMP3Tag::ReadTag() {
   // between, and a FIFO or device is never read. The file is closed on every way out.
   platform::ReadFile file;
   const auto opened = OpenFile(fileName_, file);
+  std::error_code readError;
   const auto readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
-    return ReadAt(file, buffer, count, offset);
+    return ReadAt(file, buffer, count, offset, readError);
   };
   TagBytes bytes;
   if (opened == std::errc::no_such_file_or_directory) {
     error_ = kErrFileMissing;
   } else if (opened) {
-    throw EFOpenError(fileName_);
+    throw EFOpenError(fileName_, opened);
   } else if (const auto read = ReadTagBytes(readAt, file.size, readsId3v2_, bytes);
              read == TagReadResult::ReadError) {
-    throw EReadError();
+    throw EReadError(readError);
   } else if (read == TagReadResult::TooSmall) {
     error_ = kErrFileTooSmall;
   } else {
@@ -157,9 +158,8 @@ std::error_code TMP3Tag::OpenFile(const std::string& path, platform::ReadFile& o
 }
 
 long long TMP3Tag::ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
-                          long long offset) {
+                          long long offset, std::error_code& error) {
   if (answering_) return answering_->Replay(buffer, count, offset);
-  std::error_code error;
   return platform::ReadAt(file, buffer, count, offset, error);
 }
 

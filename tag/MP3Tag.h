@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "Component.h"
@@ -69,18 +70,25 @@ void TrimTrailingSpaces(std::string& text);
 // Splits a 128-byte trailer into the record's fields, byte for byte.
 TID3Rec ParseTagBlock(std::span<const unsigned char, kTagSize> block);
 
-// The errors that reading a file can raise; the caller decides what they end.
+// The errors that reading a file can raise; the caller decides what they end. Beside the
+// message, which is the error display's, each keeps the system's reason where it gave one (a
+// read that came back short, as from a file that shrank, has none).
 class EStreamError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  EStreamError(const std::string& message, std::error_code reason)
+      : std::runtime_error(message), reason_(reason) {}
+  const std::error_code& Reason() const { return reason_; }
+
+ private:
+  std::error_code reason_;
 };
 class EFOpenError : public EStreamError {
  public:
-  explicit EFOpenError(const std::string& path);
+  EFOpenError(const std::string& path, std::error_code reason);
 };
 class EReadError : public EStreamError {
  public:
-  EReadError();
+  explicit EReadError(std::error_code reason);
 };
 
 // The reads of one file's tag, made the same way by the component and by a reader ahead of it:
@@ -191,10 +199,10 @@ class TMP3Tag : public TComponent {
   // The file access, kept virtual so that tests can make an open or a read fail the way a
   // disk does. OpenFile gives no_such_file_or_directory for a file that is not there (or is no
   // regular file) and another error for one that cannot be opened; ReadAt returns the bytes
-  // read or -1.
+  // read, or -1 with the system's reason in `error`.
   virtual std::error_code OpenFile(const std::string& path, platform::ReadFile& out);
   virtual long long ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
-                           long long offset);
+                           long long offset, std::error_code& error);
 
  private:
   void Changed();

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The core's tests and ordalo-cli as Windows programs: cross-built with mingw-w64 in
-# build-windows/ and run under wine, with a wine prefix of their own in that folder. Then
-# ordalo-cli.exe sorts the same folders as ordalo-cli from build/ (which the test command has
-# just built), in all three modes, and must leave the same tree, print the same text and end
-# with the same status.
+# The core's tests, the windows' model's tests and ordalo-cli as Windows programs: cross-built
+# with mingw-w64 in build-windows/ and run under wine, with a wine prefix of their own in that
+# folder. Then ordalo-cli.exe sorts the same folders as ordalo-cli from build/ (which the test
+# command has just built), in all three modes, and must leave the same tree, print the same
+# text and end with the same status.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 # GoogleTest is built from the source that libgtest-dev (a core package) brings.
@@ -16,31 +16,25 @@ fail() {
   exit 1
 }
 
-# Optimised like the Linux build, without debug information, which would only slow the linker.
-cmake -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DORDALO_WERROR=ON >/dev/null
-if ! cmake --build "$build" -j2 --target core_tests ordalo-cli >"$build/build.log" 2>&1; then
-  tail -n 40 "$build/build.log"
-  fail "the cross build failed"
-fi
+windows_build core_tests form_tests ordalo-cli || fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo-cli.exe" | sed -n 's/^\s*DLL Name: //p')
 odd=$(grep -viE '^(kernel32|msvcrt|normaliz|shell32)\.dll$' <<<"$dlls" || true)
 [ -z "$odd" ] || fail "ordalo-cli.exe needs DLLs that Windows does not bring: $odd"
 
-export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export ORDALO_WINE_EXE="$build/bin/ordalo-cli.exe"
 trap 'timeout 30 wineserver -k >/dev/null 2>&1 || true' EXIT
-# The prefix is made once; the first start of wine does it.
-timeout 120 wine cmd /c exit >/dev/null 2>&1 || true
+use_wine_prefix
 
-log="$build/core_tests.log"
-if ! timeout 300 wine "$build/bin/core_tests.exe" --gtest_brief=1 >"$log" 2>&1; then
-  grep -E "FAILED|Failure|rror" -A6 "$log" | head -n 40
-  fail "core_tests.exe failed under wine"
-fi
-summary=$(grep -E '^\[  PASSED  \]|^\[  SKIPPED \]' "$log" | tr '\n' ' ')
+summary=()
+for tests in core_tests form_tests; do
+  log="$build/$tests.log"
+  if ! timeout 300 wine "$build/bin/$tests.exe" --gtest_brief=1 >"$log" 2>&1; then
+    grep -E "FAILED|Failure|rror" -A6 "$log" | head -n 40
+    fail "$tests.exe failed under wine"
+  fi
+  summary+=("$tests.exe $(grep -E '^\[  PASSED  \]|^\[  SKIPPED \]' "$log" | tr '\n' ' ')")
+done
 
 wrapper="$ROOT/tests/cli/wine-ordalo-cli.sh"
 if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
@@ -54,22 +48,7 @@ linux_cli="$ROOT/build/bin/ordalo-cli"
 [ -x "$linux_cli" ] || fail "no $linux_cli to compare with: run scripts/test.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; timeout 30 wineserver -k >/dev/null 2>&1 || true' EXIT
-# An MP3 of noise with an ID3v1 tag: title, artist, album, each padded to 30 bytes.
-mp3() { # path artist album
-  head -c 2000 /dev/urandom >"$1"
-  LC_ALL=C printf 'TAG%-30.30s%-30.30s%-30.30s%-4.4s%-30.30s\x0c' "t" "$2" "$3" "" "" >>"$1"
-}
-music() { # directory
-  mkdir -p "$1"
-  mp3 "$1/abba - waterloo.mp3" "ABBA" "gold"
-  mp3 "$1/Ärzte - Junge.mp3" $'\xc4rzte' "jazz ist anders"
-  mp3 "$1/die ärzte - Westerland.mp3" "die ärzte" "das ist nicht die ganze wahrheit"
-  mp3 "$1/Solo.mp3" "" ""
-  head -c 100 /dev/urandom >"$1/Kurz - Datei.mp3"
-  mkdir -p "$1/ABBA" "$1/Unter"
-  mp3 "$1/Unter/Queen - One.mp3" "Queen" "Innuendo"
-}
-tree() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k2); }
+source "$ROOT/tests/cli/music-folders.sh"
 compared=0
 for mode in filename artist album; do
   for dry in "" --dry-run; do
@@ -102,6 +81,6 @@ for args in "--mode genre x" "--yes $work/none" ""; do
 done
 
 size=$(stat -c %s "$build/bin/ordalo-cli.exe")
-echo "windows: built in ${built}s; core_tests.exe under wine: $summary; ordalo-cli.exe end to" \
+echo "windows: built in ${built}s; under wine: ${summary[*]}; ordalo-cli.exe end to" \
   "end: $cli_summary; $compared runs alike on Linux and Windows; $((SECONDS - started))s in all" \
   "(ordalo-cli.exe $((size / 1024)) KiB unstripped)"

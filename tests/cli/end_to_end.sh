@@ -88,6 +88,44 @@ if command -v script >/dev/null; then
   check "Ctrl-C at a question changed nothing" "$before" "$(listing "$asked")"
 fi
 
+# For scripts: a file whose folder already holds one of its name stays, is told on standard
+# error even without -v, and the run ends with 3; --json writes one JSON object a line.
+s="$work/scripted"
+make_music "$s"
+mkdir "$s/Queen"
+head -c 100 /dev/urandom >"$s/Queen/Queen - One.mp3"
+sums() { listing "$1" | cut -d' ' -f1 | sort; }
+json_lines() { # description, output
+  command -v python3 >/dev/null || return 0
+  python3 -c 'import json, sys
+for line in sys.stdin: json.loads(line)' <<<"$2"
+  check "$1" 0 $?
+}
+before=$(sums "$s")
+out=$("$cli" --yes --json "$s" 2>"$work/err"); check "a file that could not be moved exits 3" 3 $?
+check "no file was lost" "$before" "$(sums "$s")"
+check "the file that stayed is told on standard error" 1 \
+  "$(grep -c '^ordalo-cli: "Queen - One.mp3" bleibt: im Ordner liegt schon' "$work/err")"
+check "--json: a line for each file and the summary" 4 "$(wc -l <<<"$out")"
+check "--json: the summary comes last" '{"summary": {"files": 3, "sorted": 1, "notSorted": 2}}' \
+  "$(tail -n 1 <<<"$out")"
+check "--json: the file that stayed" 1 "$(grep -cF '"outcome": "target-exists"' <<<"$out")"
+json_lines "--json: every line is valid JSON" "$out"
+out=$("$cli" --yes --quiet "$s" 2>&1); check "-q: the file that still stays exits 3" 3 $?
+check "-q prints only the file that stayed" 1 "$(wc -l <<<"$out")"
+out=$("$cli" --json -v -q "$s" 2>/dev/null); check "-v with -q exits 2" 2 $?
+check "wrong use with --json is an object" '{"error": {"message": "-v und -q schließen einander aus", "reason": null, "status": 2}}' "$out"
+if [ "$sep" == / ]; then
+  # Linux allows any bytes in a name; JSON takes UTF-8 only.
+  mkdir -p "$work/bytes"
+  head -c 300 /dev/urandom >"$work/bytes/"$'\xe4'"rzte - x.mp3"
+  head -c 300 /dev/urandom >"$work/bytes/"$'\e'"[2J - y.mp3"
+  out=$("$cli" --dry-run --json "$work/bytes"); check "--json --dry-run exits 0" 0 $?
+  check "--json: a name that is no UTF-8 comes with its bytes" 1 \
+    "$(grep -cF '"file": "\ufffdrzte - x.mp3", "fileBytes": "e4727a7465202d20782e6d7033"' <<<"$out")"
+  check "--json prints no control character" 0 "$(tr -d '\n' <<<"$out" | tr -d '\040-\176\200-\377' | wc -c)"
+  json_lines "--json: names of any bytes give valid JSON" "$out"
+fi
 # Files as two of the taggers Debian ships write them, with an ID3v2 tag at the start: each
 # lands in the folder that tag names. id3v2 (id3lib) also writes an ID3v1 tag, with the low
 # bytes of each Cyrillic code point in it.

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "FaultyOps.h"
+#include "FaultyTag.h"
 #include "Id3v2Builder.h"
+#include "JsonLines.h"
+#include "NamingRules.h"
 #include "PathRules.h"
 #include "TestFiles.h"
 
@@ -36,6 +41,17 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(ParseCommandLine({"--jobs=16", "d"}).options->jobs, 16);
   EXPECT_TRUE(ParseCommandLine({"--help"}).options->help);
   EXPECT_TRUE(ParseCommandLine({"--version"}).options->version);
+
+  EXPECT_FALSE(parse.options->verbose || parse.options->quiet || parse.options->json);
+  for (const std::string verbose : {"-v", "--verbose"})
+    EXPECT_TRUE(ParseCommandLine({verbose, "d"}).options->verbose);
+  for (const std::string quiet : {"-q", "--quiet"})
+    EXPECT_TRUE(ParseCommandLine({"d", quiet}).options->quiet);
+  const auto json = ParseCommandLine({"--json", "-q", "--yes", "d"});
+  EXPECT_TRUE(json.options->json && json.options->quiet && json.json);
+  const auto dryVerbose = ParseCommandLine({"--dry-run", "-v", "--json", "d"});
+  EXPECT_TRUE(dryVerbose.options->dryRun && dryVerbose.options->verbose);
+  EXPECT_EQ(ParseCommandLine({"--", "-v"}).options->directory, "-v");
 }
 
 TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
@@ -46,6 +62,9 @@ TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
                                                        {"a", "b"},
                                                        {""},
                                                        {"--yes"},
+                                                       {"-v", "-q", "d"},
+                                                       {"-vq", "d"},
+                                                       {"--quiet", "--dry-run", "d"},
                                                        {"--jobs", "d"},
                                                        {"--jobs"},
                                                        {"--jobs", "0", "d"},
@@ -56,6 +75,42 @@ TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
     const auto parse = ParseCommandLine(args);
     EXPECT_FALSE(parse.options) << testing::PrintToString(args);
     EXPECT_FALSE(parse.error.empty());
+  }
+}
+
+// A script that asked for JSON gets wrong use as JSON too, wherever --json stood; the reason
+// and the usage text go to standard error all the same.
+TEST(TellWrongUse, WritesTheFirstReasonAndWithJsonAnObject) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+    bool json;
+  };
+  const std::vector<Case> cases = {
+      {{"-v", "-q", "d"}, "-v und -q schließen einander aus", false},
+      {{"--json", "-v", "-q", "d"}, "-v und -q schließen einander aus", true},
+      {{"--bogus", "--mode", "x", "--json", "d"}, "unbekannte Option \"--bogus\"", true},
+      {{"--json", "-q", "--dry-run", "d"},
+       "--dry-run zeigt nur, wohin die Dateien kämen; mit -q bliebe nichts zu sehen",
+       true},
+      {{"--json"}, "kein Verzeichnis angegeben", true},
+      {{"--", "--json"}, "", false},  // a directory of that name: no wrong use
+  };
+  for (const auto& c : cases) {
+    const auto parse = ParseCommandLine(c.args);
+    const std::string args = testing::PrintToString(c.args);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(parse.options && !parse.json) << args;
+      continue;
+    }
+    ASSERT_FALSE(parse.options) << args;
+    std::ostringstream out, err;
+    EXPECT_EQ(TellWrongUse(parse, out, err), 2) << args;
+    EXPECT_EQ(err.str(), "ordalo-cli: " + c.reason + "\n\n" + kUsage) << args;
+    EXPECT_EQ(out.str(), c.json ? "{\"error\": {\"message\": " + JsonString(c.reason) +
+                                      ", \"reason\": null, \"status\": 2}}\n"
+                                : "")
+        << args;
   }
 }
 
@@ -300,4 +355,238 @@ TEST(RunCli, OutputThatCannotBeWrittenIsAnError) {
     EXPECT_NE(err.str().find("ordalo-cli: Schreibfehler"), std::string::npos) << err.str();
     ExpectNothingLost(before, TakeSnapshot(dir.path()));
   }
+}
+
+namespace {
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::string SystemText(std::errc reason) {
+  return std::make_error_code(reason).message();
+}
+
+// Runs ordalo-cli --yes on the view of the file system and the tag reader given, and checks
+// that nothing was lost.
+CliRun RunChecked(CliOptions options, const TempDir& dir, FileOps& ops, TMP3Tag& tag,
+                  bool errIsTerminal = false) {
+  options.directory = dir.str();
+  options.assumeYes = true;
+  std::istringstream in;
+  std::ostringstream out, err;
+  const Snapshot before = TakeSnapshot(dir.path());
+  const int status = RunCli(options, {in, out, err, false, errIsTerminal}, ops, tag);
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+  return {status, out.str(), err.str()};
+}
+
+// A directory with one file of each outcome of a real run: moved, no name, a file of the same
+// name in its folder, a folder whose name a file holds, and a move that fails as on a full disk.
+CliRun RunOverEveryOutcome(const CliOptions& options, bool errIsTerminal) {
+  TempDir dir;
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  WriteMp3(dir / "Solo.mp3", 301);
+  fs::create_directory(dir / "Queen");
+  WriteMp3(dir / "Queen" / "Queen - One.mp3", 302);
+  WriteMp3(dir / "Queen - One.mp3", 303);
+  WriteFile(dir / "Block", "a file where the folder would be");
+  WriteMp3(dir / "Block - x.mp3", 304);
+  WriteMp3(dir / "Full - x.mp3", 305);
+  FaultyOps ops;
+  ops.failFor = {"Full - x.mp3"};
+  TMP3Tag tag;
+  return RunChecked(options, dir, ops, tag, errIsTerminal);
+}
+
+}  // namespace
+
+// Each file that could not be moved is told on standard error with its reason, whatever the
+// options; -v adds a line for each other file, -q leaves out all but the errors, --json puts
+// objects on standard output instead of the German text. The run ends with status 3.
+TEST(RunCli, TellsEachFileThatStaysAndEndsWithStatusThree) {
+  const std::string moved = R"("Abba - Waterloo.mp3" -> "Abba)" + Sep() + "\"";
+  const std::string noName = R"("Solo.mp3" bleibt: kein Ordnername)";
+  const std::vector<std::string> summary = {
+      "4 Dateien konnten nicht sortiert werden.",
+      "Sortiervorgang abgeschlossen. 1 Dateien von insgesammt 5 sortiert, "};
+  const std::vector<std::string> errors = {
+      R"(ordalo-cli: "Block - x.mp3" bleibt: Ordner kann nicht angelegt werden: )" +
+          SystemText(std::errc::not_a_directory) + R"( ("Block)" + Sep() + "\")",
+      R"(ordalo-cli: "Full - x.mp3" bleibt: Verschieben nicht möglich: )" +
+          SystemText(std::errc::no_space_on_device) + R"( ("Full)" + Sep() + "\")",
+      R"(ordalo-cli: "Queen - One.mp3" bleibt: im Ordner liegt schon eine Datei dieses )"
+      R"(Namens ("Queen)" +
+          Sep() + "\")",
+  };
+  const std::string movedJson =
+      R"({"file": "Abba - Waterloo.mp3", "folder": "Abba", "outcome": "moved", "reason": null})";
+  const std::string noNameJson =
+      R"({"file": "Solo.mp3", "folder": null, "outcome": "no-name", "reason": null})";
+  const std::vector<std::string> failedJson = {
+      R"({"file": "Block - x.mp3", "folder": "Block", "outcome": "folder-blocked", "reason": )" +
+          JsonString(SystemText(std::errc::not_a_directory)) + "}",
+      R"({"file": "Full - x.mp3", "folder": "Full", "outcome": "move-failed", "reason": )" +
+          JsonString(SystemText(std::errc::no_space_on_device)) + "}",
+      R"({"file": "Queen - One.mp3", "folder": "Queen", "outcome": "target-exists", )"
+      R"("reason": null})",
+  };
+  const std::string summaryJson = R"({"summary": {"files": 5, "sorted": 1, "notSorted": 4}})";
+  const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  struct Case {
+    const char* name;
+    bool verbose, quiet, json, errIsTerminal;
+    std::vector<std::string> out;
+    std::string lastOut;  // the line that must come last
+  };
+  const std::vector<Case> cases = {
+      {"plain", false, false, false, false, summary, summary[0]},
+      {"-v", true, false, false, false, join({moved, noName}, summary), summary[0]},
+      {"-q on a terminal", false, true, false, true, {}, ""},
+      {"--json", false, false, true, false, join({movedJson, noNameJson, summaryJson}, failedJson),
+       summaryJson},
+      {"--json -v", true, false, true, false,
+       join({movedJson, noNameJson, summaryJson}, failedJson), summaryJson},
+      {"--json -q", false, true, true, false, join({}, failedJson), ""},
+  };
+  for (const auto& c : cases) {
+    CliOptions options;
+    options.verbose = c.verbose;
+    options.quiet = c.quiet;
+    options.json = c.json;
+    const CliRun run = RunOverEveryOutcome(options, c.errIsTerminal);
+    EXPECT_EQ(run.status, 3) << c.name;
+    EXPECT_EQ(SortedLines(run.out), c.out) << c.name << "\n" << run.out;
+    EXPECT_EQ(SortedLines(run.err), errors) << c.name << "\n" << run.err;
+    if (!c.lastOut.empty()) {
+      EXPECT_TRUE(run.out.ends_with(c.lastOut + "\n")) << c.name << "\n" << run.out;
+    }
+  }
+}
+
+// Status 3 is for a file the run meant to move and could not; one without a name stays by rule,
+// and a dry run changes nothing, so nothing in it failed.
+TEST(RunCli, StatusThreeOnlyWhenAFileCouldNotBeMoved) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&, FaultyOps&)> make;
+    bool dryRun;
+    int status;
+    bool toldOnStandardError;
+  };
+  const auto targetExists = [](const TempDir& dir, FaultyOps&) {
+    fs::create_directory(dir / "Abba");
+    WriteMp3(dir / "Abba" / "Abba - Waterloo.mp3", 400);
+    WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  };
+  const std::vector<Case> cases = {
+      {"only files without a name",
+       [](const TempDir& dir, FaultyOps&) {
+         WriteMp3(dir / "Solo.mp3", 300);
+         WriteMp3(dir / "-.mp3", 301);
+         WriteMp3(dir / "Queen - One.mp3", 302);
+       },
+       false, 0, false},
+      {"a file of the same name in the folder", targetExists, false, 3, true},
+      {"the same, in a dry run", targetExists, true, 0, false},
+      {"a move that fails",
+       [](const TempDir& dir, FaultyOps& ops) {
+         WriteMp3(dir / "Solo.mp3", 300);
+         WriteMp3(dir / "Abba - Waterloo.mp3", 301);
+         WriteMp3(dir / "Queen - One.mp3", 302);
+         ops.failFor = {"Queen - One.mp3"};
+         ops.reason = std::make_error_code(std::errc::read_only_file_system);
+       },
+       false, 3, true},
+      {"a folder whose name a file holds",
+       [](const TempDir& dir, FaultyOps&) {
+         WriteFile(dir / "Abba", "");
+         WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+       },
+       false, 3, true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    FaultyOps ops;
+    c.make(dir, ops);
+    DryRunFileOps dryRunOps;
+    TMP3Tag tag;
+    CliOptions options;
+    options.dryRun = c.dryRun;
+    const CliRun run =
+        RunChecked(options, dir, c.dryRun ? static_cast<FileOps&>(dryRunOps) : ops, tag);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.err.find(" bleibt: ") != std::string::npos, c.toldOnStandardError)
+        << c.name << "\n"
+        << run.err;
+  }
+}
+
+// A file that cannot be opened or read ends the run with status 1: the error display's text
+// and, in brackets, the system's reason; with --json also as an object.
+TEST(RunCli, AReadErrorKeepsTheSystemsReason) {
+  struct Case {
+    FaultyTag::Fault fault;
+    std::errc reason;
+  };
+  for (const Case c : {Case{FaultyTag::Fault::Open, std::errc::permission_denied},
+                       Case{FaultyTag::Fault::FailedRead, std::errc::io_error}}) {
+    for (const bool json : {false, true}) {
+      TempDir dir;
+      WriteMp3(dir / "a.mp3", 300);
+      SystemFileOps ops;
+      FaultyTag tag;
+      tag.fault = c.fault;
+      tag.reason = std::make_error_code(c.reason);
+      CliOptions options;
+      options.mode = smTagArtist;
+      options.json = json;
+      const CliRun run = RunChecked(options, dir, ops, tag);
+      const std::string message =
+          c.fault == FaultyTag::Fault::Open
+              ? "Datei " + (dir / "a.mp3").string() + " kann nicht geöffnet werden."
+              : "Stream-Read-Fehler.";
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "ordalo-cli: " + message + " (" + SystemText(c.reason) + ")\n");
+      EXPECT_EQ(run.out, json ? R"({"error": {"message": )" + JsonString(message) +
+                                    R"(, "reason": )" + JsonString(SystemText(c.reason)) +
+                                    R"(, "status": 1}})" + "\n"
+                              : "");
+    }
+  }
+}
+
+// Errors found before the run are objects with --json as well.
+TEST(RunCli, ErrorsBeforeTheRunAreJsonObjectsToo) {
+  TempDir dir;
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  CliOptions options = Options(dir);
+  options.json = true;
+  const CliRun refused = RunWith(options, "", false);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(refused.out.starts_with(R"({"error": {"message": "keine Rückfrage möglich, )"))
+      << refused.out;
+  EXPECT_TRUE(refused.out.ends_with(R"(, "reason": null, "status": 2}})"
+                                    "\n"))
+      << refused.out;
+
+  // A control character reaches JSON escaped; Windows holds none in a name.
+  options.directory += kWindows ? "/nowhere" : "/nowhere\x01";
+  options.assumeYes = true;
+  const CliRun missing = RunWith(options, "", false);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out,
+            R"({"error": {"message": )" +
+                JsonString("Verzeichnis \"" + options.directory + "\" nicht gefunden") +
+                R"(, "reason": )" + JsonString(SystemText(std::errc::no_such_file_or_directory)) +
+                R"(, "status": 2}})" + "\n");
+  EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3"));
 }

@@ -125,7 +125,15 @@ TEST_P(InTheWay, LeavesBothUntouchedAndTheRunGoesOn) {
   const FileOutcome expected = afterListing ? obstacle.outcomeAfterListing : obstacle.outcome;
   EXPECT_EQ(outcome.fileCount, 2);
   EXPECT_EQ(outcome.notSortedCount, expected == FileOutcome::Moved ? 0 : 1);
-  EXPECT_EQ(ReportFor(fe, music / "Abba - Waterloo.mp3").outcome, expected);
+  const FileReport report = ReportFor(fe, music / "Abba - Waterloo.mp3");
+  EXPECT_EQ(report.outcome, expected);
+  // A blocked folder says what the system found in its place; a file of the same name in the
+  // folder is reason enough on its own.
+  EXPECT_EQ(static_cast<bool>(report.reason), expected == FileOutcome::FolderBlocked)
+      << report.reason.message();
+  if (expected == FileOutcome::FolderBlocked) {
+    EXPECT_EQ(report.folder, "Abba");
+  }
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
   EXPECT_TRUE(fs::is_empty(outside));
 }
@@ -149,6 +157,8 @@ struct ReadOnlyCase {
   ReadOnlyWay way;
   bool abbaSorted;  // needs a new folder
   bool totoSorted;  // goes into the existing folder "Toto"
+  // The system's reason each file that stays is given; none where the seam refuses a folder.
+  std::optional<std::errc> why;
 };
 
 void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
@@ -156,11 +166,16 @@ void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
 }
 
 const ReadOnlyCase kReadOnly[] = {
-    {"directory without write rights", ReadOnlyWay::DirectoryByRights, false, false},
-    {"target folder without write rights", ReadOnlyWay::FolderByRights, true, false},
-    {"directory on a read-only file system", ReadOnlyWay::DirectoryMount, false, false},
-    {"target folder on a read-only mount", ReadOnlyWay::FolderMount, true, false},
-    {"folder cannot be made", ReadOnlyWay::NoMkdir, false, true},
+    {"directory without write rights", ReadOnlyWay::DirectoryByRights, false, false,
+     std::errc::permission_denied},
+    {"target folder without write rights", ReadOnlyWay::FolderByRights, true, false,
+     std::errc::permission_denied},
+    {"directory on a read-only file system", ReadOnlyWay::DirectoryMount, false, false,
+     std::errc::read_only_file_system},
+    // A move never copies: the mount is another file system to the rename.
+    {"target folder on a read-only mount", ReadOnlyWay::FolderMount, true, false,
+     std::errc::cross_device_link},
+    {"folder cannot be made", ReadOnlyWay::NoMkdir, false, true, std::nullopt},
 };
 
 // Folder creation fails the way it does for a name the file system refuses.
@@ -223,6 +238,11 @@ TEST_P(ReadOnly, WhatCannotMoveStaysAndIsCounted) {
   if (!c.abbaSorted) {
     EXPECT_FALSE(fs::exists(music / "Abba"));
   }
+  for (const auto& r : fe.reports) {
+    if (r.outcome == FileOutcome::Moved) continue;
+    const std::error_code why = c.why ? std::make_error_code(*c.why) : std::error_code();
+    EXPECT_EQ(r.reason, why) << r.path << ": " << r.reason.message();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,9 +284,13 @@ TEST_P(FullDisk, FilesWhoseFolderCannotBeMadeStayAndAreCounted) {
   EXPECT_EQ(outcome.fileCount, kBands + 1);
   EXPECT_EQ(outcome.notSortedCount, kBands - spareInodes);
   EXPECT_TRUE(fs::exists(music / "Band9" / "Band9 - Song.mp3"));
-  for (const auto& r : fe.reports)
+  for (const auto& r : fe.reports) {
     EXPECT_TRUE(r.outcome == FileOutcome::Moved || r.outcome == FileOutcome::FolderBlocked)
         << r.path;
+    if (r.outcome == FileOutcome::FolderBlocked) {
+      EXPECT_EQ(r.reason, std::errc::no_space_on_device) << r.reason.message();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FullDisk, testing::ValuesIn(kEveryMode),

@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "CliFrontEnd.h"
+#include "JsonLines.h"
 #include "ScanDirectory.h"
 #include "SortSandbox.h"
 
@@ -49,6 +50,11 @@ TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
     return;
   }
   EXPECT_EQ(outcome.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
+  // Beside the error display's text, the system's reason: no rights, or on Windows the other
+  // program's open.
+  EXPECT_EQ(outcome.reason,
+            kWindows ? std::errc::device_or_resource_busy : std::errc::permission_denied)
+      << outcome.reason.message();
   EXPECT_EQ(fe.reports.size(), 1u);
   EXPECT_FALSE(fs::exists(order[0])) << "the file before the error stays moved";
   EXPECT_TRUE(fs::exists(order[1]));
@@ -76,8 +82,9 @@ ChildResult RunCliAs(bool nobody, const CliOptions& options) {
 
 using CliReadFault = SortSandbox;
 
-// ordalo-cli shows the same error on standard error and ends with status 1.
-TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
+// ordalo-cli shows the same error on standard error, with the system's reason in brackets,
+// and ends with status 1; with --json an object on standard output says it too.
+TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusOne) {
   Mp3("Abba - Waterloo.mp3", "Abba");
   const std::string path = (music / "Abba - Waterloo.mp3").string();
   std::string why;
@@ -87,9 +94,20 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorAndStatusOne) {
   options.mode = smTagArtist;
   options.assumeYes = true;
   options.directory = music.string();
+  const std::string reason = std::make_error_code(kWindows ? std::errc::device_or_resource_busy
+                                                           : std::errc::permission_denied)
+                                 .message();
+  const std::string shown =
+      "ordalo-cli: Datei " + path + " kann nicht geöffnet werden. (" + reason + ")\n";
   const ChildResult child = RunCliAs(kUnopenableNeedsNobody, options);
   EXPECT_EQ(child.exitCode, 1);
-  EXPECT_EQ(child.output, "|Datei " + path + " kann nicht geöffnet werden.\n");
+  EXPECT_EQ(child.output, "|" + shown);
+  options.json = true;
+  const ChildResult json = RunCliAs(kUnopenableNeedsNobody, options);
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(json.output, "{\"error\": {\"message\": " +
+                             JsonString("Datei " + path + " kann nicht geöffnet werden.") +
+                             ", \"reason\": \"" + reason + "\", \"status\": 1}}\n|" + shown);
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
 }
 
@@ -139,10 +157,13 @@ TEST_P(BadRead, EndsTheRunWithTheStreamError) {
   const auto& [mode, fail] = GetParam();
   // The first file is read well, the second badly.
   tag.fault = fail ? FaultyTag::Fault::FailedRead : FaultyTag::Fault::ShortRead;
+  tag.reason = std::make_error_code(std::errc::io_error);
   tag.faultAt = 1;
   auto fe = FrontEnd(mode);
   const RunResult outcome = RunChecked(fe);
   EXPECT_EQ(outcome.error, "Stream-Read-Fehler.");
+  // A read that came back short has no reason of the system's.
+  EXPECT_EQ(outcome.reason, fail ? std::make_error_code(std::errc::io_error) : std::error_code());
   EXPECT_EQ(fe.reports.size(), 1u);
   EXPECT_FALSE(fs::exists(order[0]));
   EXPECT_TRUE(fs::exists(order[1]));

@@ -237,6 +237,7 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
     FAIL() << "no error";
   } catch (const EFOpenError& e) {
     EXPECT_EQ(std::string(e.what()), "Datei " + path + " kann nicht geöffnet werden");
+    EXPECT_EQ(e.Reason(), std::errc::permission_denied);
   }
   EXPECT_FALSE(reader.Valid());
   EXPECT_TRUE(reader.Artist().empty());
@@ -249,6 +250,16 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
     FAIL() << "no error";
   } catch (const EReadError& e) {
     EXPECT_STREQ(e.what(), "Stream-Read-Fehler");
+    EXPECT_FALSE(e.Reason()) << "a file that came back short gave no reason of the system's";
+  }
+  reader.fault = FaultyTag::Fault::FailedRead;
+  reader.reason = std::make_error_code(std::errc::io_error);
+  try {
+    reader.SetFilename(path);
+    FAIL() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Stream-Read-Fehler");
+    EXPECT_EQ(e.Reason(), std::errc::io_error);
   }
   EXPECT_FALSE(IsStillOpen(reader.lastHandle)) << "the file was left open";
   EXPECT_FALSE(eventFired);
@@ -292,8 +303,10 @@ TEST(TMP3Tag, ReadsTheId3v2TagInTheSameOpenAndClearsItAtEveryRead) {
 class FailingAtTheStart : public TMP3Tag {
  protected:
   long long ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
-                   long long offset) override {
-    return offset == 0 ? -1 : TMP3Tag::ReadAt(file, buffer, count, offset);
+                   long long offset, std::error_code& error) override {
+    if (offset != 0) return TMP3Tag::ReadAt(file, buffer, count, offset, error);
+    error = std::make_error_code(std::errc::io_error);
+    return -1;
   }
 };
 
@@ -302,7 +315,12 @@ TEST(TMP3Tag, AFailedId3v2ReadRaisesTheTrailersReadError) {
   const Id3v1 tag{.artist = "Beatles"};
   WriteMp3(dir / "a.mp3", 300, &tag, Id3v2Tag{.frames = {Artist(4, "\0Abba")}}.Bytes());
   FailingAtTheStart reader;
-  EXPECT_THROW(reader.SetFilename((dir / "a.mp3").string()), EReadError);
+  try {
+    reader.SetFilename((dir / "a.mp3").string());
+    FAIL() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Reason(), std::errc::io_error);
+  }
   EXPECT_FALSE(reader.Valid());
   EXPECT_FALSE(reader.HasId3v2());
   EXPECT_EQ(reader.Id3v2().artist, "");

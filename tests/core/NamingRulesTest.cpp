@@ -160,6 +160,41 @@ TEST(TagTextToUtf8, ConvertsCodePage1252UnlessAlreadyUtf8) {
       [](const std::string& s) { return TagTextToUtf8(s); }, "TagTextToUtf8");
 }
 
+// Each boundary of UTF-8: the shortest and longest form of each length, and each way a byte
+// sequence fails to be one character. Only the text's start counts.
+TEST(Utf8CharacterLength, TellsAValidCharacterFromEveryKindOfInvalidByte) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"", 0},
+      {"a\xFF", 1},
+      {std::string(1, '\0'), 1},
+      {"\x7F", 1},
+      {"\xC2\x80", 2},          // U+0080
+      {"\xDF\xBF", 2},          // U+07FF
+      {"\xE0\xA0\x80", 3},      // U+0800
+      {"\xED\x9F\xBF", 3},      // U+D7FF, just before the surrogates
+      {"\xEE\x80\x80", 3},      // U+E000, just after them
+      {"\xEF\xBF\xBF", 3},      // U+FFFF
+      {"\xF0\x90\x80\x80", 4},  // U+10000
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+      {"\x80", 0},              // a continuation byte on its own
+      {"\xFF", 0},              // never in UTF-8
+      {"\xC0\xAF", 0},          // overlong "/"
+      {"\xC1\xBF", 0},          // overlong
+      {"\xE0\x9F\xBF", 0},      // overlong
+      {"\xF0\x8F\xBF\xBF", 0},  // overlong
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xED\xBF\xBF", 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", 0},  // beyond U+10FFFF
+      {"\xC3", 0},              // cut off
+      {"\xE2\x82", 0},          // cut off
+      {"\xC3\x41", 0},          // no continuation byte
+      {"\xE2\x82\xACrest", 3},  // the rest does not count
+  };
+  for (const auto& [text, length] : cases)
+    EXPECT_EQ(Utf8CharacterLength(text), length) << testing::PrintToString(text);
+}
+
 // Writers that put UTF-8 into the 30 bytes of an ID3v1 field cut it there, or at 29 bytes
 // and a closing zero, also in the middle of a character.
 TEST(TagTextToUtf8, UtfEightCutByTheFieldEndsBeforeTheCutCharacter) {

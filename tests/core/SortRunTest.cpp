@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "FaultyOps.h"
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
@@ -335,19 +336,6 @@ TEST(ErrorDisplayText, AppendsAFullStopAfterCharactersThatSortAfterIt) {
   EXPECT_EQ(ErrorDisplayText(""), "");
 }
 
-// Makes chosen moves fail the way a full or read-only disk does.
-class FaultyOps : public SystemFileOps {
- public:
-  int failMove = -1;
-  std::set<std::string> failFor;  // file names whose every move fails
-  int moves = 0;
-  std::error_code MoveIntoFolder(const std::string& file, const std::string& folder) override {
-    if (moves++ == failMove || failFor.contains(file))
-      return std::make_error_code(std::errc::no_space_on_device);
-    return SystemFileOps::MoveIntoFolder(file, folder);
-  }
-};
-
 TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   for (int i = 0; i < 5; ++i) Mp3("Band" + std::to_string(i) + " - Song.mp3");
   FaultyOps ops;
@@ -356,9 +344,28 @@ TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   const RunResult result = RunChecked(fe, ops);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_EQ(fe.reports.at(2).outcome, FileOutcome::MoveFailed);
+  EXPECT_EQ(fe.reports.at(2).reason, std::errc::no_space_on_device) << "the system's reason";
   EXPECT_TRUE(fs::exists(fe.reports.at(2).path));
   EXPECT_EQ(fe.reports.at(4).outcome, FileOutcome::Moved);
+  EXPECT_FALSE(fe.reports.at(4).reason);
   EXPECT_FALSE(fs::exists(music / fe.reports.at(2).folder)) << "made for nothing, so gone";
+}
+
+// Another program takes a file away after the listing: it cannot be moved, for the reason the
+// system would give.
+TEST_F(SortRunTest, AFileGoneBeforeItsTurnFailsAsMissing) {
+  Mp3("Abba - One.mp3");
+  Mp3("Toto - Two.mp3");
+  const FileList order = ListingOrder();
+  auto fe = FrontEnd(smFileName);
+  fe.onEvents = [&](int position) {
+    if (position == 1) fs::remove(order[1]);
+  };
+  const RunResult result = RunChecked(fe);
+  EXPECT_EQ(result.notSortedCount, 1);
+  ASSERT_EQ(fe.reports.size(), 2u);
+  EXPECT_EQ(fe.reports[1].outcome, FileOutcome::MoveFailed);
+  EXPECT_EQ(fe.reports[1].reason, std::errc::no_such_file_or_directory);
 }
 
 // A folder the run made stays only when a file went into it.
@@ -539,9 +546,9 @@ TEST_P(DryRun, PredictsTheRealRunAndChangesNothing) {
   RunChecked(real);
 
   auto outcomes = [](const ScriptedFrontEnd& fe) {
-    std::map<std::string, std::pair<std::string, FileOutcome>> byName;
+    std::map<std::string, std::tuple<std::string, FileOutcome, std::error_code>> byName;
     for (const auto& r : fe.reports)
-      byName[Utf8Path(r.path).filename().string()] = {r.folder, r.outcome};
+      byName[Utf8Path(r.path).filename().string()] = {r.folder, r.outcome, r.reason};
     return byName;
   };
   EXPECT_EQ(outcomes(dry), outcomes(real));
@@ -563,6 +570,7 @@ TEST(DryRunFileOps, AnswersAsTheFileSystemWouldAfterItsChanges) {
   EXPECT_EQ(ops.MakeFolder("Band"), MakeDirResult::AlreadyDirectory);
   EXPECT_TRUE(ops.UseFolder("Band"));
   EXPECT_EQ(ops.MakeFolder("a.mp3"), MakeDirResult::Failed) << "a file holds the name";
+  EXPECT_EQ(ops.FolderError(), std::errc::not_a_directory);
   EXPECT_FALSE(ops.UseFolder("a.mp3"));
   ASSERT_FALSE(ops.MoveIntoFolder("a.mp3", "Band"));
   EXPECT_EQ(ops.LookAt("a.mp3"), platform::EntryKind::Missing) << "a moved file is gone";

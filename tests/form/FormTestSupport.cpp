@@ -15,8 +15,18 @@ int FixedMeasure::TextWidth(std::string_view text, const Font&) const {
   return 6 * static_cast<int>(characters);
 }
 
+namespace {
+
+const FixedMeasure& Measure() {
+  static const FixedMeasure measure;
+  return measure;
+}
+
+}  // namespace
+
 TestCanvas::TestCanvas(int width, int height, Color background)
-    : width_(width),
+    : MeasuringCanvas(Measure()),
+      width_(width),
       height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {}
 

@@ -38,7 +38,7 @@ struct DrawnText {
 
 // Fills, frames, lines and bitmaps land in pixels (ellipses as their filled bounding box); texts
 // are noted, not drawn.
-class TestCanvas : public Canvas {
+class TestCanvas : public MeasuringCanvas {
  public:
   TestCanvas(int width, int height, Color background = 0xFF00FF);
 
@@ -47,13 +47,6 @@ class TestCanvas : public Canvas {
   // The text drawn with exactly this content; fails the test when there is none.
   DrawnText TextOf(const std::string& text) const;
 
-  int TextWidth(std::string_view text, const Font& font) const override {
-    return measure_.TextWidth(text, font);
-  }
-  int TextHeight(const Font& font) const override { return measure_.TextHeight(font); }
-  Size TextBox(std::string_view text, const Font& font) const override {
-    return measure_.TextBox(text, font);
-  }
   void FillRect(const Rect& rect, Color color) override;
   void FrameRect(const Rect& rect, Color color) override;
   void DottedFrame(const Rect& rect, Color color) override;
@@ -66,7 +59,6 @@ class TestCanvas : public Canvas {
  private:
   void Set(int x, int y, Color color);
 
-  FixedMeasure measure_;
   int width_;
   int height_;
   std::vector<Color> pixels_;

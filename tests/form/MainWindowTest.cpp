@@ -4,6 +4,7 @@
 // answered in code.
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "FaultyTag.h"
 #include "FormTestSupport.h"
 #include "MP3Tag.h"
@@ -533,9 +534,11 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
 }
 
 // Whatever end of a run comes with an error text, the error display shows it: here the
-// directory cannot be listed, its name being longer than any a file system takes.
+// directory cannot be listed, its name being longer than any a file system takes, or on Windows
+// (which takes such names) it being held by another program that shares it with nobody.
 TEST_F(MainWindowTest, ADirectoryThatCannotBeListedIsShownByTheErrorDisplay) {
-  const std::string typed = (dir / std::string(300, 'x')).string();
+  const std::string typed = kWindows ? dir.str() : (dir / std::string(300, 'x')).string();
+  const auto holder = HoldUnshared(dir.path());
   window.FlatEdit1.TextEdited(typed);
   Click(window, window.FlatButton2);
   EXPECT_EQ(dialogs.questions.size(), 2u);

@@ -45,6 +45,11 @@ ordalo::platform::Handle HoldOpenForWriting(const std::filesystem::path& file) {
                                                 nullptr));
 }
 
+ordalo::platform::Handle HoldUnshared(const std::filesystem::path& path) {
+  return ordalo::platform::Handle(::CreateFileW(
+      path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 #else
 
 const char* const kWhyNoUnprivilegedChild =
@@ -145,6 +150,10 @@ bool CanWorkUnprivileged(const std::filesystem::path& directory) {
 }
 
 ordalo::platform::Handle HoldOpenForWriting(const std::filesystem::path&) {
+  return {};
+}
+
+ordalo::platform::Handle HoldUnshared(const std::filesystem::path&) {
   return {};
 }
 

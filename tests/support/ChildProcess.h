@@ -43,6 +43,9 @@ extern const char* const kWhyNoUnprivilegedChild;
 // handle closes. Only Windows has share modes that keep a reader out: elsewhere the handle is
 // closed at once.
 ordalo::platform::Handle HoldOpenForWriting(const std::filesystem::path& file);
+// Another program holding a file or a directory open and sharing it with nobody: on Windows
+// every other open of it fails until the handle closes. Elsewhere the handle is closed at once.
+ordalo::platform::Handle HoldUnshared(const std::filesystem::path& path);
 
 // Ends the whole test program with a message if it is still inside its scope after `seconds`:
 // a run that hangs fails instead of blocking the test suite.

@@ -17,18 +17,21 @@ std::error_code FaultyTag::OpenFile(const std::string& path, ordalo::platform::R
   current_ = opens++;
   lastPath = path;
   if (onOpen) onOpen(current_, path);
-  if (Strikes(Fault::Open)) return std::make_error_code(std::errc::permission_denied);
+  if (Strikes(Fault::Open)) return reason;
   const auto error = TMP3Tag::OpenFile(path, out);
   if (!error) lastHandle = out.handle.Native();
   return error;
 }
 
 long long FaultyTag::ReadAt(const ordalo::platform::ReadFile& file, unsigned char* buffer,
-                            std::size_t count, long long offset) {
+                            std::size_t count, long long offset, std::error_code& error) {
   ++reads;
-  if (Strikes(Fault::FailedRead)) return -1;
+  if (Strikes(Fault::FailedRead)) {
+    error = reason;
+    return -1;
+  }
   if (Strikes(Fault::ShortRead) && count > 0) count -= 1;  // the kernel gives one byte less
-  return TMP3Tag::ReadAt(file, buffer, count, offset);
+  return TMP3Tag::ReadAt(file, buffer, count, offset, error);
 }
 
 bool IsStillOpen(ordalo::platform::NativeHandle handle) {

@@ -19,6 +19,8 @@ class FaultyTag : public ordalo::TMP3Tag {
     FailedRead,  // a read fails outright
   };
   Fault fault = Fault::None;
+  // The system's reason a failed open or read gives.
+  std::error_code reason = std::make_error_code(std::errc::permission_denied);
   // Which open the fault strikes, counted from 0 over this reader's opens; -1 for every one.
   int faultAt = -1;
   // Called at each open with its number, before the fault, for a look at the world just then.
@@ -32,7 +34,7 @@ class FaultyTag : public ordalo::TMP3Tag {
  protected:
   std::error_code OpenFile(const std::string& path, ordalo::platform::ReadFile& out) override;
   long long ReadAt(const ordalo::platform::ReadFile& file, unsigned char* buffer, std::size_t count,
-                   long long offset) override;
+                   long long offset, std::error_code& error) override;
 
  private:
   bool Strikes(Fault which) const;

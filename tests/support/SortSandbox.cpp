@@ -25,6 +25,18 @@ std::string Take(const std::string& in, std::size_t& at) {
   return field;
 }
 
+// An error code as two fields: the number, and "s" for the system's category or "g" for the
+// generic one, the only two the run gives.
+void PutReason(std::string& out, const std::error_code& reason) {
+  Put(out, std::to_string(reason.value()));
+  Put(out, reason.category() == std::system_category() ? "s" : "g");
+}
+
+std::error_code TakeReason(const std::string& in, std::size_t& at) {
+  const int value = std::stoi(Take(in, at));
+  return {value, Take(in, at) == "s" ? std::system_category() : std::generic_category()};
+}
+
 }  // namespace
 
 std::string ModeName(SortMode mode) {
@@ -133,6 +145,7 @@ RunResult SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
         Put(out, std::to_string(outcome.fileCount));
         Put(out, std::to_string(outcome.notSortedCount));
         Put(out, outcome.error);
+        PutReason(out, outcome.reason);
         Put(out, std::to_string(fe.progressMax));
         Put(out, std::to_string(fe.progressPosition));
         Put(out, fe.progressVisible ? "1" : "0");
@@ -143,6 +156,7 @@ RunResult SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
           Put(out, r.path);
           Put(out, r.folder);
           Put(out, std::to_string(static_cast<int>(r.outcome)));
+          PutReason(out, r.reason);
         }
         return 0;
       },
@@ -157,6 +171,7 @@ RunResult SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
   outcome.fileCount = std::stoi(Take(in, at));
   outcome.notSortedCount = std::stoi(Take(in, at));
   outcome.error = Take(in, at);
+  outcome.reason = TakeReason(in, at);
   fe.progressMax = std::stoi(Take(in, at));
   fe.progressPosition = std::stoi(Take(in, at));
   fe.progressVisible = Take(in, at) == "1";
@@ -164,8 +179,9 @@ RunResult SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
   fe.messages.resize(std::stoul(Take(in, at)));
   for (auto& m : fe.messages) m = Take(in, at);
   while (at < in.size()) {
-    FileReport r{Take(in, at), Take(in, at), FileOutcome::Moved};
+    FileReport r{Take(in, at), Take(in, at), FileOutcome::Moved, {}};
     r.outcome = static_cast<FileOutcome>(std::stoi(Take(in, at)));
+    r.reason = TakeReason(in, at);
     fe.reports.push_back(r);
   }
   return outcome;

@@ -56,19 +56,30 @@ class Canvas : public TextMeasure {
   virtual void DrawBitmap(Point topLeft, const Bitmap& bitmap) = 0;
 };
 
-// Passes drawing on to another canvas with the origin moved to `origin`: how a window that
-// paints on one surface draws each control in the control's own coordinates.
-class OffsetCanvas : public Canvas {
+// A canvas that measures its text with a TextMeasure it is given, which outlives it.
+class MeasuringCanvas : public Canvas {
  public:
-  OffsetCanvas(Canvas& target, Point origin) : target_(target), origin_(origin) {}
+  explicit MeasuringCanvas(const TextMeasure& measure) : measure_(measure) {}
 
   int TextWidth(std::string_view text, const Font& font) const override {
-    return target_.TextWidth(text, font);
+    return measure_.TextWidth(text, font);
   }
-  int TextHeight(const Font& font) const override { return target_.TextHeight(font); }
+  int TextHeight(const Font& font) const override { return measure_.TextHeight(font); }
   Size TextBox(std::string_view text, const Font& font) const override {
-    return target_.TextBox(text, font);
+    return measure_.TextBox(text, font);
   }
+
+ private:
+  const TextMeasure& measure_;
+};
+
+// Passes drawing on to another canvas with the origin moved to `origin`: how a window that
+// paints on one surface draws each control in the control's own coordinates.
+class OffsetCanvas : public MeasuringCanvas {
+ public:
+  OffsetCanvas(Canvas& target, Point origin)
+      : MeasuringCanvas(target), target_(target), origin_(origin) {}
+
   void FillRect(const Rect& rect, Color color) override { target_.FillRect(Moved(rect), color); }
   void FrameRect(const Rect& rect, Color color) override { target_.FrameRect(Moved(rect), color); }
   void DottedFrame(const Rect& rect, Color color) override {

@@ -78,18 +78,6 @@ Size QtTextMeasure::TextBox(std::string_view text, const Font& font) const {
   return {box.width(), box.height()};
 }
 
-int QtCanvas::TextWidth(std::string_view text, const Font& font) const {
-  return QtTextMeasure::Instance().TextWidth(text, font);
-}
-
-int QtCanvas::TextHeight(const Font& font) const {
-  return QtTextMeasure::Instance().TextHeight(font);
-}
-
-Size QtCanvas::TextBox(std::string_view text, const Font& font) const {
-  return QtTextMeasure::Instance().TextBox(text, font);
-}
-
 void QtCanvas::FillRect(const Rect& rect, Color color) {
   painter_.fillRect(QtRect(rect), QtColor(color));
 }

@@ -45,13 +45,11 @@ class QtTextMeasure : public TextMeasure {
   Size TextBox(std::string_view text, const Font& font) const override;
 };
 
-class QtCanvas : public Canvas {
+class QtCanvas : public MeasuringCanvas {
  public:
-  explicit QtCanvas(QPainter& painter) : painter_(painter) {}
+  explicit QtCanvas(QPainter& painter)
+      : MeasuringCanvas(QtTextMeasure::Instance()), painter_(painter) {}
 
-  int TextWidth(std::string_view text, const Font& font) const override;
-  int TextHeight(const Font& font) const override;
-  Size TextBox(std::string_view text, const Font& font) const override;
   void FillRect(const Rect& rect, Color color) override;
   void FrameRect(const Rect& rect, Color color) override;
   void DottedFrame(const Rect& rect, Color color) override;

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "JsonLines.h"
+
+#include "NamingRules.h"
+#include "PathRules.h"
+
+namespace ordalo {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+std::string HexBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    out += kHex[static_cast<unsigned char>(c) >> 4];
+    out += kHex[static_cast<unsigned char>(c) & 0xF];
+  }
+  return out;
+}
+
+std::string JsonReason(const std::error_code& reason) {
+  return reason ? JsonString(reason.message()) : "null";
+}
+
+// "key": "name", and "keyBytes": "hex" when the name is not UTF-8.
+std::string NameFields(const char* key, std::string_view name) {
+  std::string out = std::string("\"") + key + "\": " + JsonString(name);
+  if (!IsUtf8(name)) out += std::string(", \"") + key + "Bytes\": \"" + HexBytes(name) + '"';
+  return out;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  out.reserve(text.size() + 2);
+  const auto escape = [&](unsigned code) {
+    out += "\\u00";
+    out += kHex[code >> 4];
+    out += kHex[code & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8CharacterLength(text.substr(i));
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (length == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += text[i];
+    } else if (b < 0x20 || b == 0x7F) {
+      escape(b);
+    } else if (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      escape(static_cast<unsigned char>(text[i + 1]));  // U+0080 to U+009F
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out += '"';
+}
+
+const char* OutcomeName(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::Moved:
+      return "moved";
+    case FileOutcome::NoFolderName:
+      return "no-name";
+    case FileOutcome::RelativeLink:
+      return "relative-link";
+    case FileOutcome::TargetExists:
+      return "target-exists";
+    case FileOutcome::FolderBlocked:
+      return "folder-blocked";
+    case FileOutcome::MoveFailed:
+      return "move-failed";
+  }
+  return "";
+}
+
+std::string FileJson(const FileReport& report) {
+  std::string out = "{" + NameFields("file", ExtractFileName(report.path)) + ", ";
+  out += report.folder.empty() ? "\"folder\": null" : NameFields("folder", report.folder);
+  out += std::string(", \"outcome\": \"") + OutcomeName(report.outcome) + '"';
+  return out + ", \"reason\": " + JsonReason(report.reason) + '}';
+}
+
+std::string SummaryJson(int fileCount, int notSortedCount) {
+  return "{\"summary\": {\"files\": " + std::to_string(fileCount) +
+         ", \"sorted\": " + std::to_string(fileCount - notSortedCount) +
+         ", \"notSorted\": " + std::to_string(notSortedCount) + "}}";
+}
+
+std::string ErrorJson(std::string_view message, const std::error_code& reason, int status) {
+  return "{\"error\": {\"message\": " + JsonString(message) +
+         ", \"reason\": " + JsonReason(reason) + ", \"status\": " + std::to_string(status) + "}}";
+}
+
+}  // namespace ordalo

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// ordalo-cli's output for scripts: JSON Lines, one object a line, in UTF-8. A name that is not
+// UTF-8 (Linux allows any bytes but "/" and zero) still gives valid JSON: each byte that is not
+// part of a UTF-8 character becomes U+FFFD, and a field of the same name with "Bytes" appended
+// holds all of the name's bytes as hexadecimal digits, so that a script can find the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "SortRun.h"
+
+namespace ordalo {
+
+// A text as a JSON string, in quotes: " and \ escaped with a backslash, every control character
+// (U+0000 to U+001F, U+007F to U+009F) as \u00XX, each byte that is not UTF-8 as \ufffd.
+std::string JsonString(std::string_view text);
+
+// The name a script reads for each outcome: "moved", "no-name", "relative-link",
+// "target-exists", "folder-blocked", "move-failed".
+const char* OutcomeName(FileOutcome outcome);
+
+// {"file": NAME, "folder": NAME or null, "outcome": NAME, "reason": TEXT or null}, with
+// "fileBytes" and "folderBytes" beside names that are not UTF-8.
+std::string FileJson(const FileReport& report);
+
+// {"summary": {"files": N, "sorted": N, "notSorted": N}}
+std::string SummaryJson(int fileCount, int notSortedCount);
+
+// {"error": {"message": TEXT, "reason": TEXT or null, "status": N}}
+std::string ErrorJson(std::string_view message, const std::error_code& reason, int status);
+
+}  // namespace ordalo

@@ -1,0 +1,498 @@
+// SPDX-License-Identifier: MIT
+// Drives ordalo.exe as a user would, from outside its process: finds its windows by their class
+// and caption and the native controls in them by class and text, clicks the flat controls
+// (which have no window of their own) at the model's coordinates in the window's client area,
+// types and presses keys by posting the messages a keyboard would bring, and reads back texts
+// and pixels. Every wait has a deadline; the first failure ends the program with status 1.
+//
+//   win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE
+//
+// types DIRECTORY into the field, declines the first question by Esc, then sorts the folder in
+// the file-name mode with both questions answered "&Ja", writes the summary's text (plain line
+// breaks, UTF-8) to SUMMARY_FILE, opens the Info window and closes it by its picture, and closes
+// the program by the cross on its title bar. A second ordalo.exe is closed while its warning
+// waits: its run must end there, without a summary.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ApiText.h"
+#include "Console.h"
+#include "Dialogs.h"
+#include "GdiCanvas.h"
+#include "InfoWindow.h"
+#include "MainWindow.h"
+#include "SortRun.h"
+
+namespace {
+
+using namespace ordalo;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A fresh wine prefix starts its first window slowly; nothing else takes more than a second.
+constexpr auto kWait = 30s;
+
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void Check(bool condition, const std::string& what) {
+  if (!condition) throw Failure(what);
+  std::cout << "ok: " << what << "\n" << std::flush;
+}
+
+// Asks `probe` every 50 ms until it gives something that converts to true.
+template <class Probe>
+auto WaitFor(const std::string& what, Probe probe) {
+  const auto deadline = Clock::now() + kWait;
+  for (;;) {
+    if (auto found = probe()) {
+      std::cout << "ok: " << what << "\n" << std::flush;
+      return found;
+    }
+    if (Clock::now() > deadline) throw Failure("gave up waiting: " + what);
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// Asked of the window itself: an editor of another process keeps its text where
+// GetWindowText does not look.
+std::wstring TextOf(HWND window) {
+  const auto ask = [window](UINT message, WPARAM size, LPARAM buffer) {
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(window, message, size, buffer, SMTO_ABORTIFHUNG, 5000, &result))
+      return std::size_t{0};
+    return static_cast<std::size_t>(result);
+  };
+  std::wstring text(ask(WM_GETTEXTLENGTH, 0, 0) + 1, L'\0');
+  text.resize(ask(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+  return text;
+}
+
+std::vector<HWND> TopWindows(DWORD process) {
+  struct Search {
+    DWORD process;
+    std::vector<HWND> found;
+  } search{process, {}};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == s.process && ::IsWindowVisible(window)) s.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> found;
+  ::EnumChildWindows(
+      parent,
+      [](HWND window, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A shown window of the program with this class and, where given, this caption.
+HWND FindWindowOf(DWORD process, const std::wstring& className,
+                  const std::optional<std::wstring>& caption = std::nullopt) {
+  for (HWND window : TopWindows(process))
+    if (ClassOf(window) == className && (!caption || TextOf(window) == *caption)) return window;
+  return nullptr;
+}
+
+HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstring& text) {
+  for (HWND child : Children(parent))
+    if (ClassOf(child) == className && TextOf(child) == text) return child;
+  return nullptr;
+}
+
+// A message box's text: its longest static.
+std::wstring MessageText(HWND box) {
+  std::wstring longest;
+  for (HWND child : Children(box))
+    if (ClassOf(child) == L"Static" && TextOf(child).size() > longest.size())
+      longest = TextOf(child);
+  return longest;
+}
+
+std::set<std::wstring> ButtonTexts(HWND box) {
+  std::set<std::wstring> texts;
+  for (HWND child : Children(box))
+    if (ClassOf(child) == L"Button") texts.insert(TextOf(child));
+  return texts;
+}
+
+// Presses the button as a click on it would: the box gets its command.
+void Press(HWND box, HWND button) {
+  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+// The pointer is put where the messages say it is, so that the moves the system makes up
+// itself (after a window moved beneath it) agree with them.
+void PointerTo(HWND window, Point at) {
+  POINT screen{at.x, at.y};
+  ::ClientToScreen(window, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+}
+
+// A drag as the mouse makes it: the system's own input, so that the pointer and the window it
+// moves stay in step.
+void DragPointer(HWND window, Point from, Point to) {
+  const auto send = [window](Point at, DWORD flags) {
+    POINT screen{at.x, at.y};
+    ::ClientToScreen(window, &screen);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    // Absolute places run from 0 to 65535 across the screen.
+    input.mi.dx = (screen.x * 65536 + width - 1) / width;
+    input.mi.dy = (screen.y * 65536 + height - 1) / height;
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+    ::SendInput(1, &input, sizeof input);
+  };
+  send(from, 0);
+  send(from, MOUSEEVENTF_LEFTDOWN);
+  send(to, 0);
+  send(to, MOUSEEVENTF_LEFTUP);
+}
+
+void ClickAt(HWND window, Point at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  PointerTo(window, at);
+  ::PostMessageW(window, WM_MOUSEMOVE, 0, where);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  ::PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
+void PressKey(HWND window, WPARAM key) {
+  ::PostMessageW(window, WM_KEYDOWN, key, 1);
+  ::PostMessageW(window, WM_KEYUP, key, 1 | 3u << 30);
+}
+
+void Type(HWND editor, const std::wstring& text) {
+  for (wchar_t unit : text) ::PostMessageW(editor, WM_CHAR, unit, 1);
+}
+
+// The window's pixels as they are on the screen now.
+class Pixels {
+ public:
+  Pixels(HWND window, const Rect& area) {
+    const HDC screen = ::GetDC(window);
+    const HDC memory = ::CreateCompatibleDC(screen);
+    const HBITMAP copy = ::CreateCompatibleBitmap(screen, area.width, area.height);
+    const HGDIOBJ old = ::SelectObject(memory, copy);
+    ::BitBlt(memory, 0, 0, area.width, area.height, screen, area.left, area.top, SRCCOPY);
+    for (int y = 0; y < area.height; ++y)
+      for (int x = 0; x < area.width; ++x) colours_.push_back(::GetPixel(memory, x, y));
+    ::SelectObject(memory, old);
+    ::DeleteObject(copy);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, screen);
+  }
+  bool Has(Color color) const {
+    for (COLORREF c : colours_)
+      if (c == GdiColor(color)) return true;
+    return false;
+  }
+  std::size_t DistinctColours() const {
+    return std::set<COLORREF>(colours_.begin(), colours_.end()).size();
+  }
+
+ private:
+  std::vector<COLORREF> colours_;
+};
+
+// The windows' models, made here only for the places of their controls.
+struct NoDialogs : Dialogs {
+  bool AskConfirmation(const std::string&) override { return false; }
+  bool AskWarning(const std::string&) override { return false; }
+  void ShowMessage(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  std::optional<std::string> PickFolder(const Form&, const std::string&) override { return {}; }
+};
+struct NoLinks : LinkOpener {
+  void OpenLink(const std::string&) override {}
+};
+template <class Host>
+struct NoHost : Host {
+  void CloseWindow() override {}
+  Point WindowPosition() const override { return {}; }
+  void MoveWindow(Point) override {}
+  bool StartSystemMove() override { return false; }
+};
+struct NoMainHost : NoHost<MainWindowHost> {
+  void SetApplicationTitle(const std::string&) override {}
+  void ShowInfoWindow() override {}
+  void ProcessPendingEvents() override {}
+};
+
+Point Middle(const Form& form, const Control& control) {
+  const Rect rect = form.WindowRect(control);
+  return {rect.left + rect.width / 2, rect.top + rect.height / 2};
+}
+
+Rect ClientRectOf(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  return {0, 0, client.right, client.bottom};
+}
+
+// The program under test, ended at the latest when the driver ends.
+class Program {
+ public:
+  explicit Program(const std::wstring& path) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring commandLine = L"\"" + path + L"\"";
+    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process_))
+      throw Failure("cannot start " + ModelText(path));
+  }
+  ~Program() {
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+      ::TerminateProcess(process_.hProcess, 99);
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+  DWORD Id() const { return process_.dwProcessId; }
+  std::optional<DWORD> ExitCode() const {
+    DWORD code = 0;
+    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0 ||
+        !::GetExitCodeProcess(process_.hProcess, &code))
+      return std::nullopt;
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
+// A started ordalo.exe with its main window and the native editors in it.
+struct Session {
+  explicit Session(const std::wstring& path) : program(path), id(program.Id()) {
+    main = WaitFor("the main window appears", [&] { return FindWindowOf(id, L"TForm1"); });
+    for (HWND child : Children(main)) {
+      if (ClassOf(child) != L"Edit") continue;
+      (::GetWindowLongW(child, GWL_STYLE) & ES_READONLY ? memo : field) = child;
+    }
+    Check(field && memo, "the field and the help text are native editors");
+  }
+  void TypeFolder(const std::string& directory) const {
+    Type(field, ApiText(directory));
+    WaitFor("the folder is typed into the field",
+            [&] { return TextOf(field) == ApiText(directory); });
+  }
+
+  Program program;
+  DWORD id;
+  HWND main = nullptr;
+  HWND field = nullptr;
+  HWND memo = nullptr;
+};
+
+// A question of the run: the next message box of the program, with this caption.
+HWND Question(const Session& session, const wchar_t* caption) {
+  const HWND box =
+      WaitFor("a question appears", [&] { return FindWindowOf(session.id, L"#32770"); });
+  Check(TextOf(box) == caption, "it is \"" + ModelText(caption) + "\"");
+  return box;
+}
+
+// Asks the question with its text and the German buttons while the main window waits, and
+// answers it "&Ja".
+void AnswerYes(const Session& session, const wchar_t* caption, const std::string& text) {
+  const HWND box = Question(session, caption);
+  Check(MessageText(box) == ApiText(text), "it asks: " + text);
+  Check(ButtonTexts(box) == std::set<std::wstring>{L"&Ja", L"&Nein"},
+        "its buttons are \"&Ja\" and \"&Nein\"");
+  Check(!::IsWindowEnabled(session.main), "the main window waits for the answer");
+  Press(box, ChildWithText(box, L"Button", L"&Ja"));
+  WaitFor("it is answered \"&Ja\"", [&] { return !::IsWindow(box); });
+}
+
+void Drive(const std::wstring& programPath, const std::string& directory,
+           const std::string& summaryFile) {
+  NoDialogs noDialogs;
+  NoLinks noLinks;
+  NoMainHost noMainHost;
+  NoHost<FormHost> noInfoHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const InfoWindow i(noInfoHost, noLinks, GdiTextMeasure::Instance());
+
+  const Session first(programPath);
+  const HWND main = first.main;
+  Check(TextOf(main) == ApiText(kApplicationTitle), "its caption is the application title");
+  const Rect client = ClientRectOf(main);
+  Check(client.width == m.ClientSize().width && client.height == m.ClientSize().height,
+        "its client area is 452 x 248");
+  Check(TextOf(first.memo).starts_with(ApiText(m.FlatMemo1.Lines().front())),
+        "the help text is shown");
+
+  // The picker empties the field when it is cancelled; the window waits for it, disabled.
+  Type(first.field, L"alt");
+  WaitFor("the field takes typing", [&] { return TextOf(first.field) == L"alt"; });
+  ClickAt(main, Middle(m, m.FlatButton1));
+  const HWND picker = WaitFor("the folder picker opens", [&]() -> HWND {
+    for (HWND window : TopWindows(first.id))
+      if (ClassOf(window) == L"#32770" && ChildWithText(window, L"Static", L"Sortier-Verzeichnis:"))
+        return window;
+    return nullptr;
+  });
+  Check(::GetWindow(picker, GW_OWNER) == main && !::IsWindowEnabled(main),
+        "the picker is owned by the main window, which it disables");
+  ::PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+  WaitFor("cancelling the picker empties the field", [&] {
+    return !::IsWindow(picker) && TextOf(first.field).empty() && ::IsWindowEnabled(main);
+  });
+
+  // Enter and Esc type nothing and end nothing; the typed folder arrives whole after them.
+  for (HWND editor : {first.field, first.memo}) {
+    PressKey(editor, VK_RETURN);
+    PressKey(editor, VK_ESCAPE);
+  }
+  first.TypeFolder(directory);
+
+  // The check box has the focus; Enter and Esc there do nothing, a click on the caption's
+  // second line toggles the option (the tick is black), and a second click sets it back.
+  const Rect box = m.WindowRect(m.FlatCheckBox1);
+  const Rect tickArea{box.left + m.FlatCheckBox1.BoxRect().left,
+                      box.top + m.FlatCheckBox1.BoxRect().top, m.FlatCheckBox1.BoxRect().width,
+                      m.FlatCheckBox1.BoxRect().height};
+  const auto ticked = [&] { return Pixels(main, tickArea).Has(FlatToggle::kColorCheck); };
+  Check(ticked(), "the capitalise option is on");
+  PressKey(main, VK_RETURN);
+  PressKey(main, VK_ESCAPE);
+  ClickAt(main, Middle(m, m.Label2));
+  WaitFor("a click on \"einem Großbuchstaben beginnen.\" turns the option off",
+          [&] { return !ticked(); });
+  ClickAt(main, Middle(m, m.Label2));
+  WaitFor("a second click turns it on again", ticked);
+  Check(TopWindows(first.id).size() == 1 && ::IsWindowEnabled(main),
+        "Enter and Esc opened nothing and closed nothing");
+
+  // The title bar drags the window.
+  RECT before{};
+  ::GetWindowRect(main, &before);
+  const Point grip{100, m.FlatTitlebar1.Bounds().height / 2};
+  DragPointer(main, grip, {grip.x + 30, grip.y + 20});
+  WaitFor("dragging the title bar moves the window by the pointer's way", [&] {
+    RECT after{};
+    ::GetWindowRect(main, &after);
+    return after.left == before.left + 30 && after.top == before.top + 20;
+  });
+
+  // While a question is open the main window is inactive and its title grey; Esc answers
+  // "&Nein", the run ends there, the title is white again, and the next Start asks the first
+  // question again.
+  const Rect caption{0, 0, m.FlatButton4.Bounds().left, m.FlatTitlebar1.Bounds().height};
+  const auto titleIn = [&](Color color) {
+    const Pixels title(main, caption);
+    return title.Has(color) && !title.Has(color == kWhite ? kInactiveText : kWhite);
+  };
+  Check(titleIn(kWhite), "the title is white while the main window is active");
+  ClickAt(main, Middle(m, m.FlatButton2));
+  const HWND declined = Question(first, L"Bestätigung");
+  WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
+  PressKey(declined, VK_ESCAPE);
+  WaitFor("Esc answers it", [&] { return !::IsWindow(declined); });
+  WaitFor("the title turns white again", [&] { return titleIn(kWhite); });
+
+  // The run, both questions answered "&Ja".
+  ClickAt(main, Middle(m, m.FlatButton2));
+  AnswerYes(first, L"Bestätigung", ConfirmationText(directory));
+  AnswerYes(first, L"Warnung", kWarningText);
+  const HWND summary = WaitFor("the summary appears", [&] {
+    return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  const std::string summaryText = PlainLineBreaks(ModelText(MessageText(summary)));
+  std::cout << "summary: " << summaryText << "\n";
+  std::ofstream(std::filesystem::path(ApiText(summaryFile)), std::ios::binary)
+      << summaryText << "\n";
+  Check(ButtonTexts(summary) == std::set<std::wstring>{L"OK"}, "the summary has one button, OK");
+  Press(summary, ChildWithText(summary, L"Button", L"OK"));
+  WaitFor("the summary is closed", [&] { return !::IsWindow(summary) && ::IsWindowEnabled(main); });
+
+  // The Info window: modal over the main window, the picture decoded, closed by a click on it.
+  ClickAt(main, Middle(m, m.FlatButton3));
+  const HWND info =
+      WaitFor("the Info window appears", [&] { return FindWindowOf(first.id, L"TForm4"); });
+  const Rect infoClient = ClientRectOf(info);
+  Check(infoClient.width == i.ClientSize().width && infoClient.height == i.ClientSize().height,
+        "its client area is 386 x 300");
+  Check(::GetWindow(info, GW_OWNER) == main && !::IsWindowEnabled(main),
+        "it is owned by the main window, which it disables");
+  const Point onPicture{300, 250};
+  WaitFor("it shows the picture", [&] {
+    return Pixels(info, {onPicture.x - 20, onPicture.y - 20, 40, 40}).DistinctColours() > 20;
+  });
+  Check(i.ControlAt(onPicture) == &i.Image2, "nothing but the picture lies at 300, 250");
+  ClickAt(info, onPicture);
+  WaitFor("a click on the picture closes it",
+          [&] { return !::IsWindowVisible(info) && ::IsWindowEnabled(main); });
+
+  // The cross on the title bar ends the program.
+  ClickAt(main, Middle(m, m.FlatButton4));
+  const auto code = WaitFor("the cross ends the program", [&] { return first.program.ExitCode(); });
+  Check(*code == 0, "with status 0");
+
+  // A close request during a run ends the run before the next file and then the program. It
+  // comes here while the warning waits, which is then answered "&Ja": the run must end
+  // without sorting anything and without a summary.
+  const Session second(programPath);
+  second.TypeFolder(directory);
+  ClickAt(second.main, Middle(m, m.FlatButton2));
+  AnswerYes(second, L"Bestätigung", ConfirmationText(directory));
+  const HWND warning = Question(second, L"Warnung");
+  ::PostMessageW(second.main, WM_CLOSE, 0, 0);
+  Press(warning, ChildWithText(warning, L"Button", L"&Ja"));
+  const auto closed = WaitFor("a close request during the run ends it and then the program", [&] {
+    if (FindWindowOf(second.id, L"#32770", ApiText(kApplicationTitle)))
+      throw Failure("the run went on to its summary");
+    return second.program.ExitCode();
+  });
+  Check(*closed == 0, "with status 0");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::UseUtf8Console();
+  const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+  if (arguments.size() != 3) {
+    std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n";
+    return 2;
+  }
+  try {
+    Drive(ApiText(arguments[0]), arguments[1], arguments[2]);
+  } catch (const Failure& failure) {
+    std::cout << "FAIL: " << failure.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,551 @@
+// SPDX-License-Identifier: MIT
+#include "FormWindow.h"
+
+#include <windowsx.h>
+
+#include <map>
+
+#include "ApiText.h"
+#include "FlatText.h"
+#include "GdiCanvas.h"
+#include "Label.h"
+#include "Resources.h"
+
+namespace ordalo {
+
+namespace {
+
+KeyEvent ModelKey(WPARAM virtualKey, LPARAM flags, bool down) {
+  KeyEvent key;
+  switch (virtualKey) {
+    case VK_SPACE:
+      key.key = Key::Space;
+      break;
+    case VK_RETURN:
+      key.key = Key::Enter;
+      break;
+    case VK_ESCAPE:
+      key.key = Key::Escape;
+      break;
+    case VK_TAB:
+      key.key = Key::Tab;
+      break;
+    default:
+      break;
+  }
+  const auto held = [](int key) { return ::GetKeyState(key) < 0; };
+  key.shift = held(VK_SHIFT);
+  key.otherModifiers = held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN);
+  // Bit 30 is the key's state before the message: down already means the key repeats. A
+  // release always has it set.
+  key.autoRepeat = down && (flags & (1 << 30)) != 0;
+  return key;
+}
+
+// One brush per face colour, kept for the program's life: the editors hand it out on every
+// repaint.
+HBRUSH FaceBrush(Color color) {
+  static std::map<Color, HBRUSH> made;
+  if (const auto found = made.find(color); found != made.end()) return found->second;
+  return made.emplace(color, ::CreateSolidBrush(GdiColor(color))).first->second;
+}
+
+RECT ToRect(const Rect& rect) {
+  return {rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+}
+
+// A control the window paints itself: every change repaints its place.
+class PaintedView : public ControlView {
+ public:
+  PaintedView(FormWindow& window, Control& control) : window_(window), control_(control) {
+    control_.SetView(this);
+  }
+  ~PaintedView() override { control_.SetView(nullptr); }
+
+  void Invalidate() override { window_.InvalidateControl(control_); }
+  // A control that moved or was shown or hidden uncovers what lay beneath it.
+  void BoundsChanged() override { InvalidateAll(); }
+  void VisibleChanged() override { InvalidateAll(); }
+
+ private:
+  void InvalidateAll() {
+    if (window_.Handle()) ::InvalidateRect(window_.Handle(), nullptr, FALSE);
+  }
+
+  FormWindow& window_;
+  Control& control_;
+};
+
+}  // namespace
+
+// The platform's own editor inside a flat edit's or memo's frame: a one-line EDIT for the
+// field, a read-only multi-line one for the help text. The window paints the face and the
+// frame around it; the editor's background is the same face colour.
+class NativeEditor : public ControlView {
+ public:
+  NativeEditor(FormWindow& window, FlatTextControl& control)
+      : window_(window),
+        control_(control),
+        edit_(dynamic_cast<FlatEdit*>(&control)),
+        memo_(dynamic_cast<FlatMemo*>(&control)) {
+    const DWORD style = WS_CHILD | ES_LEFT |
+                        (memo_ ? ES_MULTILINE | ES_READONLY : static_cast<DWORD>(ES_AUTOHSCROLL));
+    const Rect place = Place();
+    handle_ =
+        ::CreateWindowExW(0, L"EDIT", L"", style, place.left, place.top, place.width, place.height,
+                          window.Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(GdiFont(control.TextFont())),
+                   FALSE);
+    // The field's text keeps the margins it has on Linux; it takes any length.
+    ::SendMessageW(handle_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 1));
+    ::SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
+    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeEditor::Procedure)));
+    TextChanged();
+    PlaceText();
+    control_.SetView(this);
+    VisibleChanged();
+  }
+  ~NativeEditor() override {
+    control_.SetView(nullptr);
+    if (::IsWindow(handle_)) ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+  }
+
+  HWND Handle() const { return handle_; }
+  FlatTextControl& Control() const { return control_; }
+
+  // The face colour may have changed: the frame and the editor's background.
+  void Invalidate() override {
+    window_.InvalidateControl(control_);
+    if (::IsWindow(handle_)) ::InvalidateRect(handle_, nullptr, TRUE);
+  }
+  void BoundsChanged() override {
+    const Rect place = Place();
+    ::MoveWindow(handle_, place.left, place.top, place.width, place.height, TRUE);
+    PlaceText();
+    if (window_.Handle()) ::InvalidateRect(window_.Handle(), nullptr, FALSE);
+  }
+  void VisibleChanged() override {
+    ::ShowWindow(handle_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+  }
+  // Code set the text; the editor shows it without a change of its own coming back.
+  void TextChanged() override {
+    std::wstring text;
+    if (edit_) {
+      text = ApiText(edit_->Text());
+    } else if (memo_) {
+      const std::vector<std::string>& lines = memo_->Lines();
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? L"\r\n" : L"") + ApiText(lines[i]);
+    }
+    if (CurrentText() != text) ::SetWindowTextW(handle_, text.c_str());
+  }
+
+  // The user changed the field's text.
+  void Edited() {
+    if (edit_) edit_->TextEdited(ModelText(CurrentText()));
+  }
+  LRESULT Colours(HDC dc) const {
+    ::SetTextColor(dc, GdiColor(FlatTextControl::kTextColor));
+    ::SetBkColor(dc, GdiColor(control_.FaceColor()));
+    return reinterpret_cast<LRESULT>(FaceBrush(control_.FaceColor()));
+  }
+
+ private:
+  // Inside the frame, one pixel in.
+  Rect Place() const { return window_.form_->WindowRect(control_).Adjusted(1, 1, -1, -1); }
+  // The memo's lines keep a pixel of air inside its frame, as on Linux.
+  void PlaceText() {
+    if (!memo_) return;
+    RECT client{};
+    ::GetClientRect(handle_, &client);
+    const RECT text{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    ::SendMessageW(handle_, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
+  }
+  std::wstring CurrentText() const {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(handle_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+    return text;
+  }
+
+  static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+
+  FormWindow& window_;
+  FlatTextControl& control_;
+  FlatEdit* edit_;
+  FlatMemo* memo_;
+  HWND handle_ = nullptr;
+  WNDPROC original_ = nullptr;
+};
+
+// The editor does what editing is (the caret, selection, the clipboard); the form gets the
+// focus, the pointer, and Tab, which moves on from the editor. Enter, Esc and Tab type nothing,
+// do nothing and do not beep.
+LRESULT CALLBACK NativeEditor::Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<NativeEditor*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcW(handle, message, wParam, lParam);
+  // While the window goes, the editor is only an editor.
+  if (!self->window_.form_)
+    return ::CallWindowProcW(self->original_, handle, message, wParam, lParam);
+  FormWindow& window = self->window_;
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_TAB) {
+        window.form_->KeyDown(ModelKey(wParam, lParam, true));
+        return 0;
+      }
+      // A multi-line editor would close a dialog it thinks it lies in.
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) return 0;
+      break;
+    case WM_CHAR:
+      if (wParam == L'\t' || wParam == L'\r' || wParam == L'\n' || wParam == 0x1B) return 0;
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT result = ::CallWindowProcW(self->original_, handle, message, wParam, lParam);
+      window.EditorFocused(*self);
+      return result;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT result = ::CallWindowProcW(self->original_, handle, message, wParam, lParam);
+      window.SyncFocus(window.Owns(reinterpret_cast<HWND>(wParam)));
+      return result;
+    }
+    case WM_MOUSEMOVE: {
+      const LRESULT result = ::CallWindowProcW(self->original_, handle, message, wParam, lParam);
+      window.TrackLeave(handle);
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ::ClientToScreen(handle, &at);
+      window.PointerAt(at);
+      return result;
+    }
+    case WM_MOUSELEAVE: {
+      const LRESULT result = ::CallWindowProcW(self->original_, handle, message, wParam, lParam);
+      POINT at{};
+      ::GetCursorPos(&at);
+      window.PointerAt(at);
+      return result;
+    }
+    default:
+      break;
+  }
+  return ::CallWindowProcW(self->original_, handle, message, wParam, lParam);
+}
+
+FormWindow::FormWindow() = default;
+
+FormWindow::~FormWindow() {
+  form_ = nullptr;
+  if (window_) ::DestroyWindow(window_);
+}
+
+void FormWindow::Create(Form& form, const wchar_t* className, HWND owner,
+                        std::function<void()> onClose) {
+  form_ = &form;
+  owner_ = owner;
+  onClose_ = std::move(onClose);
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  // A double click reaches the form as one, so that a link opens once.
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = &FormWindow::Procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = static_cast<HICON>(
+      ::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  windowClass.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                        IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                        ::GetSystemMetrics(SM_CYSMICON), 0));
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = className;
+  ::RegisterClassExW(&windowClass);  // fails harmlessly for a second window of the class
+
+  // No border and no caption: the form draws its own. The window without an owner is the
+  // application's: it has the task-bar button and the system menu that closes it.
+  const DWORD style = WS_POPUP | WS_CLIPCHILDREN | (owner ? 0 : WS_SYSMENU | WS_MINIMIZEBOX);
+  const DWORD exStyle = owner ? 0 : WS_EX_APPWINDOW;
+  ::CreateWindowExW(exStyle, className, ApiText(form.Caption()).c_str(), style, 0, 0,
+                    form.ClientSize().width, form.ClientSize().height, owner, nullptr, instance,
+                    this);
+
+  for (Control* control : form.Controls()) {
+    if (auto* text = dynamic_cast<FlatTextControl*>(control)) {
+      auto editor = std::make_unique<NativeEditor>(*this, *text);
+      editors_.push_back(editor.get());
+      views_.push_back(std::move(editor));
+    } else {
+      views_.push_back(std::make_unique<PaintedView>(*this, *control));
+    }
+  }
+}
+
+void FormWindow::Show() {
+  if (!window_) return;
+  if (form_->PlaceOnFirstShow()) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(owner_ ? owner_ : window_, MONITOR_DEFAULTTOPRIMARY),
+                      &monitor);
+    const RECT& work = monitor.rcWork;
+    const Size size = form_->ClientSize();
+    MoveTo({work.left + (work.right - work.left - size.width) / 2,
+            work.top + (work.bottom - work.top - size.height) / 2});
+  }
+  ::ShowWindow(window_, SW_SHOW);
+  ::UpdateWindow(window_);
+  ::SetForegroundWindow(window_);
+}
+
+void FormWindow::Hide() {
+  if (window_) ::ShowWindow(window_, SW_HIDE);
+}
+
+Point FormWindow::Position() const {
+  RECT rect{};
+  ::GetWindowRect(window_, &rect);
+  return {rect.left, rect.top};
+}
+
+void FormWindow::MoveTo(Point topLeft) {
+  ::SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::FocusMoved(Control* control) {
+  focusTarget_ = control;
+  if (!window_) return;
+  const HWND focus = ::GetFocus();
+  if (Owns(focus)) {
+    const NativeEditor* editor = EditorOf(control);
+    const HWND wanted = editor ? editor->Handle() : window_;
+    if (focus != wanted) ::SetFocus(wanted);
+  }
+  SyncFocus(Owns(::GetFocus()));
+}
+
+void FormWindow::InvalidateControl(const Control& control) {
+  if (!window_ || !form_) return;
+  const RECT place = ToRect(form_->WindowRect(control));
+  ::InvalidateRect(window_, &place, FALSE);
+}
+
+LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self || !self->form_) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    self->window_ = nullptr;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      MouseButton(message, wParam, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      TrackLeave(window_);
+      form_->MouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_MOUSELEAVE: {
+      trackingLeave_ = false;
+      POINT at{};
+      ::GetCursorPos(&at);
+      PointerAt(at);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == window_ && LOWORD(lParam) == HTCLIENT &&
+          SetPointerShape())
+        return TRUE;
+      break;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      const KeyEvent key = ModelKey(wParam, lParam, message == WM_KEYDOWN);
+      if (message == WM_KEYDOWN ? form_->KeyDown(key) : form_->KeyUp(key)) return 0;
+      break;
+    }
+    case WM_CHAR:
+      return 0;  // the window types nothing
+    case WM_ACTIVATE: {
+      const bool active = LOWORD(wParam) != WA_INACTIVE;
+      form_->WindowActivated(active);
+      if (active && !HIWORD(wParam)) {
+        const NativeEditor* editor = EditorOf(focusTarget_);
+        ::SetFocus(editor ? editor->Handle() : window_);
+        return 0;
+      }
+      break;
+    }
+    case WM_ACTIVATEAPP:
+      form_->ApplicationActivated(wParam != FALSE);
+      return 0;
+    case WM_SETFOCUS:
+      if (const NativeEditor* editor = EditorOf(focusTarget_);
+          editor && ::IsWindowVisible(editor->Handle())) {
+        ::SetFocus(editor->Handle());
+        return 0;
+      }
+      SyncFocus(true);
+      return 0;
+    case WM_KILLFOCUS:
+      SyncFocus(Owns(reinterpret_cast<HWND>(wParam)));
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (const NativeEditor* editor = EditorOf(reinterpret_cast<HWND>(lParam)))
+        return editor->Colours(reinterpret_cast<HDC>(wParam));
+      break;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == EN_CHANGE) {
+        if (NativeEditor* editor = EditorOf(reinterpret_cast<HWND>(lParam))) editor->Edited();
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      if (onClose_) onClose_();
+      return 0;
+    case WM_SYSCOMMAND:
+      // The window has no menu bar: Alt alone opens nothing (Alt+Space still opens the system
+      // menu).
+      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) return 0;
+      break;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, wParam, lParam);
+}
+
+// Double-buffered: the form paints the whole client area into a bitmap, and the part that needs
+// it goes to the screen in one piece.
+void FormWindow::Paint() {
+  PAINTSTRUCT paint{};
+  const HDC screen = ::BeginPaint(window_, &paint);
+  const Size size = form_->ClientSize();
+  const HDC memory = ::CreateCompatibleDC(screen);
+  const HBITMAP surface = ::CreateCompatibleBitmap(screen, size.width, size.height);
+  if (memory && surface) {
+    const HGDIOBJ old = ::SelectObject(memory, surface);
+    GdiCanvas canvas(memory);
+    form_->Paint(canvas);
+    const RECT& dirty = paint.rcPaint;
+    ::BitBlt(screen, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
+             memory, dirty.left, dirty.top, SRCCOPY);
+    ::SelectObject(memory, old);
+  }
+  if (surface) ::DeleteObject(surface);
+  if (memory) ::DeleteDC(memory);
+  ::EndPaint(window_, &paint);
+}
+
+// The pressed control keeps the mouse while any button is held; the capture ends before the
+// release reaches the form, whose handler may run a whole sort.
+void FormWindow::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
+  const Point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ordalo::MouseButton button = ordalo::MouseButton::Left;
+  if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK || message == WM_RBUTTONUP)
+    button = ordalo::MouseButton::Right;
+  else if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK || message == WM_MBUTTONUP)
+    button = ordalo::MouseButton::Middle;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      ::SetCapture(window_);
+      form_->MouseDown(button, at);
+      break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      ::SetCapture(window_);
+      form_->MouseDoubleClick(button, at);
+      break;
+    default:
+      if ((wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) ::ReleaseCapture();
+      form_->MouseUp(button, at);
+      break;
+  }
+}
+
+void FormWindow::PointerAt(POINT screen) {
+  if (!window_) return;
+  POINT client = screen;
+  ::ScreenToClient(window_, &client);
+  RECT area{};
+  ::GetClientRect(window_, &area);
+  const HWND under = ::WindowFromPoint(screen);
+  if (::PtInRect(&area, client) && (under == window_ || ::IsChild(window_, under)))
+    form_->MouseMove({client.x, client.y});
+  else
+    form_->MouseLeave();
+}
+
+void FormWindow::TrackLeave(HWND window) {
+  if (window == window_) {
+    if (trackingLeave_) return;
+    trackingLeave_ = true;
+  }
+  TRACKMOUSEEVENT track{};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = window;
+  ::TrackMouseEvent(&track);
+}
+
+// A hand over a link, the arrow elsewhere.
+bool FormWindow::SetPointerShape() {
+  POINT at{};
+  ::GetCursorPos(&at);
+  ::ScreenToClient(window_, &at);
+  const auto* label = dynamic_cast<const Label*>(form_->ControlAt({at.x, at.y}));
+  ::SetCursor(::LoadCursorW(nullptr, label && label->HandPointer() ? IDC_HAND : IDC_ARROW));
+  return true;
+}
+
+bool FormWindow::Owns(HWND focus) const {
+  return focus && window_ && (focus == window_ || ::IsChild(window_, focus));
+}
+
+void FormWindow::SyncFocus(bool windowHasFocus) {
+  if (focusTarget_) focusTarget_->SetFocused(windowHasFocus);
+}
+
+void FormWindow::EditorFocused(NativeEditor& editor) {
+  if (focusTarget_ != &editor.Control()) form_->MoveFocus(&editor.Control());
+  SyncFocus(true);
+}
+
+NativeEditor* FormWindow::EditorOf(const Control* control) const {
+  for (NativeEditor* editor : editors_)
+    if (&editor->Control() == control) return editor;
+  return nullptr;
+}
+
+NativeEditor* FormWindow::EditorOf(HWND window) const {
+  for (NativeEditor* editor : editors_)
+    if (editor->Handle() == window) return editor;
+  return nullptr;
+}
+
+}  // namespace ordalo

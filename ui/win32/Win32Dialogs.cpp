@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+#include "Win32Dialogs.h"
+
+// The shell's headers need windows.h first.
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cwchar>
+
+#include "ApiText.h"
+#include "Form.h"
+#include "Win32Form.h"
+
+namespace ordalo {
+
+namespace {
+
+constexpr const wchar_t* kOriginalProcedure = L"ordalo.MessageBoxProcedure";
+
+// The message box in hand: the hook that catches its first activation and its style.
+struct OpeningBox {
+  HHOOK hook = nullptr;
+  HWND owner = nullptr;
+  bool yesNo = false;
+};
+OpeningBox opening;
+
+// Esc and a close request send IDCANCEL, which a box without a Cancel button ignores: they
+// answer "&Nein" instead.
+LRESULT CALLBACK YesNoBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto original = reinterpret_cast<WNDPROC>(::GetPropW(box, kOriginalProcedure));
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    wParam = MAKEWPARAM(IDNO, BN_CLICKED);
+    lParam = reinterpret_cast<LPARAM>(::GetDlgItem(box, IDNO));
+  } else if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    ::RemovePropW(box, kOriginalProcedure);
+  }
+  return ::CallWindowProcW(original, box, message, wParam, lParam);
+}
+
+void CentreOnScreen(HWND window, HWND owner) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(owner ? owner : window, MONITOR_DEFAULTTOPRIMARY),
+                    &monitor);
+  RECT box{};
+  ::GetWindowRect(window, &box);
+  const RECT& work = monitor.rcWork;
+  ::SetWindowPos(window, nullptr, work.left + (work.right - work.left - (box.right - box.left)) / 2,
+                 work.top + (work.bottom - work.top - (box.bottom - box.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The box is made with the system's button texts; it is changed once, when it is first
+// activated, before it is drawn.
+LRESULT CALLBACK OnBoxActivation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && opening.hook) {
+    const auto box = reinterpret_cast<HWND>(wParam);
+    wchar_t className[16] = {};
+    ::GetClassNameW(box, className, 16);
+    if (std::wcscmp(className, L"#32770") == 0) {
+      const HHOOK hook = opening.hook;
+      opening.hook = nullptr;
+      ::UnhookWindowsHookEx(hook);
+      if (opening.yesNo) {
+        ::SetDlgItemTextW(box, IDYES, L"&Ja");
+        ::SetDlgItemTextW(box, IDNO, L"&Nein");
+        ::SetPropW(box, kOriginalProcedure,
+                   reinterpret_cast<HANDLE>(::SetWindowLongPtrW(
+                       box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&YesNoBoxProcedure))));
+      }
+      CentreOnScreen(box, opening.owner);
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool AskYesNo(HWND owner, const std::string& text, const wchar_t* caption, UINT icon) {
+  return ShowMessageBox(owner, ApiText(text), caption, MB_YESNO | MB_DEFBUTTON1 | icon) == IDYES;
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) {
+  opening.owner = owner;
+  opening.yesNo = (style & MB_TYPEMASK) == MB_YESNO;
+  opening.hook = ::SetWindowsHookExW(WH_CBT, &OnBoxActivation, nullptr, ::GetCurrentThreadId());
+  const int answer = ::MessageBoxW(owner, text.c_str(), caption.c_str(), style | MB_APPLMODAL);
+  if (opening.hook) ::UnhookWindowsHookEx(opening.hook);
+  opening.hook = nullptr;
+  return answer;
+}
+
+bool Win32Dialogs::AskConfirmation(const std::string& text) {
+  return AskYesNo(applicationWindow_, text, L"Bestätigung", MB_ICONQUESTION);
+}
+
+bool Win32Dialogs::AskWarning(const std::string& text) {
+  return AskYesNo(applicationWindow_, text, L"Warnung", MB_ICONWARNING);
+}
+
+void Win32Dialogs::ShowMessage(const std::string& text) {
+  ShowMessageBox(applicationWindow_, ApiText(text), ApiText(kApplicationTitle), MB_OK);
+}
+
+void Win32Dialogs::ShowError(const std::string& text) {
+  ShowMessageBox(applicationWindow_, ApiText(text), ApiText(kApplicationTitle),
+                 MB_OK | MB_ICONSTOP);
+}
+
+// Rooted at the desktop, file-system folders only, nothing preselected; the path comes back as
+// the shell writes it (no final "\" except at a drive's root).
+std::optional<std::string> Win32Dialogs::PickFolder(const Form& owner, const std::string& prompt) {
+  const auto* window = dynamic_cast<const NativeWindow*>(&owner.Host());
+  const std::wstring title = ApiText(prompt);
+  wchar_t displayName[MAX_PATH] = {};
+  BROWSEINFOW browse{};
+  browse.hwndOwner = window ? window->Window() : applicationWindow_;
+  browse.pszDisplayName = displayName;
+  browse.lpszTitle = title.c_str();
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  const PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
+  if (!chosen) return std::nullopt;
+  wchar_t path[MAX_PATH] = {};
+  const BOOL isPath = ::SHGetPathFromIDListW(chosen, path);
+  ::CoTaskMemFree(chosen);
+  if (!isPath) return std::nullopt;
+  return ModelText(path);
+}
+
+void ShellLinkOpener::OpenLink(const std::string& address) {
+  ::ShellExecuteW(::GetActiveWindow(), L"open", ApiText(address).c_str(), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+}
+
+}  // namespace ordalo

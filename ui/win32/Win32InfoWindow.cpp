@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "Win32InfoWindow.h"
+
+#include "Picture.h"
+#include "Resources.h"
+
+namespace ordalo {
+
+Win32InfoWindow::Win32InfoWindow(HWND owner, LinkOpener& opener)
+    : Win32Form(opener), owner_(owner) {
+  model_.Image2.SetPicture(std::make_shared<const Bitmap>(ResourcePicture(kInfoPictureResource)));
+  // Closing only hides it: the owner comes back first, so that it takes the activation.
+  window_.Create(model_, L"TForm4", owner, [this] {
+    ::EnableWindow(owner_, TRUE);
+    window_.Hide();
+  });
+}
+
+void Win32InfoWindow::ShowModal() {
+  ::EnableWindow(owner_, FALSE);
+  window_.Show();
+  MSG message{};
+  while (window_.Handle() && ::IsWindowVisible(window_.Handle())) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      // The application ends: the main loop gets its quit message back.
+      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  ::EnableWindow(owner_, TRUE);
+  window_.Hide();
+}
+
+}  // namespace ordalo
