@@ -175,7 +175,12 @@ check "hostile --dry-run changed nothing" "$before" "$(listing "$work/h")"
 check "--dry-run prints no control character" 0 "$(controls "$out")"
 check "--dry-run shows a control character escaped" 1 "$(grep -cF '"Ab\x1b[2Jba - x.mp3" bleibt' <<<"$out")"
 check "--dry-run names the folder without control characters" 2 "$(grep -cF -- "-> \"]0;HACKED[2J$sep\"" <<<"$out")"
-out=$("$cli" --yes --mode artist "$work/h" 2>&1); check "hostile run exits 0" 0 $?
+# Windows holds no name with a control character: under wine the file with one is listed but
+# cannot be reached, so it stays as a file that could not be moved (status 3) rather than as one
+# without a name.
+hostile_status=0
+[ "$sep" = '\' ] && hostile_status=3
+out=$("$cli" --yes --mode artist "$work/h" 2>&1); check "hostile run exits $hostile_status" "$hostile_status" $?
 check "hostile run prints no control character" 0 "$(controls "$out")"
 check "both tags named one folder" "./]0;HACKED[2J/v1.mp3 ./]0;HACKED[2J/v2.mp3" \
   "$(cd "$work/h" && find . -name 'v*.mp3' | sort | tr '\n' ' ' | sed 's/ $//')"
