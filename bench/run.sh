@@ -209,8 +209,14 @@ for size in $sizes; do
       esac
       start=$EPOCHREALTIME
       # shellcheck disable=SC2086
-      if ! /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$copy" >"$work/out.txt" 2>&1; then
-        echo "FAIL: $label exited non-zero:"; cat "$work/out.txt"; failures=$((failures + 1))
+      # The corpus holds files whose folder already has one of the same name: ordalo-cli says
+      # so with status 3, which is a finished run here.
+      status=0
+      /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$copy" >"$work/out.txt" 2>&1 ||
+        status=$?
+      if [ "$status" -ne 0 ] && ! { [ "$status" -eq 3 ] && [[ $label == cli-* || $label == baseline-* ]]; }; then
+        echo "FAIL: $label exited with status $status:"; tail -n 20 "$work/out.txt"
+        failures=$((failures + 1))
       fi
       end=$EPOCHREALTIME
       seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
