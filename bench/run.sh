@@ -208,10 +208,10 @@ for size in $sizes; do
         full) umount "$mnt" && mount "$loop" "$mnt" ;;
       esac
       start=$EPOCHREALTIME
-      # shellcheck disable=SC2086
       # The corpus holds files whose folder already has one of the same name: ordalo-cli says
       # so with status 3, which is a finished run here.
       status=0
+      # shellcheck disable=SC2086
       /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$copy" >"$work/out.txt" 2>&1 ||
         status=$?
       if [ "$status" -ne 0 ] && ! { [ "$status" -eq 3 ] && [[ $label == cli-* || $label == baseline-* ]]; }; then
