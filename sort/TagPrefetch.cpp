@@ -29,13 +29,18 @@ TagPrefetch::TagPrefetch(const FileOps& ops, const std::vector<std::string>& pat
       batches_((paths_.size() + kBatch - 1) / kBatch),
       windowBatches_(std::clamp<std::size_t>(batches_, 1, kWindow / kBatch)),
       slots_(windowBatches_ * kBatch),
-      published_(windowBatches_, 0) {
-  const auto wanted = std::min(static_cast<std::size_t>(std::max(readers, 0)), batches_);
+      published_(windowBatches_, 0),
+      mostReaders_(std::min(static_cast<std::size_t>(std::max(readers, 0)), batches_)) {
+  if (mostReaders_ > 0) AddReader();
+}
+
+void TagPrefetch::AddReader() {
   try {
-    while (threads_.size() < wanted) threads_.emplace_back([this] { Reader(); });
+    threads_.emplace_back([this] { Reader(); });
   } catch (const std::system_error&) {
     // The system gives no more threads: the readers started do the work, and without any the
     // files are read at their turns.
+    mostReaders_ = threads_.size();
   }
 }
 
@@ -59,8 +64,13 @@ const PrefetchedTag* TagPrefetch::Take(std::size_t index) {
     released_ = batch;
     if (readersWaiting_ > 0 && freed == 1) room_.notify_one();
     if (readersWaiting_ > 0 && freed > 1) room_.notify_all();
+    const auto done = [&] { return published_[batch % windowBatches_] == batch + 1; };
+    // Having to wait means the readers fall behind, as they do on a cold disk, where each read
+    // waits for the device: one more reader then waits beside them. On warm files one reader
+    // keeps ahead, and more would only take processor time from this thread.
+    if (!done() && threads_.size() < mostReaders_) AddReader();
     waitingFor_ = batch + 1;
-    ready_.wait(lock, [&] { return published_[batch % windowBatches_] == batch + 1; });
+    ready_.wait(lock, done);
     waitingFor_ = 0;
     holding_ = batch + 1;
   }

@@ -47,9 +47,10 @@ class TagPrefetch {
   // frames must not make the window large.
   static constexpr std::size_t kMostBytesPerFile = 256 * 1024;
 
-  // Starts `readers` threads over the files `paths` of the directory `ops` holds open (each is
-  // opened by its name, relative to it); `ops` and `paths` must outlive the object. With no
-  // thread started, every Take answers nullptr.
+  // Reads the files `paths` of the directory `ops` holds open (each is opened by its name,
+  // relative to it) on at most `readers` threads: one at first, and one more each time the run's
+  // thread has to wait for them. `ops` and `paths` must outlive the object. With no thread
+  // started, every Take answers nullptr.
   TagPrefetch(const FileOps& ops, const std::vector<std::string>& paths, bool withId3v2,
               int readers);
   // Stops the readers after the file each has in hand, and waits for them.
@@ -72,6 +73,7 @@ class TagPrefetch {
     PrefetchedTag tag;
   };
 
+  void AddReader();
   void Reader();
   void ReadBatch(std::size_t batch);
   void ReadOne(std::size_t index, Slot& slot) const;
@@ -95,6 +97,7 @@ class TagPrefetch {
   std::atomic<bool> stop_ = false;
 
   std::size_t holding_ = 0;  // the run's thread: the batch it reads from, plus one
+  std::size_t mostReaders_;  // the run's thread: how many readers it may start
   std::vector<std::thread> threads_;
 };
 
