@@ -57,7 +57,14 @@ class Handle {
 struct Directory {
   Handle handle;
   std::string path;
+  // Which directory it is, set by OpenFolder: a folder closed and opened again by its name is
+  // the same one only when these match.
+  unsigned long long device = 0;
+  unsigned long long index = 0;
   bool IsOpen() const { return handle.IsOpen(); }
+  bool SameAs(const Directory& other) const {
+    return device == other.device && index == other.index;
+  }
 };
 
 // What tells a file from another put in its place, and from itself after a write. POSIX: the
@@ -123,6 +130,11 @@ std::error_code MakeFolder(const Directory& dir, const std::string& name);
 // Opens the folder `name` in `dir`, never through a link; not_a_directory (or too many links)
 // when the name is no real directory.
 std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out);
+
+// How many folders a run may hold open at once, leaving room for the files it reads. POSIX
+// first raises the process's limit of open files to the most it may have: a directory with
+// thousands of artists needs as many folders.
+std::size_t FolderHandleBudget();
 
 // Removes the folder `name` in `dir` if it is empty; a folder with anything in it stays.
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name);

@@ -393,9 +393,18 @@ std::error_code OpenFolder(const Directory& dir, const std::string& name, Direct
   Handle handle(HoldDirectory(path, FILE_FLAG_OPEN_REPARSE_POINT));
   if (!handle.IsOpen()) return LastError();
   if (!IsRealDirectory(handle.Native())) return std::make_error_code(std::errc::not_a_directory);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle.Native(), &info)) return LastError();
   out.handle = std::move(handle);
   out.path = dir.path + name + kPathSeparator;
+  out.device = info.dwVolumeSerialNumber;
+  out.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return {};
+}
+
+std::size_t FolderHandleBudget() {
+  // A process may hold millions of handles; the budget only keeps a run's use bounded.
+  return 1 << 16;
 }
 
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name) {

@@ -7,6 +7,8 @@
 // change nothing.
 #pragma once
 
+#include <algorithm>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -64,16 +66,31 @@ class FileOps {
   std::error_code folderError_;
 };
 
-// The real file system.
+// The real file system. At most `heldFolders` folders stay open at once: past that, the one
+// used longest ago is closed, and opened again by its name when it is next used, where it must
+// still be the same directory, or nothing is moved into it.
 class SystemFileOps : public FileOps {
  public:
+  explicit SystemFileOps(std::size_t heldFolders = platform::FolderHandleBudget())
+      : heldFolders_(std::max<std::size_t>(heldFolders, 1)) {}
+
   MakeDirResult MakeFolder(const std::string& name) override;
   bool UseFolder(const std::string& name) override;
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
   void RemoveFolderIfEmpty(const std::string& folder) override;
 
  private:
-  std::map<std::string, platform::Directory> folders_;
+  struct Folder {
+    platform::Directory directory;  // its identity stays when its handle is closed
+    std::list<std::string>::iterator recent;
+  };
+  // The folder open again if it was closed, and the most recently used.
+  std::error_code Reopen(const std::string& name, Folder& folder);
+  void Hold(const std::string& name, Folder& folder);
+
+  std::size_t heldFolders_;
+  std::map<std::string, Folder> folders_;
+  std::list<std::string> recent_;  // the open folders, the most recently used first
 };
 
 // Changes nothing, but answers as the real file system would after the changes it was asked
