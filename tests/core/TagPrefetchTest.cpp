@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -293,5 +294,33 @@ TEST_P(ReplacedAfterItsRead, IsReadAgainAtItsTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Pool, ReplacedAfterItsRead, testing::Values(2, kMaxJobs),
                          [](const auto& info) { return JobsName(info.param); });
+
+class PoolSize : public SortSandbox {};
+
+// One reader starts; more join only while the run's thread has to wait for them. Readers slowed
+// as by a cold disk are joined by others; readers that keep ahead of a slower run stay few.
+TEST_F(PoolSize, GrowsOnlyWhileTheRunWaits) {
+  for (int i = 0; i < 320; ++i) Mp3("Track " + std::to_string(i) + ".mp3", "Band");
+  const FileList order = ListingOrder();
+  HookedOps ops;
+  ASSERT_FALSE(ops.OpenDirectory(music.string()));
+  const auto readAll = [&](std::chrono::microseconds runPerFile) {
+    const ScopedHangLimit limit(kHangSeconds);
+    TagPrefetch pool(ops, order, false, kMaxJobs);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      EXPECT_NE(pool.Take(i), nullptr) << order[i];
+      std::this_thread::sleep_for(runPerFile);
+    }
+    return pool.Readers();
+  };
+  ops.onOpen = [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return open(out);
+  };
+  EXPECT_GT(readAll(std::chrono::microseconds(0)), 1) << "slow reads found no help";
+  ops.onOpen = nullptr;
+  EXPECT_LT(readAll(std::chrono::microseconds(300)), kMaxJobs / 2)
+      << "readers that kept ahead were joined by others";
+}
 
 }  // namespace
