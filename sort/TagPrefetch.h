@@ -41,7 +41,7 @@ class TagPrefetch {
   static constexpr std::size_t kBatch = 16;
   // The readers stay at most this many files ahead of the run's thread, which bounds the
   // memory the reads take (about 4.3 KB a file) however long the list.
-  static constexpr std::size_t kWindow = 1024;
+  static constexpr std::size_t kWindow = 512;
 
   // A file whose reads give more than this is read at its turn instead: a tag of many small
   // frames must not make the window large.
