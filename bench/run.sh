@@ -251,7 +251,9 @@ for size in $sizes; do
   rm -rf "$copy"
   cp -a "$work/corpus-v1" "$copy"
   start=$EPOCHREALTIME
-  script -q -e -c "$bin/ordalo-cli --yes --mode artist '$copy'" "$work/tty.txt" >/dev/null
+  # Status 3 tells of the corpus's collisions, which stay by design.
+  script -q -e -c "$bin/ordalo-cli --yes --mode artist '$copy'" "$work/tty.txt" >/dev/null ||
+    [ $? -eq 3 ]
   end=$EPOCHREALTIME
   draws=$(grep -o $'\r\\[' "$work/tty.txt" | wc -l)
   printf '%s\t%s\t0\tredraws\t%s\t%s\n' "$n" "$k" "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" "$draws" >>"$raw"
