@@ -50,6 +50,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# The floor holds a descriptor for each folder it makes: 30,000 folders need more than the usual
+# limit of open files. Raised as far as this user may, for every program alike.
+ulimit -n "$(cat /proc/sys/fs/nr_open)" 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+
 if ((!reportOnly)); then
   ensure_packages "${BUILD_PACKAGES[@]}" time procps
   configure_and_build "$build" >/dev/null
@@ -228,7 +232,7 @@ for size in $sizes; do
       ref=${reference[$label]:-}
       if [ -n "$ref" ] && ! cmp -s "$work/$label.digest" "$work/$ref.digest"; then
         echo "FAIL: $label left another tree than $ref (N=$n, run $run)"; failures=$((failures + 1))
-        diff "$work/$ref.digest" "$work/$label.digest" | head -5
+        diff "$work/$ref.digest" "$work/$label.digest" | head -5 || true
       fi
       # The window's bench reports its Start handler on its own, without the application's
       # start-up; that is the run the ratio is about.
