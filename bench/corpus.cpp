@@ -302,7 +302,10 @@ std::uint64_t Fnv1a(int fd) {
   return hash;
 }
 
-void Walk(const std::string& root, const std::string& relative, std::vector<std::string>& lines) {
+// Calls `each` with every regular file below `root` (which ends in "/"), opened for reading,
+// and its path relative to `root`.
+template <typename Each>
+void Walk(const std::string& root, const std::string& relative, const Each& each) {
   DIR* dir = ::opendir((root + relative).c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
@@ -312,14 +315,12 @@ void Walk(const std::string& root, const std::string& relative, std::vector<std:
     struct stat st {};
     if (::lstat((root + path).c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      Walk(root, path + "/", lines);
+      Walk(root, path + "/", each);
     } else if (S_ISREG(st.st_mode)) {
       const int fd = ::open((root + path).c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
-      char hash[17];
-      std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(fd)));
+      each(fd, path, st);
       ::close(fd);
-      lines.push_back(path + "\t" + std::to_string(st.st_size) + "\t" + hash);
     }
   }
   ::closedir(dir);
@@ -327,10 +328,24 @@ void Walk(const std::string& root, const std::string& relative, std::vector<std:
 
 int Digest(const std::string& root) {
   std::vector<std::string> lines;
-  Walk(root + "/", "", lines);
+  Walk(root + "/", "", [&](int fd, const std::string& path, const struct stat& st) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(fd)));
+    lines.push_back(path + "\t" + std::to_string(st.st_size) + "\t" + hash);
+  });
   std::sort(lines.begin(), lines.end());
   for (const auto& line : lines) std::printf("%s\n", line.c_str());
   return 0;
+}
+
+// Drops every file's pages from the page cache (written out first by the caller's sync), so
+// that the next run reads each file's bytes from the device: a data-cold run.
+int Evict(const std::string& root) {
+  int failed = 0;
+  Walk(root + "/", "", [&](int fd, const std::string&, const struct stat&) {
+    if (::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) ++failed;
+  });
+  return failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -342,7 +357,9 @@ int main(int argc, char** argv) {
     return Make(std::stoull(args[1]), std::stoul(args[2]), std::stoul(args[3]), args[4], id3v2);
   }
   if (args.size() == 2 && args[0] == "digest") return Digest(args[1]);
+  if (args.size() == 2 && args[0] == "evict") return Evict(args[1]);
   std::fprintf(stderr,
-               "usage: bench_corpus make SEED N K DIR [--id3v2] | bench_corpus digest DIR\n");
+               "usage: bench_corpus make SEED N K DIR [--id3v2] | bench_corpus digest DIR |"
+               " bench_corpus evict DIR\n");
   return 2;
 }

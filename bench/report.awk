@@ -45,6 +45,7 @@ END {
   pair["window-artist"] = "cli-artist"; pair["exiftool-artist"] = "cli-artist"
   pair["floor-paths-artist"] = "floor-artist"
   pair["baseline-artist"] = "floor-artist"; pair["cli-artist-v2"] = "floor-artist-v2"
+  pair["cli-artist-j1"] = "floor-artist"
   out = docs_table
   print "| N | K | program | wall time | per file | processor time | peak memory | wall ratio | processor ratio |" > out
   print "|---:|---:|---|---:|---:|---:|---:|---|---|" > out
@@ -60,10 +61,13 @@ END {
       midCpu[n, label] = median(cpus[n, label])
       if ((n, label) in startup)
         notes = notes sprintf("The %s row at %d files times the Start handler only; the process's start-up before it (Qt, the window, its first paint) took %.3f s more (median).\n", label, n, median(startup[n, label]))
-      if (label in pair && (n, pair[label]) in seenLabel) {
-        ratio[n, label] = pairedRatio(seconds, n, label, pair[label])
-        ratioText = sprintf("%.2f × %s", ratio[n, label], pair[label])
-        cpuRatio[n, label] = pairedRatio(processor, n, label, pair[label])
+      # A cold row ("cli-artist@data") pairs with the same kind of row of its partner.
+      base = label; sub(/@.*/, "", base); other = ""
+      if (base in pair) other = pair[base] substr(label, length(base) + 1)
+      if (other != "" && (n, other) in seenLabel) {
+        ratio[n, label] = pairedRatio(seconds, n, label, other)
+        ratioText = sprintf("%.2f × %s", ratio[n, label], other)
+        cpuRatio[n, label] = pairedRatio(processor, n, label, other)
         cpuRatioText = sprintf("%.2f ×", cpuRatio[n, label])
       }
       printf "| %d | %d | %s | %.3f s | %.1f µs | %.2f s | %.1f MiB | %s | %s |\n", n, artists[n], label, wall,
@@ -76,9 +80,20 @@ END {
   print "" > out
   for (s = 1; s <= sizeCount; s++) {
     n = sizes[s]
-    if ((n, "cli-artist") in ratio)
-      printf "- ordalo-cli artist mode at %d files: %.2f × the floor's wall time (at most 1.3): %s; processor time %.2f ×\n", n,
-        ratio[n, "cli-artist"], (n == 20000 || n == 100000) ? verdict(ratio[n, "cli-artist"] <= 1.3) : "no target at this size", cpuRatio[n, "cli-artist"] > out
+    # Warm at 20,000, 100,000 and 300,000 files; data-cold and fully cold at 20,000 and 100,000.
+    split("|@data|@full", kinds, "|"); split("0.9 0.35 0.5", limits, " ")
+    split("warm|data-cold|fully cold", kindNames, "|")
+    for (c = 1; c <= 3; c++) {
+      label = "cli-artist" kinds[c]
+      if (!((n, label) in ratio)) continue
+      measured = (n == 20000 || n == 100000 || (c == 1 && n == 300000))
+      printf "- ordalo-cli artist mode at %d files, %s: %.2f × the floor's wall time (at most %s): %s; processor time %.2f ×", n,
+        kindNames[c], ratio[n, label], limits[c], measured ? verdict(ratio[n, label] <= limits[c]) : "no target at this size",
+        cpuRatio[n, label] > out
+      if ((n, "cli-artist-j1" kinds[c]) in ratio)
+        printf "; with --jobs 1 %.2f × (processor time %.2f ×)", ratio[n, "cli-artist-j1" kinds[c]], cpuRatio[n, "cli-artist-j1" kinds[c]] > out
+      print "" > out
+    }
     if ((n, "baseline-artist") in seenLabel) {
       r = pairedRatio(seconds, n, "cli-artist", "baseline-artist")
       printf "- ordalo-cli artist mode at %d files: %.2f × the baseline build's wall time (at most 1.1): %s; processor time %.2f ×\n", n,
@@ -90,11 +105,12 @@ END {
         r, verdict(r <= 2), pairedRatio(processor, n, "cli-artist-v2", "cli-artist") > out
     }
     if ((n, "window-artist") in ratio)
-      printf "- the window's run at %d files: %.2f × ordalo-cli's wall time (at most 1.25): %s; processor time %.2f ×\n", n,
-        ratio[n, "window-artist"], verdict(ratio[n, "window-artist"] <= 1.25), cpuRatio[n, "window-artist"] > out
-    if ((n, "cli-artist") in peak && n >= 100000)
-      printf "- peak memory of ordalo-cli at %d files: %.1f MiB (at most 32): %s\n", n,
-        peak[n, "cli-artist"], verdict(peak[n, "cli-artist"] <= 32) > out
+      printf "- the window's run at %d files: %.2f × ordalo-cli's wall time (at most 1.1): %s; processor time %.2f ×\n", n,
+        ratio[n, "window-artist"], verdict(ratio[n, "window-artist"] <= 1.1), cpuRatio[n, "window-artist"] > out
+    if ((n, "cli-artist") in peak && (n, "floor-artist") in peak && n >= 300000)
+      printf "- peak memory of ordalo-cli at %d files: %.1f MiB, %.2f × the floor's (at most 1.25): %s\n", n,
+        peak[n, "cli-artist"], peak[n, "cli-artist"] / peak[n, "floor-artist"],
+        verdict(peak[n, "cli-artist"] <= 1.25 * peak[n, "floor-artist"]) > out
     if (n in redraws)
       printf "- progress bar at %d files: %d redraws in %.2f s (at most 10 a second, plus the first and the last): %s\n",
         n, redraws[n], redrawSeconds[n], verdict(redraws[n] <= 2 + 10 * redrawSeconds[n]) > out
@@ -122,7 +138,7 @@ function plot(    width, height, left, bottom, maxN, maxT, s, l, n, x, y, points
   }
   if (maxN == 0 || maxT == 0) return
   maxT = maxT * 1.1
-  split("#1f77b4 #d62728 #2ca02c #ff7f0e #9467bd #8c564b", colours, " ")
+  split("#1f77b4 #d62728 #2ca02c #ff7f0e #9467bd #8c564b #e377c2 #7f7f7f #bcbd22 #17becf", colours, " ")
   printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" font-size=\"12\">\n", width, height > svg
   printf "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n" > svg
   printf "<text x=\"%d\" y=\"20\" font-size=\"14\">Wall time against the number of files (median)</text>\n", left > svg
@@ -147,10 +163,10 @@ function plot(    width, height, left, bottom, maxN, maxT, s, l, n, x, y, points
       if (!((n, label) in mid)) continue
       x = left + n / maxN * (width - 160 - left); y = height - bottom - mid[n, label] / maxT * (height - bottom - 35)
       points = points sprintf("%.1f,%.1f ", x, y)
-      printf "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"/>\n", x, y, colours[(i - 1) % 6 + 1] > svg
+      printf "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"/>\n", x, y, colours[(i - 1) % 10 + 1] > svg
     }
-    printf "<polyline points=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\"/>\n", points, colours[(i - 1) % 6 + 1] > svg
-    printf "<text x=\"%d\" y=\"%d\" fill=\"%s\">%s</text>\n", width - 150, 50 + 18 * i, colours[(i - 1) % 6 + 1], label > svg
+    printf "<polyline points=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\"/>\n", points, colours[(i - 1) % 10 + 1] > svg
+    printf "<text x=\"%d\" y=\"%d\" fill=\"%s\">%s</text>\n", width - 150, 50 + 18 * i, colours[(i - 1) % 10 + 1], label > svg
   }
   print "</svg>" > svg
   close(svg)

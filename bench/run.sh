@@ -4,13 +4,20 @@
 # left the same tree as the floor and lost nothing, and prints medians and ratios.
 #
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
-#                     [--report-only] [--id3v2] [--baseline BUILD]
+#                     [--report-only] [--id3v2] [--baseline BUILD] [--cold data|full]
+#                     [--only "LABEL ..."] [--keep]
 #
 # --docs writes the table and the plot into docs/performance.md; --report-only makes the
 # report again from the last run's bench/results/ without timing anything. --id3v2 times the
 # artist mode on a second corpus tagged as today's taggers do (ID3v2 tags, some with covers);
 # --baseline times BUILD/bin/ordalo-cli, another build, beside this one. The corpus and its
 # copies live under --data (default $TMPDIR or /tmp) and are removed at the end.
+# --cold data drops every file's pages from the page cache before each timed run (posix_fadvise
+# DONTNEED, after a sync); --cold full puts each copy on an ext4 image of its own on a loop
+# device (direct I/O, so the image's own file is not cached either) and unmounts and mounts it
+# before each run (needs root). Cold rows carry "@data" or "@full" after their label. --only
+# times the labels named; --keep adds this run's rows to the last ones instead of replacing
+# them, so that warm and cold runs end up in one table and one plot.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 
@@ -22,6 +29,9 @@ docs=0
 reportOnly=0
 id3v2=0
 baseline=""
+cold=""
+only=""
+keep=0
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -33,9 +43,16 @@ while [ $# -gt 0 ]; do
     --report-only) reportOnly=1; shift ;;
     --id3v2) id3v2=1; shift ;;
     --baseline) baseline=$2; shift 2 ;;
-    *) sed -n 6,14p "$0" >&2; exit 2 ;;
+    --cold) cold=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) sed -n 6,21p "$0" >&2; exit 2 ;;
   esac
 done
+
+# The floor holds a descriptor for each folder it makes: 30,000 folders need more than the usual
+# limit of open files. Raised as far as this user may, for every program alike.
+ulimit -n "$(cat /proc/sys/fs/nr_open)" 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
 if ((!reportOnly)); then
   ensure_packages "${BUILD_PACKAGES[@]}" time procps
@@ -45,7 +62,7 @@ bin=$build/bin
 results=$ROOT/bench/results
 mkdir -p "$results" "$data"
 work=$(mktemp -d "$data/run-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap cleanup EXIT
 
 # Each program is one label and the command that sorts the directory given after it.
 labels=(floor-artist cli-artist floor-filename cli-filename)
@@ -58,6 +75,10 @@ declare -A command=(
 # Which floor run a program must match file for file; peers only must lose nothing.
 declare -A reference=([floor-artist]=floor-artist [cli-artist]=floor-artist
   [floor-filename]=floor-filename [cli-filename]=floor-filename)
+# ordalo-cli reading each tag at its file's turn, without readers ahead.
+labels+=(cli-artist-j1)
+command[cli-artist-j1]="$bin/ordalo-cli --yes --mode artist --jobs 1"
+reference[cli-artist-j1]=floor-artist
 # The floor as it was before it held its directory open: names by relative paths.
 labels+=(floor-paths-artist)
 command[floor-paths-artist]="$bin/bench_floor --mode artist --paths"
@@ -96,6 +117,46 @@ if command -v exiftool >/dev/null; then
   once[exiftool-artist]=1
 fi
 
+if [ -n "$only" ]; then
+  wanted=()
+  for label in "${labels[@]}"; do
+    if [[ " $only " == *" $label "* ]]; then wanted+=("$label"); fi
+  done
+  labels=("${wanted[@]}")
+fi
+case $cold in
+  "") suffix="" ;;
+  data) suffix=@data ;;
+  full) suffix=@full ;;
+  *) echo "--cold takes data or full" >&2; exit 2 ;;
+esac
+
+# For fully cold runs the copies live on an ext4 image on a loop device of their own.
+image=""
+loop=""
+mnt=""
+cleanup() {
+  if [ -n "$mnt" ]; then umount "$mnt" 2>/dev/null || true; fi
+  if [ -n "$loop" ]; then losetup -d "$loop" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+# Makes the image for N files: about 12 KB a file and room for the folders.
+make_image() {
+  image=$work/cold.img
+  mnt=$work/mnt
+  truncate -s $((256 + $1 * 12 / 1024))M "$image"
+  mkfs.ext4 -q -N $(($1 * 2 + 100000)) "$image"
+  loop=$(losetup --direct-io=on -f --show "$image")
+  mkdir -p "$mnt"
+  mount "$loop" "$mnt"
+}
+remove_image() {
+  umount "$mnt"
+  losetup -d "$loop"
+  loop=""
+  rm -f "$image"
+}
+
 machine() {
   echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
   echo "- memory: $(free -g | awk '/^Mem:/ {print $2}') GiB; kernel $(uname -r)"
@@ -103,6 +164,10 @@ machine() {
   echo "- build: $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), RelWithDebInfo (-O2 -g)"
   if [ -n "$baseline" ]; then echo "- baseline-artist: $baseline/bin/ordalo-cli"; fi
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); $runs runs per size; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  case $cold in
+    data) echo "- data-cold: every file's pages dropped (sync, posix_fadvise DONTNEED) before each run" ;;
+    full) echo "- fully cold: the copy on ext4 in an image on a loop device (direct I/O), unmounted and mounted before each run" ;;
+  esac
 }
 
 # Every file of the corpus, once, with its bytes, wherever it lies now.
@@ -111,8 +176,8 @@ names_of() { awk -F'\t' '{ n = $1; sub(/.*\//, "", n); print n "\t" $2 "\t" $3 }
 raw=$results/raw.tsv
 failures=0
 if ((!reportOnly)); then
-machine >"$results/machine.md"
-: >"$raw"
+if ((keep)); then machine >>"$results/machine.md"; else machine >"$results/machine.md"; fi
+if ((!keep)); then : >"$raw"; fi
 for size in $sizes; do
   n=${size%%:*}
   k=${size##*:}
@@ -122,6 +187,11 @@ for size in $sizes; do
     "$bin/bench_corpus" digest "$work/corpus-$corpus" >"$work/master-$corpus.digest"
     names_of "$work/master-$corpus.digest" >"$work/master-$corpus.names"
   done
+  copy=$work/copy
+  if [ "$cold" = full ]; then
+    make_image "$n"
+    copy=$mnt/copy
+  fi
   for ((run = 1; run <= runs; run++)); do
     order=("${labels[@]}")
     # Every other run takes the programs the other way round, so that drift in the machine's
@@ -134,14 +204,23 @@ for size in $sizes; do
       # A peer takes minutes for 100,000 files; it is timed on the smaller sizes only.
       if [ -n "${once[$label]:-}" ] && ((run > 1 || n > 20000)); then continue; fi
       corpus=${corpusOf[$label]:-v1}
-      copy=$work/copy
       rm -rf "$copy"
       cp -a "$work/corpus-$corpus" "$copy"
       sync
+      case $cold in
+        data) "$bin/bench_corpus" evict "$copy" ;;
+        full) umount "$mnt" && mount "$loop" "$mnt" ;;
+      esac
       start=$EPOCHREALTIME
+      # The corpus holds files whose folder already has one of the same name: ordalo-cli says
+      # so with status 3, which is a finished run here.
+      status=0
       # shellcheck disable=SC2086
-      if ! /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$copy" >"$work/out.txt" 2>&1; then
-        echo "FAIL: $label exited non-zero:"; cat "$work/out.txt"; failures=$((failures + 1))
+      /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$copy" >"$work/out.txt" 2>&1 ||
+        status=$?
+      if [ "$status" -ne 0 ] && ! { [ "$status" -eq 3 ] && [[ $label == cli-* || $label == baseline-* ]]; }; then
+        echo "FAIL: $label exited with status $status:"; tail -n 20 "$work/out.txt"
+        failures=$((failures + 1))
       fi
       end=$EPOCHREALTIME
       seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
@@ -153,7 +232,7 @@ for size in $sizes; do
       ref=${reference[$label]:-}
       if [ -n "$ref" ] && ! cmp -s "$work/$label.digest" "$work/$ref.digest"; then
         echo "FAIL: $label left another tree than $ref (N=$n, run $run)"; failures=$((failures + 1))
-        diff "$work/$ref.digest" "$work/$label.digest" | head -5
+        diff "$work/$ref.digest" "$work/$label.digest" | head -5 || true
       fi
       # The window's bench reports its Start handler on its own, without the application's
       # start-up; that is the run the ratio is about.
@@ -162,21 +241,27 @@ for size in $sizes; do
       # Processor time (user + system) stands up better to other load on the machine than
       # wall time does; both are kept.
       cpu=$(awk -F': ' '/User time|System time/ { sum += $2 } END { printf "%.2f", sum }' "$work/time.txt")
-      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label" "$seconds" "$kib" \
+      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label$suffix" "$seconds" "$kib" \
         "$inner" "$cpu" "$innerCpu" >>"$raw"
       printf '  run %d %-16s %8.3f s wall %7.2f s processor %7.1f MiB\n' "$run" "$label" \
         "${inner:-$seconds}" "${innerCpu:-$cpu}" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')"
     done
   done
+  if [ "$cold" = full ]; then remove_image; fi
+  copy=$work/copy
   # The terminal's progress bar, counted on a pseudo-terminal: one draw per 100 ms at most,
-  # plus the first and the last.
+  # plus the first and the last. Timed warm only.
+  if [ -z "$cold" ] && [[ " ${labels[*]} " == *" cli-artist "* ]]; then
   rm -rf "$copy"
   cp -a "$work/corpus-v1" "$copy"
   start=$EPOCHREALTIME
-  script -q -e -c "$bin/ordalo-cli --yes --mode artist '$copy'" "$work/tty.txt" >/dev/null
+  # Status 3 tells of the corpus's collisions, which stay by design.
+  script -q -e -c "$bin/ordalo-cli --yes --mode artist '$copy'" "$work/tty.txt" >/dev/null ||
+    [ $? -eq 3 ]
   end=$EPOCHREALTIME
   draws=$(grep -o $'\r\\[' "$work/tty.txt" | wc -l)
   printf '%s\t%s\t0\tredraws\t%s\t%s\n' "$n" "$k" "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" "$draws" >>"$raw"
+  fi
   rm -rf "$copy" "$work"/corpus-*
 done
 fi

@@ -208,7 +208,7 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
         {}, 2);
   }
   tag.SetReadsId3v2(!options.id3v1Only);
-  const RunResult result = RunSort(frontEnd, ops, tag);
+  const RunResult result = RunSort(frontEnd, ops, tag, options.jobs);
   int status = 0;
   switch (result.end) {
     case RunEnd::Stopped:

@@ -5,8 +5,8 @@ namespace ordalo {
 
 const char* const kUsage =
     "Aufruf: ordalo-cli [--mode filename|artist|album|albumartist] [--id3v1-only]\n"
-    "                  [--no-capitalize] [--yes] [--dry-run] [-v|-q] [--json]\n"
-    "                  VERZEICHNIS\n"
+    "                  [--jobs N] [--no-capitalize] [--yes] [--dry-run] [-v|-q]\n"
+    "                  [--json] VERZEICHNIS\n"
     "\n"
     "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
     "\n"
@@ -16,6 +16,9 @@ const char* const kUsage =
     "  --mode albumartist  Ordner nach dem Album-Interpreten im ID3v2-Tag, sonst wie artist\n"
     "  --id3v1-only        nur den ID3v1-Tag am Dateiende lesen; sonst zählt zuerst der\n"
     "                      ID3v2-Tag am Dateianfang\n"
+    "  --jobs N            Tags mit bis zu N Threads im Voraus lesen (1 bis 16); 1 liest\n"
+    "                      jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
+    "                      Anzahl der Dateien)\n"
     "  --no-capitalize     Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
     "  --yes               beide Rückfragen mit \"Ja\" beantworten\n"
     "  --dry-run           nichts ändern, nur zeigen, wohin jede Datei käme\n"
@@ -93,6 +96,16 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
         options.mode = *mode;
       else
         wrong("unbekannter Modus \"" + value + "\": filename, artist, album oder albumartist");
+    } else if (!optionsEnded && (arg == "--jobs" || arg.starts_with("--jobs="))) {
+      const std::string value =
+          arg == "--jobs" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(7);
+      const bool digits = !value.empty() && value.size() <= 2 &&
+                          value.find_first_not_of("0123456789") == std::string::npos;
+      const int jobs = digits ? std::stoi(value) : 0;
+      if (jobs >= 1 && jobs <= kMaxJobs)
+        options.jobs = jobs;
+      else
+        wrong("--jobs braucht eine Zahl von 1 bis " + std::to_string(kMaxJobs));
     } else if (!optionsEnded && arg == "--id3v1-only") {
       options.id3v1Only = true;
     } else if (!optionsEnded && arg == "--no-capitalize") {

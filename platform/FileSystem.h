@@ -57,13 +57,34 @@ class Handle {
 struct Directory {
   Handle handle;
   std::string path;
+  // Which directory it is, set by OpenFolder: a folder closed and opened again by its name is
+  // the same one only when these match.
+  unsigned long long device = 0;
+  unsigned long long index = 0;
   bool IsOpen() const { return handle.IsOpen(); }
+  bool SameAs(const Directory& other) const {
+    return device == other.device && index == other.index;
+  }
 };
 
-// A file opened for reading, with its size as it was when opened.
+// What tells a file from another put in its place, and from itself after a write. POSIX: the
+// device and file number, the size, the times of the last write and of the last change of its
+// status. Windows tells a file's number only through an open handle, so there both sides leave
+// it 0 and the times are the last write and the creation.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long index = 0;
+  long long size = -1;
+  long long written = 0;
+  long long changed = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// A file opened for reading, with its size and identity as they were when opened.
 struct ReadFile {
   Handle handle;
   long long size = 0;
+  FileIdentity identity;
   bool IsOpen() const { return handle.IsOpen(); }
 };
 
@@ -96,7 +117,8 @@ using ListCallback = std::function<void(std::string_view name, EntryKind kind, b
 std::error_code ListDirectory(const Directory& dir, const ListCallback& each);
 
 // What `name` in `dir` is now, without following a link except to tell what it points to.
-EntryKind LookAt(const Directory& dir, const std::string& name);
+// With `identity`, a file's (or a link's target's) identity too, from the same look.
+EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* identity = nullptr);
 
 // True when `name` in `dir` is a symbolic link whose target is written relative to where the
 // link lies: moved into a folder, such a link would point elsewhere.
@@ -108,6 +130,11 @@ std::error_code MakeFolder(const Directory& dir, const std::string& name);
 // Opens the folder `name` in `dir`, never through a link; not_a_directory (or too many links)
 // when the name is no real directory.
 std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out);
+
+// How many folders a run may hold open at once, leaving room for the files it reads. POSIX
+// first raises the process's limit of open files to the most it may have: a directory with
+// thousands of artists needs as many folders.
+std::size_t FolderHandleBudget();
 
 // Removes the folder `name` in `dir` if it is empty; a folder with anything in it stays.
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name);

@@ -4,9 +4,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -40,6 +42,15 @@ EntryKind KindOf(mode_t mode) {
   return EntryKind::Other;
 }
 
+long long Nanoseconds(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
 bool SameFile(const Directory& a, const Directory& b, const std::string& name) {
   struct stat sa {
   }, sb{};
@@ -64,6 +75,7 @@ std::error_code OpenRegular(int fd, ReadFile& out) {
   if (!S_ISREG(st.st_mode)) return Missing();
   out.handle = std::move(handle);
   out.size = static_cast<long long>(st.st_size);
+  out.identity = IdentityOf(st);
   return {};
 }
 
@@ -146,15 +158,18 @@ std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
   }
 }
 
-EntryKind LookAt(const Directory& dir, const std::string& name) {
+EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* identity) {
   struct stat st {};
   if (::fstatat(Fd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
-  if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
+  EntryKind kind = KindOf(st.st_mode);
   // Only a link pays for a second look, at what it points to.
-  return ::fstatat(Fd(dir), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)
-             ? EntryKind::LinkToFile
-             : EntryKind::Other;
+  if (S_ISLNK(st.st_mode))
+    kind = ::fstatat(Fd(dir), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)
+               ? EntryKind::LinkToFile
+               : EntryKind::Other;
+  if (identity) *identity = IdentityOf(st);
+  return kind;
 }
 
 bool IsRelativeLink(const Directory& dir, const std::string& name) {
@@ -172,8 +187,29 @@ std::error_code OpenFolder(const Directory& dir, const std::string& name, Direct
   // O_PATH: enough to name entries relative to the folder, and it needs no read right on it.
   const int fd = ::openat(Fd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return LastError();
-  out.handle = Handle(fd);
+  Handle handle(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return LastError();
+  out.handle = std::move(handle);
+  out.device = static_cast<unsigned long long>(st.st_dev);
+  out.index = static_cast<unsigned long long>(st.st_ino);
   return {};
+}
+
+std::size_t FolderHandleBudget() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  // What the process may open, less room for the readers' files, the streams and the
+  // libraries' own (half of a small limit).
+  constexpr rlim_t kMost = 1 << 20;
+  constexpr rlim_t kRoom = 256;
+  const rlim_t open = limit.rlim_cur == RLIM_INFINITY ? kMost : std::min(limit.rlim_cur, kMost);
+  return static_cast<std::size_t>(open > 2 * kRoom ? open - kRoom : std::max<rlim_t>(open / 2, 16));
 }
 
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name) {

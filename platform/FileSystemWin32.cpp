@@ -154,6 +154,23 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
          x.nFileIndexLow == y.nFileIndexLow;
 }
 
+long long Ticks(const FILETIME& time) {
+  return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                time.dwLowDateTime);
+}
+
+// A path's look tells no file number, so neither side of a comparison takes it (see
+// FileIdentity).
+FileIdentity IdentityOf(DWORD sizeHigh, DWORD sizeLow, const FILETIME& written,
+                        const FILETIME& created) {
+  FileIdentity identity;
+  identity.size =
+      static_cast<long long>((static_cast<unsigned long long>(sizeHigh) << 32) | sizeLow);
+  identity.written = Ticks(written);
+  identity.changed = Ticks(created);
+  return identity;
+}
+
 // What an open that failed means for a reader: a name that is gone, or a directory (which
 // Windows refuses to open as a file), is no file to read.
 std::error_code OpenFailure(const std::wstring& path) {
@@ -189,10 +206,12 @@ std::error_code OpenFile(const std::wstring& path, bool followLink, ReadFile& ou
     file = Handle(OpenToRead(path, true));
     if (!file.IsOpen()) return OpenFailure(path);
   }
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.Native(), &size)) return LastError();
+  BY_HANDLE_FILE_INFORMATION opened{};
+  if (!::GetFileInformationByHandle(file.Native(), &opened)) return LastError();
   out.handle = std::move(file);
-  out.size = size.QuadPart;
+  out.identity = IdentityOf(opened.nFileSizeHigh, opened.nFileSizeLow, opened.ftLastWriteTime,
+                            opened.ftCreationTime);
+  out.size = out.identity.size;
   return {};
 }
 
@@ -313,19 +332,24 @@ std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
   return ::GetLastError() == ERROR_NO_MORE_FILES ? std::error_code() : LastError();
 }
 
-EntryKind LookAt(const Directory& dir, const std::string& name) {
+EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* identity) {
   std::wstring path;
   if (!Inside(dir, name, path)) return EntryKind::Missing;
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                    error == ERROR_INVALID_NAME
                ? EntryKind::Missing
                : EntryKind::Other;
   }
-  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLink(path))
+  const DWORD attributes = data.dwFileAttributes;
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLink(path)) {
+    if (identity)
+      *identity = IdentityOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime,
+                             data.ftCreationTime);
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Directory : EntryKind::File;
+  }
   // Only a link pays for a second look, at what it points to.
   const Handle target(OpenEntry(path, FILE_READ_ATTRIBUTES, kShareAll, 0));
   BY_HANDLE_FILE_INFORMATION info{};
@@ -333,6 +357,9 @@ EntryKind LookAt(const Directory& dir, const std::string& name) {
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
       ::GetFileType(target.Native()) != FILE_TYPE_DISK)
     return EntryKind::Other;
+  if (identity)
+    *identity = IdentityOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime,
+                           info.ftCreationTime);
   return EntryKind::LinkToFile;
 }
 
@@ -366,9 +393,18 @@ std::error_code OpenFolder(const Directory& dir, const std::string& name, Direct
   Handle handle(HoldDirectory(path, FILE_FLAG_OPEN_REPARSE_POINT));
   if (!handle.IsOpen()) return LastError();
   if (!IsRealDirectory(handle.Native())) return std::make_error_code(std::errc::not_a_directory);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle.Native(), &info)) return LastError();
   out.handle = std::move(handle);
   out.path = dir.path + name + kPathSeparator;
+  out.device = info.dwVolumeSerialNumber;
+  out.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return {};
+}
+
+std::size_t FolderHandleBudget() {
+  // A process may hold millions of handles; the budget only keeps a run's use bounded.
+  return 1 << 16;
 }
 
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name) {

@@ -15,8 +15,8 @@ std::error_code FileOps::List(const platform::ListCallback& each) const {
   return platform::ListDirectory(directory_, each);
 }
 
-EntryKind FileOps::LookAt(const std::string& name) const {
-  return platform::LookAt(directory_, name);
+EntryKind FileOps::LookAt(const std::string& name, platform::FileIdentity* identity) const {
+  return platform::LookAt(directory_, name, identity);
 }
 
 bool FileOps::IsRelativeLink(const std::string& name) const {
@@ -42,29 +42,57 @@ MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
 
 bool SystemFileOps::UseFolder(const std::string& name) {
   if (folders_.contains(name)) return true;
-  platform::Directory folder;
-  if (const auto error = platform::OpenFolder(Directory(), name, folder))
+  Folder folder;
+  if (const auto error = platform::OpenFolder(Directory(), name, folder.directory))
     return FolderFailed(error);
-  folders_.emplace(name, std::move(folder));
+  Hold(name, folders_.emplace(name, std::move(folder)).first->second);
   return true;
+}
+
+void SystemFileOps::Hold(const std::string& name, Folder& folder) {
+  recent_.push_front(name);
+  folder.recent = recent_.begin();
+  if (recent_.size() <= heldFolders_) return;
+  folders_.at(recent_.back()).directory.handle = platform::Handle();
+  recent_.pop_back();
+}
+
+std::error_code SystemFileOps::Reopen(const std::string& name, Folder& folder) {
+  if (folder.directory.IsOpen()) {
+    recent_.splice(recent_.begin(), recent_, folder.recent);
+    return {};
+  }
+  platform::Directory again;
+  if (const auto error = platform::OpenFolder(Directory(), name, again)) return error;
+  // Another directory under the folder's name is not the folder the run decided on; the name
+  // the run made or found is gone.
+  if (!again.SameAs(folder.directory))
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  folder.directory = std::move(again);
+  Hold(name, folder);
+  return {};
 }
 
 std::error_code SystemFileOps::MoveIntoFolder(const std::string& fileName,
                                               const std::string& folder) {
   const auto it = folders_.find(folder);
   if (it == folders_.end()) return std::make_error_code(std::errc::not_a_directory);
-  return platform::MoveNoReplace(Directory(), fileName, it->second);
+  if (const auto error = Reopen(folder, it->second)) return error;
+  return platform::MoveNoReplace(Directory(), fileName, it->second.directory);
 }
 
 void SystemFileOps::RemoveFolderIfEmpty(const std::string& folder) {
-  folders_.erase(folder);
+  if (const auto it = folders_.find(folder); it != folders_.end()) {
+    if (it->second.directory.IsOpen()) recent_.erase(it->second.recent);
+    folders_.erase(it);
+  }
   platform::RemoveEmptyFolder(Directory(), folder);
 }
 
-EntryKind DryRunFileOps::LookAt(const std::string& name) const {
+EntryKind DryRunFileOps::LookAt(const std::string& name, platform::FileIdentity* identity) const {
   if (movedAway_.contains(name)) return EntryKind::Missing;
   if (made_.contains(name)) return EntryKind::Directory;
-  return FileOps::LookAt(name);
+  return FileOps::LookAt(name, identity);
 }
 
 MakeDirResult DryRunFileOps::MakeFolder(const std::string& name) {

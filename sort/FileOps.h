@@ -7,6 +7,8 @@
 // change nothing.
 #pragma once
 
+#include <algorithm>
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -27,13 +29,15 @@ class FileOps {
   std::error_code OpenDirectory(const std::string& path);
   // Every entry directly in the directory, in the order the file system gives them.
   std::error_code List(const platform::ListCallback& each) const;
-  // What a name in the directory is at this moment.
-  virtual platform::EntryKind LookAt(const std::string& name) const;
+  // What a name in the directory is at this moment; with `identity`, which file it is.
+  virtual platform::EntryKind LookAt(const std::string& name,
+                                     platform::FileIdentity* identity = nullptr) const;
   // True when the name is a link written relative to the directory.
   bool IsRelativeLink(const std::string& name) const;
   // Opens a file of the directory for reading its tag; a link is followed only when asked.
-  std::error_code OpenForReading(const std::string& name, bool followLink,
-                                 platform::ReadFile& out) const;
+  // Called by the threads that read tags ahead of the run too, at the same time as the rest.
+  virtual std::error_code OpenForReading(const std::string& name, bool followLink,
+                                         platform::ReadFile& out) const;
 
   // Makes a folder in the directory and holds it open (never through a link). An existing
   // real directory is no failure: it is held open just the same.
@@ -62,23 +66,39 @@ class FileOps {
   std::error_code folderError_;
 };
 
-// The real file system.
+// The real file system. At most `heldFolders` folders stay open at once: past that, the one
+// used longest ago is closed, and opened again by its name when it is next used, where it must
+// still be the same directory, or nothing is moved into it.
 class SystemFileOps : public FileOps {
  public:
+  explicit SystemFileOps(std::size_t heldFolders = platform::FolderHandleBudget())
+      : heldFolders_(std::max<std::size_t>(heldFolders, 1)) {}
+
   MakeDirResult MakeFolder(const std::string& name) override;
   bool UseFolder(const std::string& name) override;
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
   void RemoveFolderIfEmpty(const std::string& folder) override;
 
  private:
-  std::map<std::string, platform::Directory> folders_;
+  struct Folder {
+    platform::Directory directory;  // its identity stays when its handle is closed
+    std::list<std::string>::iterator recent;
+  };
+  // The folder open again if it was closed, and the most recently used.
+  std::error_code Reopen(const std::string& name, Folder& folder);
+  void Hold(const std::string& name, Folder& folder);
+
+  std::size_t heldFolders_;
+  std::map<std::string, Folder> folders_;
+  std::list<std::string> recent_;  // the open folders, the most recently used first
 };
 
 // Changes nothing, but answers as the real file system would after the changes it was asked
 // for, so that a dry run predicts collisions exactly.
 class DryRunFileOps : public FileOps {
  public:
-  platform::EntryKind LookAt(const std::string& name) const override;
+  platform::EntryKind LookAt(const std::string& name,
+                             platform::FileIdentity* identity = nullptr) const override;
   MakeDirResult MakeFolder(const std::string& name) override;
   bool UseFolder(const std::string& name) override;
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;

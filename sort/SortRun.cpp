@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "SortRun.h"
 
+#include <optional>
+
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
+#include "TagPrefetch.h"
 
 namespace ordalo {
 
@@ -65,13 +68,29 @@ class UnusedFolderGuard {
   FileOps& ops_;
 };
 
+// Where the reads made ahead for the file in hand are, when the pass has readers.
+struct ReadAhead {
+  TagPrefetch* readers = nullptr;
+  std::size_t index = 0;  // the file's place in the list
+};
+
+// The reads made ahead answer the file's tag read only when they were made from the file that
+// lies there at its turn, and as the component reads: otherwise it reads the file itself.
+void AnswerFromReadAhead(const ReadAhead& ahead, const platform::FileIdentity& identity,
+                         TMP3Tag& tag) {
+  const PrefetchedTag* read = ahead.readers->Take(ahead.index);
+  if (read && read->identity == identity && read->withId3v2 == tag.ReadsId3v2())
+    tag.AnswerNextReadFrom(read->reads);
+}
+
 // One file at its turn. It is looked at again first: another program may have taken it away or
 // put something else in its place since the listing, and that is never opened or moved.
 FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag,
                     bool& followLink, FolderIndex& folders, FileOps& ops, std::string& folder,
-                    std::error_code& reason) {
+                    std::error_code& reason, const ReadAhead& ahead) {
   const std::string name(ExtractFileName(path));
-  const EntryKind kind = ops.LookAt(name);
+  platform::FileIdentity identity;
+  const EntryKind kind = ops.LookAt(name, ahead.readers ? &identity : nullptr);
   if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
     if (kind == EntryKind::Missing)
       reason = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -79,6 +98,7 @@ FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP
   }
   if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) return FileOutcome::RelativeLink;
   followLink = kind == EntryKind::LinkToFile;
+  if (ahead.readers) AnswerFromReadAhead(ahead, identity, tag);
   folder = DecideFolderName(mode, path, capitalise, tag);
   if (folder.empty()) return FileOutcome::NoFolderName;
   FolderIndex::Folder* target = folders.Resolve(folder, ops, &reason);
@@ -101,9 +121,16 @@ bool IsAbsent(const std::error_code& error) {
   return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
+// The readers a pass starts: none where it reads no tag or where the tags are read at the
+// turns.
+int ReadersFor(SortMode mode, int jobs, std::size_t files) {
+  if (mode == smFileName || jobs == 1) return 0;
+  return jobs == kAutomaticJobs ? AutomaticReaders(files) : std::min(jobs, kMaxJobs);
+}
+
 // The passes over the file list. A read error leaves this function as EStreamError.
-void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::string& typed,
-               RunResult& result) {
+void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
+               const std::string& typed, RunResult& result) {
   const std::string directory = WithFinalSeparator(typed);
   DirectoryScan scan;
   std::error_code failure = ops.OpenDirectory(directory);
@@ -127,6 +154,11 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::st
   ProgressGuard progress(frontEnd, count);
   for (const SortMode mode : kAllSortModes) {
     if (!frontEnd.IsModeChecked(mode)) continue;
+    // The readers go through the whole list (a file an earlier pass moved is simply not there)
+    // and stop with the pass, however it ends.
+    std::optional<TagPrefetch> readers;
+    if (const int wanted = ReadersFor(mode, jobs, fileList.size()); wanted > 0)
+      readers.emplace(ops, fileList, tag.ReadsId3v2(), wanted);
     for (int i = 0; i < count; ++i) {
       frontEnd.SetProgressPosition(i + 1);
       frontEnd.ProcessPendingEvents();
@@ -138,8 +170,9 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, const std::st
       if (state == State::Sorted) continue;
       const std::string& path = fileList[static_cast<std::size_t>(i)];
       FileReport report{path, {}, FileOutcome::NoFolderName, {}};
+      const ReadAhead ahead{readers ? &*readers : nullptr, static_cast<std::size_t>(i)};
       report.outcome = SortOne(mode, path, frontEnd.CapitaliseChecked(), tag, followLink,
-                               scan.folders, ops, report.folder, report.reason);
+                               scan.folders, ops, report.folder, report.reason, ahead);
       if (report.outcome == FileOutcome::Moved) {
         if (state == State::NotSorted) --result.notSortedCount;
         state = State::Sorted;
@@ -201,7 +234,7 @@ std::string TagModeFolderName(SortMode mode, const Id3v2Text& id3v2, const TID3R
   return name;
 }
 
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag) {
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) {
   RunResult result;
   const std::string directoryText = frontEnd.DirectoryText();
   if (directoryText.empty()) return result;
@@ -219,7 +252,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag) {
   result.end = RunEnd::Declined;
   if (directory.empty()) return result;
   try {
-    RunPasses(frontEnd, ops, tag, directory, result);
+    RunPasses(frontEnd, ops, tag, jobs, directory, result);
   } catch (const EStreamError& error) {
     result.end = RunEnd::ReadError;
     result.error = ErrorDisplayText(error.what());

@@ -8,6 +8,7 @@
 #include "FileOps.h"
 #include "MP3Tag.h"
 #include "SortMode.h"
+#include "TagPrefetch.h"
 
 namespace ordalo {
 
@@ -103,6 +104,8 @@ struct RunResult {
 // reset and hidden, files moved before stay moved, no summary is shown, and the result carries
 // the error display's text for the front end to show. A directory that does not exist is an
 // empty one. Safe to call again from inside ProcessPendingEvents: each call has its own state.
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag);
+// `jobs` is how many threads read tags (see TagPrefetch.h): the readers read ahead, and the
+// run's thread still does everything else, in the list's order, as with one.
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs = kAutomaticJobs);
 
 }  // namespace ordalo

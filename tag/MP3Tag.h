@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Component.h"
 #include "FileSystem.h"
@@ -89,6 +91,45 @@ class EReadError : public EStreamError {
   explicit EReadError(std::error_code reason);
 };
 
+// The reads of one file's tag, made the same way by the component and by a reader ahead of it:
+// nothing from a file of at most 128 bytes; else the trailer and, when asked, the ID3v2 tag at
+// the file's start.
+enum class TagReadResult { TooSmall, Read, ReadError };
+struct TagBytes {
+  std::array<unsigned char, kTagSize> trailer{};
+  bool hasId3v2 = false;
+  Id3v2Text id3v2;
+};
+TagReadResult ReadTagBytes(const ReadAtFn& readAt, long long fileSize, bool withId3v2,
+                           TagBytes& out);
+
+// The reads made from one file ahead of its turn, on another thread, with the bytes each gave,
+// so that the component can be answered from them instead of from the disk.
+class RecordedReads {
+ public:
+  long long FileSize() const { return fileSize_; }
+  std::size_t KeptBytes() const { return bytes_.size(); }
+  // Starts a new recording for a file of `fileSize` bytes; the memory is kept for the next one.
+  void Start(long long fileSize);
+  // Keeps what a read of `asked` bytes at `offset` gave: `got` bytes at `buffer`.
+  void Keep(long long offset, std::size_t asked, const unsigned char* buffer, std::size_t got);
+  // What a recorded read at `offset` gave, for a read of at most as many bytes; -1 for a read
+  // that was not recorded. The reads of a file depend only on its bytes and on whether the
+  // ID3v2 tag is read, so an answer from the same file never meets one.
+  long long Replay(unsigned char* buffer, std::size_t count, long long offset) const;
+
+ private:
+  struct Read {
+    long long offset;
+    std::size_t asked;
+    std::size_t got;
+    std::size_t at;  // where its bytes start in bytes_
+  };
+  long long fileSize_ = 0;
+  std::vector<Read> reads_;
+  std::vector<unsigned char> bytes_;
+};
+
 inline constexpr const char* kErrFileMissing = "File does not exist!";
 inline constexpr const char* kErrFileTooSmall = "File too small to be a MP3 file!";
 inline constexpr const char* kErrNoTag = "MP3 does not contain a mp3 tag or wrong file format!";
@@ -141,6 +182,11 @@ class TMP3Tag : public TComponent {
   // How files are opened: by their path when empty (the default). The sort run opens the files
   // of its directory relative to the directory it holds open, and returns the opener it found.
   TagFileOpener SetFileOpener(TagFileOpener opener);
+  // The next read (the next assigned file name) is answered from `reads`, made ahead from the
+  // same file on another thread, instead of from the disk. The file access seam below is
+  // asked as for a read from the disk, and the events come as ever. `reads` must stay until
+  // then.
+  void AnswerNextReadFrom(const RecordedReads& reads) { pending_ = &reads; }
 
   TNotifyEvent onFileNameChange;
   TNotifyEvent onChange;
@@ -171,6 +217,8 @@ class TMP3Tag : public TComponent {
   bool readsId3v2_ = true;
   bool hasId3v2_ = false;
   Id3v2Text id3v2_;
+  const RecordedReads* pending_ = nullptr;    // for the next read, see AnswerNextReadFrom
+  const RecordedReads* answering_ = nullptr;  // during that read, once its file is "opened"
 };
 
 }  // namespace ordalo

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The core's tests, the windows' model's tests and ordalo-cli built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/ (no Qt), and run; any report fails the stage.
+# UndefinedBehaviorSanitizer in build-asan/ (no Qt), and run; then the tests of the readers that
+# read tags ahead built with ThreadSanitizer in build-tsan/, and run. Any report fails the stage.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 ensure_packages "${CORE_PACKAGES[@]}"
@@ -41,3 +42,26 @@ fi
 count() { grep -Eo '[0-9]+ tests from' "$build/$1.log" | head -n 1 | cut -d' ' -f1; }
 echo "sanitizers: $(count core_tests) core tests, $(count form_tests) tests of the windows' model" \
   "and the CLI run clean under ASan and UBSan"
+
+build="$ROOT/build-tsan"
+flags="-O1 -g -fsanitize=thread -fno-omit-frame-pointer"
+cmake -S "$ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DORDALO_BUILD_GUI=OFF -DORDALO_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+if ! cmake --build "$build" -j"$(nproc)" --target pool_tests >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
+  exit 1
+fi
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# Kernels with more address randomisation than the sanitizer knows refuse its memory layout;
+# setarch without it gives the layout it expects.
+tsan=()
+if ! "$build/bin/pool_tests" --gtest_list_tests >/dev/null 2>&1; then tsan=(setarch "$(uname -m)" -R); fi
+run_tests_tsan() {
+  local log="$build/pool_tests.log"
+  if ! "${tsan[@]}" "$build/bin/pool_tests" --gtest_brief=1 >"$log" 2>&1; then
+    grep -E "FAILED|ThreadSanitizer|WARNING" "$log" | head -n 30
+    exit 1
+  fi
+}
+run_tests_tsan
+echo "sanitizers: $(count pool_tests) tests of the readers ahead run clean under TSan"

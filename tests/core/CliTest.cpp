@@ -36,6 +36,9 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(ParseCommandLine({"--mode", "albumartist", "d"}).options->mode, smTagAlbumArtist);
   EXPECT_FALSE(parse.options->id3v1Only);
   EXPECT_TRUE(ParseCommandLine({"--id3v1-only", "d"}).options->id3v1Only);
+  EXPECT_EQ(parse.options->jobs, kAutomaticJobs);
+  EXPECT_EQ(ParseCommandLine({"--jobs", "1", "d"}).options->jobs, 1);
+  EXPECT_EQ(ParseCommandLine({"--jobs=16", "d"}).options->jobs, 16);
   EXPECT_TRUE(ParseCommandLine({"--help"}).options->help);
   EXPECT_TRUE(ParseCommandLine({"--version"}).options->version);
 
@@ -52,9 +55,22 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
 }
 
 TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
-  const std::vector<std::vector<std::string>> wrong = {
-      {},   {"--mode"}, {"--mode", "genre", "d"}, {"--bogus", "d"}, {"a", "b"},
-      {""}, {"--yes"},  {"-v", "-q", "d"},        {"-vq", "d"},     {"--quiet", "--dry-run", "d"}};
+  const std::vector<std::vector<std::string>> wrong = {{},
+                                                       {"--mode"},
+                                                       {"--mode", "genre", "d"},
+                                                       {"--bogus", "d"},
+                                                       {"a", "b"},
+                                                       {""},
+                                                       {"--yes"},
+                                                       {"-v", "-q", "d"},
+                                                       {"-vq", "d"},
+                                                       {"--quiet", "--dry-run", "d"},
+                                                       {"--jobs", "d"},
+                                                       {"--jobs"},
+                                                       {"--jobs", "0", "d"},
+                                                       {"--jobs=17", "d"},
+                                                       {"--jobs=-1", "d"},
+                                                       {"--jobs=", "d"}};
   for (const auto& args : wrong) {
     const auto parse = ParseCommandLine(args);
     EXPECT_FALSE(parse.options) << testing::PrintToString(args);

@@ -300,12 +300,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, FullDisk, testing::ValuesIn(kEveryMode),
 // after the run made it (through the seam, so the moment is exact), or after the run's first
 // move into it. The run holds its folders open, so no move follows the link; on Windows the
 // folder cannot even be renamed or removed while the run holds it.
+// A run holds only so many folders open; one it has let go of is opened again by its name, and
+// must then still be the same directory.
 enum class SwapMoment { RightAfterMaking, AfterTheFirstMove };
 
 struct FolderSwap {
   const char* what;
   SwapMoment moment;
-  bool keepsFolder;  // the folder was moved aside inside the directory, not removed
+  bool keepsFolder;               // the folder was moved aside inside the directory, not removed
+  bool letGo = false;             // the run let go of the folder before the swap
+  bool directoryInPlace = false;  // another real directory takes its name, not a link
 };
 
 void PrintTo(const FolderSwap& s, std::ostream* os) {
@@ -316,10 +320,16 @@ const FolderSwap kFolderSwaps[] = {
     {"removed right after it was made", SwapMoment::RightAfterMaking, false},
     {"moved aside right after it was made", SwapMoment::RightAfterMaking, true},
     {"moved aside after the first move into it", SwapMoment::AfterTheFirstMove, true},
+    {"removed right after it was made and let go", SwapMoment::RightAfterMaking, false, true},
+    {"moved aside after the first move into it and let go", SwapMoment::AfterTheFirstMove, true,
+     true},
+    {"replaced by another directory after the first move and let go", SwapMoment::AfterTheFirstMove,
+     true, true, true},
 };
 
 class SwappingOps : public SystemFileOps {
  public:
+  explicit SwappingOps(std::size_t heldFolders) : SystemFileOps(heldFolders) {}
   std::function<void(const std::string&)> afterMaking;
   MakeDirResult MakeFolder(const std::string& name) override {
     const MakeDirResult made = SystemFileOps::MakeFolder(name);
@@ -338,20 +348,29 @@ TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   Mp3("Abba - One.mp3", "Abba", "Abba");
   Mp3("Abba - Two.mp3", "Abba", "Abba");
   Mp3("Toto - Three.mp3", "Toto", "Toto");
+  // Holding one folder, the run lets go of the last when it holds this one.
+  if (swap.letGo) fs::create_directory(music / "Other");
+  SwappingOps ops(swap.letGo ? 1 : platform::FolderHandleBudget());
   bool swapped = false;
   bool refused = false;  // the folder could be neither renamed nor removed
   auto putLinkInPlace = [&] {
     if (swapped) return;
     swapped = true;
+    if (swap.letGo) {
+      ASSERT_TRUE(ops.UseFolder("Other"));
+    }
     std::error_code error;
     if (swap.keepsFolder)
       fs::rename(music / "Abba", music / "Aside", error);
     else
       fs::remove(music / "Abba", error);
     refused = static_cast<bool>(error);
-    if (!refused) fs::create_directory_symlink(outside, music / "Abba");
+    if (refused) return;
+    if (swap.directoryInPlace)
+      fs::create_directory(music / "Abba");
+    else
+      fs::create_directory_symlink(outside, music / "Abba");
   };
-  SwappingOps ops;
   auto fe = FrontEnd(mode);
   if (swap.moment == SwapMoment::RightAfterMaking) {
     ops.afterMaking = [&](const std::string& name) {
@@ -365,9 +384,13 @@ TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   const Snapshot before = TakeSnapshot(sandbox.path());
   const RunResult result = RunSort(fe, ops, tag);
   ASSERT_TRUE(swapped);
-  EXPECT_EQ(refused, kWindows) << "whether another program may take the folder from the run";
+  EXPECT_EQ(refused, kWindows && !swap.letGo)
+      << "whether another program may take the folder from the run";
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
   EXPECT_TRUE(fs::is_empty(outside)) << "a move followed the link";
+  if (swap.directoryInPlace && !refused) {
+    EXPECT_TRUE(fs::is_empty(music / "Abba")) << "a move went into another folder of the name";
+  }
   EXPECT_EQ(result.end, RunEnd::Finished);
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Three.mp3"));
   // Files for the folder went into it where it now lies, or stayed where they were.
@@ -376,7 +399,7 @@ TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   for (const char* name : {"Abba - One.mp3", "Abba - Two.mp3"}) {
     EXPECT_TRUE(fs::exists(music / name) || (folderKept && fs::exists(folderNow / name))) << name;
   }
-  if (folderKept) {
+  if (folderKept && !swap.letGo) {
     EXPECT_EQ(result.notSortedCount, 0);
   }
 }
@@ -388,5 +411,25 @@ INSTANTIATE_TEST_SUITE_P(Swaps, FolderSwapped,
                            return Identifier(std::get<0>(info.param).what) + "_" +
                                   ModeName(std::get<1>(info.param));
                          });
+
+class FewHeldFolders : public SortSandbox {};
+
+// A run that may hold only two folders open at once sorts a directory of many artists as one
+// that holds them all: a folder it let go of is opened again when its next file comes.
+TEST_F(FewHeldFolders, SortsAsHoldingThemAll) {
+  for (int i = 0; i < 36; ++i) {
+    const std::string band = "Band " + std::to_string(i % 12);
+    Mp3(band + " - Song " + std::to_string(i) + ".mp3", band);
+  }
+  SystemFileOps ops(2);
+  auto fe = FrontEnd(smTagArtist);
+  const RunResult result = RunChecked(fe, ops);
+  EXPECT_EQ(result.end, RunEnd::Finished) << result.error;
+  EXPECT_EQ(result.notSortedCount, 0);
+  for (int i = 0; i < 36; ++i) {
+    const std::string band = "Band " + std::to_string(i % 12);
+    EXPECT_TRUE(fs::exists(music / band / (band + " - Song " + std::to_string(i) + ".mp3"))) << i;
+  }
+}
 
 }  // namespace

@@ -4,6 +4,9 @@
 // never hangs on them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +17,7 @@
 
 #include "ChildProcess.h"
 #include "FaultyTag.h"
+#include "HookedOps.h"
 #include "SortSandbox.h"
 
 using namespace testing_files;
@@ -249,5 +253,55 @@ TEST_P(VanishedAtTheTagRead, IsCountedAndTheRunGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(TagModes, VanishedAtTheTagRead, testing::Values(smTagArtist, smTagAlbum),
                          [](const auto& info) { return ModeName(info.param); });
+
+#ifndef _WIN32
+using SwappedWhileRead = TwoFiles<std::tuple<Entry, int>>;
+
+// Another program puts something that is not a file in a file's place just as its tag is read:
+// by a reader ahead of the file's turn, or (one job) at the turn. Nothing waits on it, nothing
+// reads it, it stays where it was put and is counted, and the other file is sorted.
+TEST_P(SwappedWhileRead, IsNeverReadAndIsCounted) {
+  const auto& [entry, readers] = GetParam();
+  const std::string name = victim.filename().string();
+  const auto runThread = std::this_thread::get_id();
+  std::atomic<bool> swapped = false, made = false, byAReader = false;
+  HookedOps ops;
+  ops.onOpen = [&](const std::string& opened, platform::ReadFile& out,
+                   const HookedOps::Open& open) {
+    if (opened == name && !swapped.exchange(true)) {
+      TakeAway();
+      made = entry.make(victim, music / "Sub");
+      byAReader = std::this_thread::get_id() != runThread;
+    }
+    return open(out);
+  };
+  jobs = readers;
+  auto fe = FrontEnd(smTagArtist);
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  RunResult outcome;
+  {
+    const ScopedHangLimit limit(kHangSeconds);
+    outcome = RunSort(fe, ops, tag, jobs);
+  }
+  if (!made) GTEST_SKIP() << "this machine refuses to make a " << entry.what;
+  ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
+  EXPECT_EQ(byAReader, readers != 1);
+  EXPECT_EQ(outcome.end, RunEnd::Finished) << outcome.error;
+  EXPECT_EQ(outcome.notSortedCount, 1);
+  EXPECT_EQ(KindAt(victim), entry.kind);
+  EXPECT_FALSE(fs::exists(music / "Abba")) << "a folder was made for a file that is gone";
+  EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
+}
+
+// The directory is left out: the files it brings would be new files in the snapshot.
+INSTANTIATE_TEST_SUITE_P(Entries, SwappedWhileRead,
+                         testing::Combine(testing::ValuesIn(std::begin(kNotFiles) + 1,
+                                                            std::end(kNotFiles)),
+                                          testing::Values(1, 4)),
+                         [](const auto& info) {
+                           return EntryName(std::get<0>(info.param)) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "Jobs";
+                         });
+#endif
 
 }  // namespace

@@ -125,7 +125,7 @@ RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unpri
     };
     {
       const ScopedHangLimit limit(kHangSeconds);
-      outcome = RunSort(fe, ops, tag);
+      outcome = RunSort(fe, ops, tag, jobs);
     }
     fe.onEvents = hook;
   }
@@ -140,7 +140,7 @@ RunResult SortSandbox::RunInChildAs(ScriptedFrontEnd& fe, FileOps& ops) {
   EXPECT_FALSE(fe.onEvents) << "a run in a child cannot call back into the test";
   const ChildResult child = RunInChild(
       [&](std::string& out) {
-        const RunResult outcome = RunSort(fe, ops, tag);
+        const RunResult outcome = RunSort(fe, ops, tag, jobs);
         Put(out, std::to_string(static_cast<int>(outcome.end)));
         Put(out, std::to_string(outcome.fileCount));
         Put(out, std::to_string(outcome.notSortedCount));

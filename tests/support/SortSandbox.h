@@ -42,6 +42,8 @@ class SortSandbox : public testing::Test {
 
   // The tag reader of the runs; a test may make it fail.
   FaultyTag tag;
+  // How many threads read the tags of the runs (see TagPrefetch.h).
+  int jobs = kAutomaticJobs;
 
   // Runs a sort and checks the invariants. The state the run is measured against is the one
   // it meets at its first file, so a test may change the world in fe.onEvents at position 1.

@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: MIT
+// Runs whose tags are read ahead by a pool of readers: they sort exactly as runs that read each
+// tag at its turn, a file that cannot be read ends the run at that file with the same error
+// however far ahead the readers were, a stop ends the readers with the run, and a file put in
+// another's place after its read is read again at its turn.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "ChildProcess.h"
+#include "HookedOps.h"
+#include "Id3v2Builder.h"
+#include "PathRules.h"
+#include "SortSandbox.h"
+#include "TagPrefetch.h"
+
+using namespace testing_files;
+
+namespace {
+
+std::string JobsName(int jobs) {
+  return jobs == kAutomaticJobs ? "Automatic" : std::to_string(jobs) + "Jobs";
+}
+
+// Files of every kind a tag run meets, more than a few batches of them: tags that name the
+// same artist in other cases, ID3v2 tags alone and beside ID3v1 ones, tiny files, files
+// without a tag, a tag that names nothing, links, a file whose folder name is taken by a file,
+// and one whose place in its folder is taken already.
+void MakeMixedFixture(const fs::path& dir) {
+  fs::create_directories(dir);
+  const char* const artists[] = {"Abba", "abba", "ABBA", "Queen", "Toto", "  ", "Bj\xC3\xB6rk"};
+  for (int i = 0; i < 120; ++i) {
+    const std::string artist = artists[i % std::size(artists)];
+    const Id3v1 v1{.title = "t", .artist = artist, .album = "Album " + std::to_string(i % 5)};
+    const std::string name = "Track " + std::to_string(i) + ".mp3";
+    switch (i % 6) {
+      case 0:  // an ID3v2 tag that names the album artist, and the ID3v1 one
+        WriteMp3(dir / name, 500, &v1,
+                 Id3v2Tag{.frames = {Artist(4, TextFrameData(TextEncoding::Utf8, {"V2 " + artist})),
+                                     AlbumArtist(4, TextFrameData(TextEncoding::Latin1, {"Va"}))}}
+                     .Bytes());
+        break;
+      case 1:  // an ID3v2 tag alone
+        WriteMp3(dir / name, 300, nullptr,
+                 Id3v2Tag{.version = 3,
+                          .frames = {Album(3, TextFrameData(TextEncoding::Utf16, {"Gold"}))}}
+                     .Bytes());
+        break;
+      case 2:
+        WriteFile(dir / name, std::string(static_cast<std::size_t>(i % 129), 'x'));
+        break;
+      case 3:
+        WriteMp3(dir / name, 700);
+        break;
+      default:
+        WriteMp3(dir / name, 200 + static_cast<std::size_t>(i), &v1);
+        break;
+    }
+  }
+  fs::create_directory(dir / "Toto");
+  WriteMp3(dir / "Toto" / "Track 22.mp3", 100);  // taken already
+  WriteFile(dir / "Queen", "a file where a folder would go");
+#ifndef _WIN32  // a link needs a privilege on Windows
+  const Id3v1 outside{.title = "t", .artist = "Outside"};
+  WriteMp3(dir.parent_path() / "outside.mp3", 300, &outside);
+  fs::create_symlink(fs::absolute(dir.parent_path() / "outside.mp3"), dir / "Absolute link.mp3");
+  WriteMp3(dir / "beside.bin", 300, &outside);
+  fs::create_symlink("beside.bin", dir / "Relative link.mp3");
+#endif
+}
+
+// What a run did to each file, by name, in the order it did it.
+std::vector<std::string> Outcomes(const ScriptedFrontEnd& fe) {
+  std::vector<std::string> done;
+  for (const FileReport& r : fe.reports)
+    done.push_back(std::string(ExtractFileName(r.path)) + " -> " + r.folder + " " +
+                   std::to_string(static_cast<int>(r.outcome)));
+  return done;
+}
+
+class ReadAhead : public SortSandbox,
+                  public testing::WithParamInterface<std::tuple<int, SortMode>> {};
+
+// The same fixture sorted once reading each tag at its turn, in a sandbox of its own, and once
+// with readers ahead: the same reports, the same trees, the same summary.
+TEST_P(ReadAhead, SortsExactlyAsReadingAtTheTurns) {
+  const auto& [readers, mode] = GetParam();
+  const TempDir elsewhere;
+  const fs::path serial = elsewhere / music.filename().string();
+  MakeMixedFixture(serial);
+  MakeMixedFixture(music);
+  ScriptedFrontEnd atTheTurns(serial.string(), mode, true);
+  FaultyTag serialTag;
+  SystemFileOps serialOps;
+  const RunResult expected = RunSort(atTheTurns, serialOps, serialTag, 1);
+  ASSERT_EQ(expected.end, RunEnd::Finished) << expected.error;
+
+  jobs = readers;
+  auto fe = FrontEnd(mode);
+  const RunResult outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.end, RunEnd::Finished) << outcome.error;
+  EXPECT_EQ(outcome.fileCount, expected.fileCount);
+  EXPECT_EQ(outcome.notSortedCount, expected.notSortedCount);
+  EXPECT_EQ(fe.messages, atTheTurns.messages);
+  // Both directories hold the same names, but only the chosen one's order is known here.
+  const std::vector<std::string> done = Outcomes(fe), reference = Outcomes(atTheTurns);
+  EXPECT_EQ(std::multiset(done.begin(), done.end()),
+            std::multiset(reference.begin(), reference.end()));
+  EXPECT_EQ(Paths(TakeSnapshot(music)), Paths(TakeSnapshot(serial)));
+  EXPECT_LT(outcome.notSortedCount, outcome.fileCount) << "the fixture sorted nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pool, ReadAhead,
+                         testing::Combine(testing::Values(2, 3, kMaxJobs, kAutomaticJobs),
+                                          testing::Values(smTagArtist, smTagAlbum,
+                                                          smTagAlbumArtist)),
+                         [](const auto& info) {
+                           return JobsName(std::get<0>(info.param)) + "_" +
+                                  ModeName(std::get<1>(info.param));
+                         });
+
+#ifndef _WIN32
+// How a file's read goes wrong, in the readers' open and in the run's own alike, as on a disk
+// that fails at that file whoever reads it.
+struct ReadFault {
+  const char* what;
+  std::error_code (*open)(const std::string& name, platform::ReadFile& out,
+                          const HookedOps::Open& open);
+  const char* error;  // "%s" stands for the file's path
+};
+
+const ReadFault kReadFaults[] = {
+    {"refused open",
+     [](const std::string&, platform::ReadFile&, const HookedOps::Open&) {
+       return std::make_error_code(std::errc::permission_denied);
+     },
+     "Datei %s kann nicht geöffnet werden."},
+    {"failing read",  // a handle that cannot be read from: every read fails
+     [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+       if (const auto error = open(out)) return error;
+       platform::ReadFile unreadable;
+       const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+       unreadable.handle = platform::Handle(fd);
+       unreadable.size = out.size;
+       unreadable.identity = out.identity;
+       out = std::move(unreadable);
+       return std::error_code();
+     },
+     "Stream-Read-Fehler."},
+    {"short read",  // the file ends before the size it was opened with
+     [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+       const auto error = open(out);
+       out.size += 1000;
+       return error;
+     },
+     "Stream-Read-Fehler."},
+};
+
+void PrintTo(const ReadFault& fault, std::ostream* os) {
+  *os << fault.what;
+}
+
+class ReadErrorAhead : public SortSandbox,
+                       public testing::WithParamInterface<std::tuple<ReadFault, int>> {};
+
+// The readers meet the fault long before the file's turn; the run still moves every file
+// before it, ends at it with the error it ends with when reading at the turns, and leaves it
+// and every file after it in place.
+TEST_P(ReadErrorAhead, EndsTheRunAtThatFileWithTheSameError) {
+  const auto& [fault, readers] = GetParam();
+  for (int i = 0; i < 100; ++i)
+    Mp3("Artist " + std::to_string(i % 7) + " - " + std::to_string(i) + ".mp3",
+        "Artist " + std::to_string(i % 7));
+  const FileList order = ListingOrder();
+  constexpr std::size_t kFaulty = 70;
+  const std::string faultyName(ExtractFileName(order[kFaulty]));
+  std::atomic<int> faultyOpens = 0;
+  HookedOps ops;
+  ops.onOpen = [&](const std::string& name, platform::ReadFile& out, const HookedOps::Open& open) {
+    if (name != faultyName) return open(out);
+    ++faultyOpens;
+    return fault.open(name, out, open);
+  };
+  jobs = readers;
+  auto fe = FrontEnd(smTagArtist);
+  const RunResult outcome = RunChecked(fe, ops);
+
+  std::string error = fault.error;
+  if (const auto at = error.find("%s"); at != std::string::npos)
+    error.replace(at, 2, order[kFaulty]);
+  EXPECT_EQ(outcome.end, RunEnd::ReadError);
+  EXPECT_EQ(outcome.error, error);
+  EXPECT_EQ(fe.reports.size(), kFaulty);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(fs::exists(order[i]), i >= kFaulty) << order[i];
+  // Read ahead once and once more at its turn; only the turn's failure counts.
+  EXPECT_EQ(faultyOpens, readers == 1 ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pool, ReadErrorAhead,
+                         testing::Combine(testing::ValuesIn(kReadFaults),
+                                          testing::Values(1, 4, 16)),
+                         [](const auto& info) {
+                           return Identifier(std::get<0>(info.param).what) + "_" +
+                                  JobsName(std::get<1>(info.param));
+                         });
+#endif
+
+class StopAhead : public SortSandbox, public testing::WithParamInterface<int> {};
+
+// A stop at the 60th file of 2,500: the files before it are moved, it and the rest are not,
+// and the readers, which never ran more than a window ahead, are gone when the run returns.
+TEST_P(StopAhead, EndsTheReadersWithTheRun) {
+  for (int i = 0; i < 2500; ++i)
+    Mp3("Track " + std::to_string(i) + ".mp3", "Band " + std::to_string(i % 9));
+  const FileList order = ListingOrder();
+  constexpr int kStopAt = 60;
+  std::atomic<int> readerOpens = 0;
+  const auto runThread = std::this_thread::get_id();
+  HookedOps ops;
+  ops.onOpen = [&](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+    if (std::this_thread::get_id() != runThread) ++readerOpens;
+    return open(out);
+  };
+  jobs = GetParam();
+  auto fe = FrontEnd(smTagArtist);
+  fe.onEvents = [&](int position) {
+    if (position == kStopAt) fe.stop = true;
+  };
+  const RunResult outcome = RunChecked(fe, ops);
+  EXPECT_EQ(outcome.end, RunEnd::Stopped);
+  EXPECT_EQ(fe.reports.size(), static_cast<std::size_t>(kStopAt - 1));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    ASSERT_EQ(fs::exists(order[i]), i + 1 >= kStopAt) << order[i];
+  EXPECT_LE(readerOpens, kStopAt + static_cast<int>(TagPrefetch::kWindow + TagPrefetch::kBatch))
+      << "the readers ran further ahead than their window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pool, StopAhead, testing::Values(2, kMaxJobs),
+                         [](const auto& info) { return JobsName(info.param); });
+
+class ReplacedAfterItsRead : public SortSandbox, public testing::WithParamInterface<int> {};
+
+// Another program puts a different file in a file's place after a reader read it: at its turn
+// it is no longer the file that was read, so it is read again and sorted by its own tag.
+TEST_P(ReplacedAfterItsRead, IsReadAgainAtItsTurn) {
+  for (int i = 0; i < 40; ++i) Mp3("Track " + std::to_string(i) + ".mp3", "Abba");
+  const FileList order = ListingOrder();
+  const std::string victim(ExtractFileName(order[30]));
+  const fs::path replacement = sandbox / "replacement.mp3";
+  const Id3v1 queen{.title = "t", .artist = "Queen"};
+  WriteMp3(replacement, 900, &queen);
+  const std::string originalBytes = ReadFile(music / victim);
+  const std::string replacementBytes = ReadFile(replacement);
+  const auto runThread = std::this_thread::get_id();
+  std::atomic<bool> replaced = false;
+  HookedOps ops;
+  ops.onOpen = [&](const std::string& name, platform::ReadFile& out, const HookedOps::Open& open) {
+    const auto error = open(out);
+    if (name == victim && std::this_thread::get_id() != runThread && !replaced.exchange(true)) {
+      // The file read here goes aside, out of the chosen directory, and another takes its name.
+      fs::create_directory(sandbox / "aside");
+      fs::rename(music / victim, sandbox / "aside" / victim);
+      fs::rename(replacement, music / victim);
+    }
+    return error;
+  };
+  jobs = GetParam();
+  auto fe = FrontEnd(smTagArtist);
+  RunResult outcome;
+  {
+    const ScopedHangLimit limit(kHangSeconds);
+    outcome = RunSort(fe, ops, tag, jobs);
+  }
+  ASSERT_TRUE(replaced) << "no reader read the file ahead";
+  EXPECT_EQ(outcome.end, RunEnd::Finished) << outcome.error;
+  EXPECT_EQ(outcome.notSortedCount, 0);
+  // Every file once, with its bytes: the replacement by its own tag, the one read ahead aside.
+  EXPECT_EQ(ReadFile(music / "Queen" / victim), replacementBytes);
+  EXPECT_EQ(ReadFile(sandbox / "aside" / victim), originalBytes);
+  EXPECT_EQ(Paths(TakeSnapshot(music / "Abba")).size(), order.size() - 1);
+  EXPECT_EQ(Paths(TakeSnapshot(sandbox.path())).size(), order.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pool, ReplacedAfterItsRead, testing::Values(2, kMaxJobs),
+                         [](const auto& info) { return JobsName(info.param); });
+
+class PoolSize : public SortSandbox {};
+
+// One reader starts; more join only while the run's thread has to wait for them. Readers slowed
+// as by a cold disk are joined by others; readers that keep ahead of a slower run stay few.
+TEST_F(PoolSize, GrowsOnlyWhileTheRunWaits) {
+  for (int i = 0; i < 320; ++i) Mp3("Track " + std::to_string(i) + ".mp3", "Band");
+  const FileList order = ListingOrder();
+  HookedOps ops;
+  ASSERT_FALSE(ops.OpenDirectory(music.string()));
+  const auto readAll = [&](std::chrono::microseconds runPerFile) {
+    const ScopedHangLimit limit(kHangSeconds);
+    TagPrefetch pool(ops, order, false, kMaxJobs);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      EXPECT_NE(pool.Take(i), nullptr) << order[i];
+      std::this_thread::sleep_for(runPerFile);
+    }
+    return pool.Readers();
+  };
+  ops.onOpen = [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return open(out);
+  };
+  EXPECT_GT(readAll(std::chrono::microseconds(0)), 1) << "slow reads found no help";
+  ops.onOpen = nullptr;
+  EXPECT_LT(readAll(std::chrono::microseconds(300)), kMaxJobs / 2)
+      << "readers that kept ahead were joined by others";
+}
+
+}  // namespace
