@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   }
   // Ordalo's own listing: one readdir pass, the entry types as the listing gives them.
   DirectoryScan scan;
-  ScanDirectory(ops, "", scan);
+  ScanDirectory(ops, scan);
   FolderIndex& folders = scan.folders;
 
   int moved = 0;

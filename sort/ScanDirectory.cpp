@@ -37,14 +37,13 @@ bool MatchesWildcard(std::string_view name, std::string_view wildcard) {
 
 }  // namespace
 
-std::error_code ScanDirectory(const FileOps& ops, const std::string& directory,
-                              DirectoryScan& scan) {
+std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan) {
   return ops.List([&](std::string_view name, EntryKind kind, bool kindKnown) {
     if (!kindKnown) kind = ops.LookAt(std::string(name));
     // A link counts as a file when what it points to is one; a link is no folder.
     const bool isFile = kind == EntryKind::File || kind == EntryKind::LinkToFile;
     if (isFile && MatchesWildcard(name, kPattern)) {
-      scan.files.push_back(directory + std::string(name));
+      scan.files.emplace_back(name);
     } else {
       scan.folders.AddExisting(std::string(name), kind == EntryKind::Directory);
     }

@@ -10,7 +10,9 @@
 
 namespace ordalo {
 
-// The full paths of the files one run works through, in the order the directory returned them.
+// The names of the files one run works through, in the order the directory returned them: the
+// names alone, since the directory's path before each would take as much memory again in a
+// directory of many files.
 using FileList = std::vector<std::string>;
 
 struct DirectoryScan {
@@ -18,11 +20,9 @@ struct DirectoryScan {
   FolderIndex folders;  // every other entry of the directory
 };
 
-// Lists the directory `ops` holds open, never its sub-directories, into `scan`; `directory` is
-// its path with the final separator, which the file paths start with. The pattern "*.mp3"
+// Lists the directory `ops` holds open, never its sub-directories, into `scan`. The pattern "*.mp3"
 // ignores the case of ASCII letters. A directory, FIFO, socket or device whose name matches is
 // skipped: only files can be sorted, and opening a FIFO would block the run.
-std::error_code ScanDirectory(const FileOps& ops, const std::string& directory,
-                              DirectoryScan& scan);
+std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan);
 
 }  // namespace ordalo

@@ -134,7 +134,7 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   const std::string directory = WithFinalSeparator(typed);
   DirectoryScan scan;
   std::error_code failure = ops.OpenDirectory(directory);
-  if (!failure) failure = ScanDirectory(ops, directory, scan);
+  if (!failure) failure = ScanDirectory(ops, scan);
   if (failure && !IsAbsent(failure)) {
     result.end = RunEnd::ListError;
     result.error = ErrorDisplayText(ListErrorText(typed, failure));
@@ -168,7 +168,7 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
       }
       State& state = states[static_cast<std::size_t>(i)];
       if (state == State::Sorted) continue;
-      const std::string& path = fileList[static_cast<std::size_t>(i)];
+      const std::string path = directory + fileList[static_cast<std::size_t>(i)];
       FileReport report{path, {}, FileOutcome::NoFolderName, {}};
       const ReadAhead ahead{readers ? &*readers : nullptr, static_cast<std::size_t>(i)};
       report.outcome = SortOne(mode, path, frontEnd.CapitaliseChecked(), tag, followLink,

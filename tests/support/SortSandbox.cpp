@@ -73,9 +73,11 @@ FileList SortSandbox::ListingOrder() const {
   SystemFileOps ops;
   DirectoryScan scan;
   const std::string directory = WithFinalSeparator(music.string());
-  if (ops.OpenDirectory(directory) || ScanDirectory(ops, directory, scan))
+  if (ops.OpenDirectory(directory) || ScanDirectory(ops, scan))
     throw std::runtime_error("cannot list " + directory);
-  return scan.files;
+  FileList paths;
+  for (const std::string& name : scan.files) paths.push_back(directory + name);
+  return paths;
 }
 
 std::vector<std::string> SortSandbox::Files() const {
