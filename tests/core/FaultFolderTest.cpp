@@ -343,6 +343,8 @@ class FolderSwapped : public SortSandbox,
 
 TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   const auto& [swap, mode] = GetParam();
+  if (kWindows && swap.letGo && !swap.directoryInPlace)
+    GTEST_SKIP() << "a link on Windows needs a privilege that a user's run lacks";
   const fs::path outside = sandbox / "outside";
   fs::create_directory(outside);
   Mp3("Abba - One.mp3", "Abba", "Abba");

@@ -252,28 +252,34 @@ INSTANTIATE_TEST_SUITE_P(Pool, StopAhead, testing::Values(2, kMaxJobs),
 class ReplacedAfterItsRead : public SortSandbox, public testing::WithParamInterface<int> {};
 
 // Another program puts a different file in a file's place after a reader read it: at its turn
-// it is no longer the file that was read, so it is read again and sorted by its own tag.
+// it is no longer the file that was read, so it is read again and sorted by its own tag. The
+// swap comes when the reader opens the next file of its batch, once it has closed this one
+// (Windows renames no file that is open for reading).
 TEST_P(ReplacedAfterItsRead, IsReadAgainAtItsTurn) {
   for (int i = 0; i < 40; ++i) Mp3("Track " + std::to_string(i) + ".mp3", "Abba");
   const FileList order = ListingOrder();
   const std::string victim(ExtractFileName(order[30]));
+  const std::string next(ExtractFileName(order[31]));  // in the same batch of 16
   const fs::path replacement = sandbox / "replacement.mp3";
   const Id3v1 queen{.title = "t", .artist = "Queen"};
   WriteMp3(replacement, 900, &queen);
   const std::string originalBytes = ReadFile(music / victim);
   const std::string replacementBytes = ReadFile(replacement);
   const auto runThread = std::this_thread::get_id();
+  std::atomic<bool> readAhead = false;
   std::atomic<bool> replaced = false;
   HookedOps ops;
   ops.onOpen = [&](const std::string& name, platform::ReadFile& out, const HookedOps::Open& open) {
-    const auto error = open(out);
-    if (name == victim && std::this_thread::get_id() != runThread && !replaced.exchange(true)) {
-      // The file read here goes aside, out of the chosen directory, and another takes its name.
+    const bool reader = std::this_thread::get_id() != runThread;
+    if (reader && name == victim) readAhead = true;
+    if (reader && name == next && readAhead && !replaced.exchange(true)) {
+      // The file read before goes aside, out of the chosen directory, and another takes its
+      // name.
       fs::create_directory(sandbox / "aside");
       fs::rename(music / victim, sandbox / "aside" / victim);
       fs::rename(replacement, music / victim);
     }
-    return error;
+    return open(out);
   };
   jobs = GetParam();
   auto fe = FrontEnd(smTagArtist);
@@ -300,7 +306,7 @@ class PoolSize : public SortSandbox {};
 // One reader starts; more join only while the run's thread has to wait for them. Readers slowed
 // as by a cold disk are joined by others; readers that keep ahead of a slower run stay few.
 TEST_F(PoolSize, GrowsOnlyWhileTheRunWaits) {
-  for (int i = 0; i < 320; ++i) Mp3("Track " + std::to_string(i) + ".mp3", "Band");
+  for (int i = 0; i < 160; ++i) Mp3("Track " + std::to_string(i) + ".mp3", "Band");
   const FileList order = ListingOrder();
   HookedOps ops;
   ASSERT_FALSE(ops.OpenDirectory(music.string()));
@@ -319,7 +325,9 @@ TEST_F(PoolSize, GrowsOnlyWhileTheRunWaits) {
   };
   EXPECT_GT(readAll(std::chrono::microseconds(0)), 1) << "slow reads found no help";
   ops.onOpen = nullptr;
-  EXPECT_LT(readAll(std::chrono::microseconds(300)), kMaxJobs / 2)
+  // Two milliseconds a file is slower than a read even under wine, and ten batches would let a
+  // pool that grew for no reason reach eleven.
+  EXPECT_LT(readAll(std::chrono::milliseconds(2)), kMaxJobs / 2)
       << "readers that kept ahead were joined by others";
 }
 
