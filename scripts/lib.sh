@@ -10,8 +10,11 @@ ensure_packages() {
   echo "Installing missing packages: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # apt waits for another apt's lock and for the mirrors: bounded, so a stuck one fails the
+  # set-up instead of hanging it.
+  $sudo timeout 900 apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo timeout 1800 apt-get install -y -qq \
+    --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What every build needs: the compiler, CMake, the test frameworks, utf8proc for the Unicode
@@ -28,7 +31,7 @@ TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
 # it builds (the package wine puts the `wine` command on the PATH; wine64 alone does not) with
 # the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma).
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
-WINDOWS_TEST_PACKAGES=(wine wine64 fonts-wine)
+WINDOWS_TEST_PACKAGES=(fonts-wine wine wine64)
 # tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
 SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
