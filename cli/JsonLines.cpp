@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "JsonLines.h"
 
-#include "NamingRules.h"
 #include "PathRules.h"
+#include "PlainText.h"
 
 namespace ordalo {
 
 namespace {
+
+using platform::IsUtf8;
+using platform::Utf8CharacterLength;
 
 constexpr char kHex[] = "0123456789abcdef";
 

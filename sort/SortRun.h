@@ -5,12 +5,13 @@
 #include <string>
 #include <system_error>
 
-#include "FileOps.h"
-#include "MP3Tag.h"
+#include "Jobs.h"
 #include "SortMode.h"
-#include "TagPrefetch.h"
 
 namespace ordalo {
+
+class FileOps;
+class TMP3Tag;
 
 inline constexpr const char* kWarningText =
     "Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\r\nFortfahren ?";
@@ -29,12 +30,6 @@ std::string PlainLineBreaks(std::string text);
 // The folder name for one file in one mode, the way it will reach the disk; empty when the
 // file cannot be sorted. The tag modes read the tag through the given component.
 std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
-
-// The folder name a tag mode gives for one file's tags: the field of the ID3v2 tag and, when
-// that gives no name (no tag, no such frame, or nothing left after cleaning), the ID3v1 field.
-// The album-artist mode takes the ID3v2 album artist first, then the artist as smTagArtist.
-std::string TagModeFolderName(SortMode mode, const Id3v2Text& id3v2, const TID3Rec& id3v1,
-                              bool capitalise);
 
 // What happened to one file of the list.
 enum class FileOutcome {
@@ -104,7 +99,7 @@ struct RunResult {
 // reset and hidden, files moved before stay moved, no summary is shown, and the result carries
 // the error display's text for the front end to show. A directory that does not exist is an
 // empty one. Safe to call again from inside ProcessPendingEvents: each call has its own state.
-// `jobs` is how many threads read tags (see TagPrefetch.h): the readers read ahead, and the
+// `jobs` is how many threads read tags (see Jobs.h): the readers read ahead, and the
 // run's thread still does everything else, in the list's order, as with one.
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs = kAutomaticJobs);
 
