@@ -131,10 +131,10 @@ std::error_code MakeFolder(const Directory& dir, const std::string& name);
 // when the name is no real directory.
 std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out);
 
-// How many folders a run may hold open at once, leaving room for the files it reads. POSIX
-// first raises the process's limit of open files to the most it may have: a directory with
-// thousands of artists needs as many folders.
-std::size_t FolderHandleBudget();
+// How many more handles the process may open now. POSIX first raises the process's limit of
+// open files to the most it may have (a directory with thousands of artists needs as many
+// folders), then counts the descriptors already open.
+std::size_t SpareHandles();
 
 // Removes the folder `name` in `dir` if it is empty; a folder with anything in it stays.
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name);

@@ -402,8 +402,8 @@ std::error_code OpenFolder(const Directory& dir, const std::string& name, Direct
   return {};
 }
 
-std::size_t FolderHandleBudget() {
-  // A process may hold millions of handles; the budget only keeps a run's use bounded.
+std::size_t SpareHandles() {
+  // A process may hold millions of handles; this only keeps a run's use bounded.
   return 1 << 16;
 }
 

@@ -148,7 +148,8 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
                const std::string& typed, RunResult& result) {
   const std::string directory = WithFinalSeparator(typed);
   DirectoryScan scan;
-  std::error_code failure = ops.OpenDirectory(directory);
+  std::error_code failure = ops.CheckHandles();
+  if (!failure) failure = ops.OpenDirectory(directory);
   if (!failure) failure = ScanDirectory(ops, scan);
   if (failure && !IsAbsent(failure)) {
     result.end = RunEnd::ListError;
@@ -172,8 +173,8 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
     // The readers go through the whole list (a file an earlier pass moved is simply not there)
     // and stop with the pass, however it ends.
     std::optional<TagPrefetch> readers;
-    if (const int wanted = ReadersFor(mode, jobs, fileList.size()); wanted > 0)
-      readers.emplace(ops, fileList, tag.ReadsId3v2(), wanted);
+    if (const int allowed = ops.ReadersWithin(ReadersFor(mode, jobs, fileList.size())); allowed > 0)
+      readers.emplace(ops, fileList, tag.ReadsId3v2(), allowed);
     for (int i = 0; i < count; ++i) {
       frontEnd.SetProgressPosition(i + 1);
       frontEnd.ProcessPendingEvents();

@@ -13,6 +13,7 @@
 #include "SortSandbox.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -352,7 +353,7 @@ TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   Mp3("Toto - Three.mp3", "Toto", "Toto");
   // Holding one folder, the run lets go of the last when it holds this one.
   if (swap.letGo) fs::create_directory(music / "Other");
-  SwappingOps ops(swap.letGo ? 1 : platform::FolderHandleBudget());
+  SwappingOps ops(swap.letGo ? 1 : HandleBudget());
   bool swapped = false;
   bool refused = false;  // the folder could be neither renamed nor removed
   auto putLinkInPlace = [&] {
@@ -433,5 +434,59 @@ TEST_F(FewHeldFolders, SortsAsHoldingThemAll) {
     EXPECT_TRUE(fs::exists(music / band / (band + " - Song " + std::to_string(i) + ".mp3"))) << i;
   }
 }
+
+#ifndef _WIN32
+class OpenFileLimit : public SortSandbox,
+                      public testing::WithParamInterface<std::tuple<rlim_t, int>> {};
+
+// 80 files for 40 folders under a limit of open files that leaves the run only a few
+// descriptors beside the ones the process holds already: the readers get what the folders can
+// spare, folders are let go of and opened again, and every file is sorted. A limit that leaves
+// not even one folder ends the run before anything moves, saying why.
+TEST_P(OpenFileLimit, EveryFileIsSortedOrNothingMoves) {
+  const auto& [limit, readers] = GetParam();
+  std::vector<std::string> sorted;
+  for (int i = 0; i < 80; ++i) {
+    const std::string name = "Track " + std::to_string(i) + ".mp3";
+    Mp3(name, "Band " + std::to_string(i % 40));
+    sorted.push_back("Band " + std::to_string(i % 40) + "/" + name);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  const ChildResult child = RunInChild(
+      [&](std::string& out) {
+        const rlimit low{limit, limit};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return 99;
+        auto fe = FrontEnd(smTagArtist);
+        SystemFileOps ops;
+        const RunResult outcome = RunSort(fe, ops, tag, readers);
+        out = outcome.error;
+        return static_cast<int>(outcome.end);
+      },
+      std::chrono::seconds(kHangSeconds), false);
+  ASSERT_FALSE(child.timedOut) << "the run hangs";
+  ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
+  if (limit > 8) {
+    EXPECT_EQ(child.exitCode, static_cast<int>(RunEnd::Finished)) << child.output;
+    EXPECT_EQ(Files(), sorted);
+  } else {
+    EXPECT_EQ(child.exitCode, static_cast<int>(RunEnd::ListError));
+    EXPECT_EQ(child.output,
+              ErrorDisplayText(ListErrorText(
+                  music.string(), std::make_error_code(std::errc::too_many_files_open))));
+    EXPECT_EQ(TakeSnapshot(sandbox.path()), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, OpenFileLimit,
+                         testing::Combine(testing::Values(8, 14, 20, 25),
+                                          testing::Values(1, 4, kAutomaticJobs)),
+                         [](const auto& info) {
+                           return "Limit" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  (std::get<1>(info.param) == kAutomaticJobs
+                                       ? std::string("Automatic")
+                                       : std::to_string(std::get<1>(info.param)) + "Jobs");
+                         });
+#endif
 
 }  // namespace
