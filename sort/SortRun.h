@@ -23,8 +23,8 @@ std::string SummaryText(int fileCount, int notSortedCount);
 // The text that the error display shows for an error that ended a run: a full stop is
 // appended when the last character sorts after ".".
 std::string ErrorDisplayText(const std::string& message);
-// The run's texts break lines with CR LF, as the message boxes they were written for did; a
-// terminal and today's message boxes want a plain line feed.
+// The run's texts break lines with CR LF, which Windows' message boxes show as one break; a
+// terminal and other message boxes want a plain line feed.
 std::string PlainLineBreaks(std::string text);
 
 // The folder name for one file in one mode, the way it will reach the disk; empty when the

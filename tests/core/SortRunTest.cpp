@@ -550,7 +550,7 @@ const DryRunCase kDryRunCases[] = {
        const char* const artists[] = {"nul", "COM3.x", "a\x01z", "prn ", "Abba"};
        for (int i = 0; i < 5; ++i) {
          Id3v1 tag{.artist = artists[i]};
-         WriteMp3(dir / ("t" + std::to_string(i) + ".mp3"), 300, &tag);
+         WriteMp3(dir / (std::string("t") + std::to_string(i) + ".mp3"), 300, &tag);
        }
      }},
 };
