@@ -110,6 +110,11 @@ bool IsValidFolderName(std::string_view name);
 // Opens a directory by its path (a link to a directory is followed: the user named it).
 std::error_code OpenDirectory(const std::string& path, Directory& out);
 
+// Opens the directory `dir` holds once more, as a handle of its own (never by its path), for
+// threads that name entries in it while another thread uses `dir`: calls through one handle
+// from several threads pass its count of uses between their processors every time.
+std::error_code OpenDirectoryAgain(const Directory& dir, Directory& out);
+
 // Calls `each` for every entry directly in `dir` ("." and ".." left out) with its name and,
 // when the listing tells it cheaply, its kind; `kindKnown` is false where the caller has to
 // ask `LookAt`. The names come in the order the file system returns them.

@@ -123,6 +123,15 @@ std::error_code OpenDirectory(const std::string& path, Directory& out) {
   return {};
 }
 
+std::error_code OpenDirectoryAgain(const Directory& dir, Directory& out) {
+  const int fd = ::openat(Fd(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  out.handle = Handle(fd);
+  out.device = dir.device;
+  out.index = dir.index;
+  return {};
+}
+
 std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
   // The listing gets a descriptor of its own, so the directory's stays open after it.
   const int fd = ::openat(Fd(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -16,7 +16,8 @@ std::size_t HandleBudget() {
 }
 
 std::error_code FileOps::OpenDirectory(const std::string& path) {
-  return platform::OpenDirectory(path, directory_);
+  if (const auto error = platform::OpenDirectory(path, directory_)) return error;
+  return platform::OpenDirectoryAgain(directory_, tagDirectory_);
 }
 
 std::error_code FileOps::List(const platform::ListCallback& each) const {
@@ -33,7 +34,7 @@ bool FileOps::IsRelativeLink(const std::string& name) const {
 
 std::error_code FileOps::OpenForReading(const std::string& name, bool followLink,
                                         platform::ReadFile& out) const {
-  return platform::OpenForReading(directory_, name, followLink, out);
+  return platform::OpenForReading(tagDirectory_, name, followLink, out);
 }
 
 std::error_code SystemFileOps::CheckHandles() const {

@@ -22,11 +22,12 @@ namespace ordalo {
 
 enum class MakeDirResult { Created, AlreadyDirectory, Failed };
 
-// The handles a run holds open beside its folders and its readers' files: its directory, the
-// file whose tag it reads at its turn (before the first, the directory's listing), and the
-// file of a run journal. Libraries may open a few of their own while it runs.
+// The handles a run holds open beside its folders and its readers' files: its directory twice
+// (once for the opens of the files' tags), the file whose tag it reads at its turn (before the
+// first, the directory's listing), and the file of a run journal. Libraries may open a few of
+// their own while it runs.
 inline constexpr std::size_t kJournalHandles = 1;
-inline constexpr std::size_t kRunHandles = 2 + kJournalHandles;
+inline constexpr std::size_t kRunHandles = 3 + kJournalHandles;
 inline constexpr std::size_t kLibraryHandles = 4;
 
 // The handles a run's folders and readers may hold together: what the process may still open,
@@ -47,7 +48,8 @@ class FileOps {
   // True when the name is a link written relative to the directory.
   bool IsRelativeLink(const std::string& name) const;
   // Opens a file of the directory for reading its tag; a link is followed only when asked.
-  // Called by the threads that read tags ahead of the run too, at the same time as the rest.
+  // Called by the threads that read tags ahead of the run too, at the same time as the rest:
+  // these opens go through a handle of the directory of their own.
   virtual std::error_code OpenForReading(const std::string& name, bool followLink,
                                          platform::ReadFile& out) const;
 
@@ -82,6 +84,7 @@ class FileOps {
 
  private:
   platform::Directory directory_;
+  platform::Directory tagDirectory_;  // the same directory, for the opens of the tags
   std::error_code folderError_;
 };
 

@@ -99,10 +99,11 @@ TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead
 
 // One file at its turn. It is looked at again first: another program may have taken it away or
 // put something else in its place since the listing, and that is never opened or moved.
-FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag,
-                    bool& followLink, FolderIndex& folders, FileOps& ops, std::string& folder,
-                    std::error_code& reason, const ReadAhead& ahead) {
-  const std::string name(ExtractFileName(path));
+// `name` is the file's name in the directory, `path` the directory's text and the name.
+FileOutcome SortOne(SortMode mode, const std::string& name, const std::string& path,
+                    bool capitalise, TMP3Tag& tag, bool& followLink, FolderIndex& folders,
+                    FileOps& ops, std::string& folder, std::error_code& reason,
+                    const ReadAhead& ahead) {
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers ? &identity : nullptr);
   if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
@@ -184,11 +185,11 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
       }
       State& state = states[static_cast<std::size_t>(i)];
       if (state == State::Sorted) continue;
-      const std::string path = directory + fileList[static_cast<std::size_t>(i)];
-      FileReport report{path, {}, FileOutcome::NoFolderName, {}};
+      const std::string& name = fileList[static_cast<std::size_t>(i)];
+      FileReport report{directory + name, {}, FileOutcome::NoFolderName, {}};
       const ReadAhead ahead{readers ? &*readers : nullptr, static_cast<std::size_t>(i)};
-      report.outcome = SortOne(mode, path, frontEnd.CapitaliseChecked(), tag, followLink,
-                               scan.folders, ops, report.folder, report.reason, ahead);
+      report.outcome = SortOne(mode, name, report.path, frontEnd.CapitaliseChecked(), tag,
+                               followLink, scan.folders, ops, report.folder, report.reason, ahead);
       if (report.outcome == FileOutcome::Moved) {
         if (state == State::NotSorted) --result.notSortedCount;
         state = State::Sorted;

@@ -80,7 +80,7 @@ PrefetchedTag* TagPrefetch::Take(std::size_t index) {
       if (place.number != 0 && place.number <= batch) Drop(place);
     }
     released_ = batch;
-    if (readersWaiting_ > 0) room_.notify_all();
+    if ((batchWaiters_ > 0 && HalfTheWindowFree()) || bytesWaiters_ > 0) room_.notify_all();
     Batch& place = done_[batch % windowBatches_];
     const auto ready = [&] { return place.number == batch + 1; };
     // Having to wait means the readers fall behind, as they do on a cold disk, where each read
@@ -96,6 +96,11 @@ PrefetchedTag* TagPrefetch::Take(std::size_t index) {
   return tag ? &*tag : nullptr;
 }
 
+// Under the lock.
+bool TagPrefetch::HalfTheWindowFree() const {
+  return nextBatch_ <= released_ + windowBatches_ / 2;
+}
+
 void TagPrefetch::Drop(Batch& batch) {
   bytesHeld_ -= batch.bytes;
   batch = Batch{};
@@ -105,12 +110,13 @@ void TagPrefetch::Reader() {
   std::unique_lock lock(mutex_);
   for (;;) {
     // A batch is taken only a window ahead of the run's thread at most, and never one it has
-    // gone past already.
+    // gone past already. A reader that finds the window full waits until half of it is free,
+    // and then reads batch after batch: one wake-up for many batches, not one for each.
     nextBatch_ = std::max(nextBatch_, released_.load());
-    while (!stop_ && nextBatch_ < batches_ && nextBatch_ >= released_ + windowBatches_) {
-      ++readersWaiting_;
-      room_.wait(lock);
-      --readersWaiting_;
+    if (nextBatch_ < batches_ && nextBatch_ >= released_ + windowBatches_) {
+      ++batchWaiters_;
+      room_.wait(lock, [&] { return stop_ || HalfTheWindowFree(); });
+      --batchWaiters_;
       nextBatch_ = std::max(nextBatch_, released_.load());
     }
     if (stop_ || nextBatch_ >= batches_) return;
@@ -129,7 +135,7 @@ void TagPrefetch::Publish(Batch&& batch) {
   const std::size_t number = batch.number;
   if (number <= released_) {
     Drop(batch);
-    if (readersWaiting_ > 0) room_.notify_all();
+    if (bytesWaiters_ > 0) room_.notify_all();
     return;
   }
   done_[(number - 1) % windowBatches_] = std::move(batch);
@@ -170,16 +176,20 @@ void TagPrefetch::Hold(std::size_t bytes) {
 bool TagPrefetch::WaitForRoom(std::size_t batch) {
   if (bytesHeld_.load(std::memory_order_relaxed) < kMostBytesAhead) return !stop_;
   std::unique_lock lock(mutex_);
-  ++readersWaiting_;
+  ++bytesWaiters_;
   room_.wait(lock, [&] { return stop_ || bytesHeld_ < kMostBytesAhead || batch <= released_; });
-  --readersWaiting_;
+  --bytesWaiters_;
   return !stop_;
 }
 
 void TagPrefetch::ReadOne(std::size_t index, std::optional<PrefetchedTag>& out) const {
   // A link is read at its turn, where the run knows whether it may be followed.
+  // The run's list holds names; a list of paths is opened by the names in it.
+  const std::string& path = paths_[index];
+  const std::string_view name = ExtractFileName(path);
   platform::ReadFile file;
-  if (ops_.OpenForReading(std::string(ExtractFileName(paths_[index])), false, file)) return;
+  if (ops_.OpenForReading(name.size() == path.size() ? path : std::string(name), false, file))
+    return;
   PrefetchedTag& tag = out.emplace();
   tag.identity = file.identity;
   tag.withId3v2 = withId3v2_;

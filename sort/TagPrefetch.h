@@ -86,6 +86,7 @@ class TagPrefetch {
   Batch ReadBatch(std::size_t batch);
   void ReadOne(std::size_t index, std::optional<PrefetchedTag>& out) const;
   bool WaitForRoom(std::size_t batch);
+  bool HalfTheWindowFree() const;
   void Hold(std::size_t bytes);
   void Drop(Batch& batch);
   void Publish(Batch&& batch);
@@ -105,7 +106,8 @@ class TagPrefetch {
   std::atomic<std::size_t> bytesHeld_ = 0;  // by the files read and not yet freed
   std::atomic<std::size_t> mostBytesHeld_ = 0;
   std::size_t waitingFor_ = 0;  // the batch the run's thread waits for, plus one
-  int readersWaiting_ = 0;
+  int batchWaiters_ = 0;        // readers waiting for room in the window
+  int bytesWaiters_ = 0;        // readers waiting for bytes to be freed
   std::atomic<bool> stop_ = false;
 
   Batch held_;               // the run's thread: the batch it takes from

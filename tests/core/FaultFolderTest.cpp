@@ -7,8 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "ChildProcess.h"
+#include "HookedOps.h"
 #include "ScopedMount.h"
 #include "SortSandbox.h"
 
@@ -437,16 +439,19 @@ TEST_F(FewHeldFolders, SortsAsHoldingThemAll) {
 
 #ifndef _WIN32
 class OpenFileLimit : public SortSandbox,
-                      public testing::WithParamInterface<std::tuple<rlim_t, int>> {};
+                      public testing::WithParamInterface<std::tuple<std::size_t, int>> {};
 
-// 80 files for 40 folders under a limit of open files that leaves the run only a few
+// The room a limit of open files leaves beside the descriptors the process holds already.
+constexpr std::size_t kTooLittleRoom = kRunHandles + kLibraryHandles;
+
+// 320 files for 40 folders, read slowly, under a limit of open files that leaves the run only a few
 // descriptors beside the ones the process holds already: the readers get what the folders can
 // spare, folders are let go of and opened again, and every file is sorted. A limit that leaves
 // not even one folder ends the run before anything moves, saying why.
 TEST_P(OpenFileLimit, EveryFileIsSortedOrNothingMoves) {
-  const auto& [limit, readers] = GetParam();
+  const auto& [room, readers] = GetParam();
   std::vector<std::string> sorted;
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0; i < 320; ++i) {
     const std::string name = "Track " + std::to_string(i) + ".mp3";
     Mp3(name, "Band " + std::to_string(i % 40));
     sorted.push_back("Band " + std::to_string(i % 40) + "/" + name);
@@ -455,10 +460,21 @@ TEST_P(OpenFileLimit, EveryFileIsSortedOrNothingMoves) {
   const Snapshot before = TakeSnapshot(sandbox.path());
   const ChildResult child = RunInChild(
       [&](std::string& out) {
-        const rlimit low{limit, limit};
+        rlimit limit{};
+        const std::size_t spare = platform::SpareHandles();
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < spare) return 99;
+        const rlim_t open = limit.rlim_cur - spare;
+        const rlimit low{open + room, open + room};
         if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return 99;
         auto fe = FrontEnd(smTagArtist);
-        SystemFileOps ops;
+        // Each file held open a while, as by a slow disk: the run waits, and the readers grow to
+        // the most they may be, each holding a file.
+        HookedOps ops;
+        ops.onOpen = [](const std::string&, platform::ReadFile& file, const HookedOps::Open& open) {
+          const auto error = open(file);
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          return error;
+        };
         const RunResult outcome = RunSort(fe, ops, tag, readers);
         out = outcome.error;
         return static_cast<int>(outcome.end);
@@ -466,7 +482,7 @@ TEST_P(OpenFileLimit, EveryFileIsSortedOrNothingMoves) {
       std::chrono::seconds(kHangSeconds), false);
   ASSERT_FALSE(child.timedOut) << "the run hangs";
   ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
-  if (limit > 8) {
+  if (room > kTooLittleRoom) {
     EXPECT_EQ(child.exitCode, static_cast<int>(RunEnd::Finished)) << child.output;
     EXPECT_EQ(Files(), sorted);
   } else {
@@ -479,10 +495,11 @@ TEST_P(OpenFileLimit, EveryFileIsSortedOrNothingMoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, OpenFileLimit,
-                         testing::Combine(testing::Values(8, 14, 20, 25),
-                                          testing::Values(1, 4, kAutomaticJobs)),
+                         testing::Combine(testing::Values(kTooLittleRoom, kTooLittleRoom + 1,
+                                                          kTooLittleRoom + 4, 16),
+                                          testing::Values(1, kMaxJobs, kAutomaticJobs)),
                          [](const auto& info) {
-                           return "Limit" + std::to_string(std::get<0>(info.param)) + "_" +
+                           return "Room" + std::to_string(std::get<0>(info.param)) + "_" +
                                   (std::get<1>(info.param) == kAutomaticJobs
                                        ? std::string("Automatic")
                                        : std::to_string(std::get<1>(info.param)) + "Jobs");
