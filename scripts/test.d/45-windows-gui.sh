@@ -168,21 +168,23 @@ timeout 60 wine "$helper" start-as-user "$programs\\ordalo.exe" && ordalo_runs 1
 timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
 ordalo_runs 0 || fail "ordalo.exe started through the shell does not end"
 
-# Over a running ordalo.exe: its window is closed first. No second entry in the PATH, also in
-# a long one; left out, the component takes its entry away again.
+# Over a running ordalo.exe: its window is closed first. No second entry in the PATH, also
+# where one names the folder in other letters and with a trailing "\"; left out, the component
+# takes that entry away again, and puts its own at the end of the long PATH the next time.
 start_ordalo
 install_silently "over a running ordalo.exe"
 ordalo_runs 0 || fail "the installation left ordalo.exe running"
 wait "$running_ordalo" || true
 expect_system_path "$base;$programs" "installed again"
-set_system_path "$long"
+set_system_path "$long;c:\\program files\\ordalo\\"
 install_silently "with a long PATH"
-expect_system_path "$long;$programs" "installed with a long PATH"
+expect_system_path "$long;c:\\program files\\ordalo\\" "installed with a long PATH"
 remember_search_path 0
 install_silently "without the search path"
 expect_system_path "$long" "installed without the search path"
 remember_search_path 1
 install_silently "with the search path"
+expect_system_path "$long;$programs" "installed with the search path again"
 
 # Uninstalled while ordalo.exe runs. The uninstaller copies itself away and goes on from there:
 # its files vanish a moment later.
