@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Info window: its layout over the picture, the three links handed to the desktop, and how
 // its modal showing ends (and how it does not).
-#include "info_dialog.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
@@ -14,9 +12,10 @@
 
 #include "OrdaloConfig.h"
 #include "QtDialogs.h"
-#include "TFlatButton.h"
-#include "TLabel.h"
-#include "mainform.h"
+#include "QtFlatButton.h"
+#include "QtInfoWindow.h"
+#include "QtLabel.h"
+#include "QtMainWindow.h"
 
 using namespace ordalo;
 
@@ -33,43 +32,45 @@ class UrlSink : public QObject {
   void open(const QUrl& url) { opened << url.toString(); }
 };
 
-using Action = std::function<void(TForm4&)>;
+using Action = std::function<void(QtInfoWindow&)>;
 
 // A left click as the window system delivers it: at a point of the window, reaching whichever
 // control lies on top there.
-void ClickAt(TForm4& form, QWidget* control) {
-  const QPoint point = control->mapTo(&form, control->rect().center());
-  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, point);
+void ClickAt(QtInfoWindow& info, QWidget* control) {
+  const QPoint point = control->mapTo(&info, control->rect().center());
+  QTest::mouseClick(info.windowHandle(), Qt::LeftButton, {}, point);
 }
 
 // Shows the window modally (by `show`, else as the Info button does), performs `action` during
 // the showing, and tells whether the showing went on afterwards. A showing that goes on is ended
 // here, so a failing test cannot hang.
-bool StillShownAfter(TForm4& form, const Action& action, const std::function<void()>& show = {}) {
+bool StillShownAfter(QtInfoWindow& info, const Action& action,
+                     const std::function<void()>& show = {}) {
   bool stillShown = false;
-  QTimer::singleShot(0, &form, [&] {
-    action(form);
+  QTimer::singleShot(0, &info, [&] {
+    action(info);
     QCoreApplication::processEvents();
-    stillShown = form.isVisible() && QApplication::activeModalWidget() == &form;
-    if (form.isVisible()) form.done(QDialog::Rejected);
+    stillShown = info.isVisible() && QApplication::activeModalWidget() == &info;
+    if (info.isVisible()) info.done(QDialog::Rejected);
   });
   if (show)
     show();
   else
-    form.exec();
+    info.exec();
   return stillShown;
 }
 
-TLabel* LabelNamed(TForm4& form, const QByteArray& name) {
-  const QHash<QByteArray, TLabel*> labels{{"Label10", form.Label10}, {"Label8", form.Label8},
-                                          {"Label1", form.Label1},   {"Label4", form.Label4},
-                                          {"Label2", form.Label2},   {"Label3", form.Label3}};
+QtLabel* LabelNamed(QtInfoWindow& info, const QByteArray& name) {
+  const QHash<QByteArray, QtLabel*> labels{
+      {"versionLabel", info.versionLabel},   {"creditLabel", info.creditLabel},
+      {"mailLabel", info.mailLabel},         {"mailLink", info.mailLink},
+      {"homePageLabel", info.homePageLabel}, {"homePageLink", info.homePageLink}};
   return labels.value(name);
 }
 
 }  // namespace
 
-class InfoDialogTest : public QObject {
+class InfoWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -85,20 +86,20 @@ class InfoDialogTest : public QObject {
   }
 
   void windowAndPicture() {
-    TForm4 form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("Info"));
-    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(form.minimumSize(), QSize(386, 300));
-    QCOMPARE(form.maximumSize(), QSize(386, 300));
-    QVERIFY(form.isHidden());
+    QtInfoWindow info;
+    QCOMPARE(info.windowTitle(), QStringLiteral("Info"));
+    QVERIFY(info.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(info.minimumSize(), QSize(386, 300));
+    QCOMPARE(info.maximumSize(), QSize(386, 300));
+    QVERIFY(info.isHidden());
 
     // The picture comes from the resources through the JPEG plugin and covers the window.
-    QCOMPARE(form.Image2->geometry(), QRect(0, 0, 386, 300));
-    QCOMPARE(form.Image2->Picture().size(), QSize(386, 300));
+    QCOMPARE(info.picture->geometry(), QRect(0, 0, 386, 300));
+    QCOMPARE(info.picture->Picture().size(), QSize(386, 300));
 
-    QCOMPARE(form.FlatButton5->geometry(), QRect(277, 21, 89, 25));
-    QCOMPARE(form.FlatButton5->Caption(), QStringLiteral("Updates ?"));
-    QVERIFY(form.FlatButton5->geometry().bottom() < form.Label10->y());
+    QCOMPARE(info.updatesButton->geometry(), QRect(277, 21, 89, 25));
+    QCOMPARE(info.updatesButton->Caption(), QStringLiteral("Updates ?"));
+    QVERIFY(info.updatesButton->geometry().bottom() < info.versionLabel->y());
   }
 
   void labels_data() {
@@ -108,18 +109,18 @@ class InfoDialogTest : public QObject {
     QTest::addColumn<int>("pixelHeight");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("link");
-    QTest::newRow("version") << QByteArray("Label10") << QPoint(19, 72)
+    QTest::newRow("version") << QByteArray("versionLabel") << QPoint(19, 72)
                              << QStringLiteral("Version " ORDALO_VERSION) << 13 << true << false;
-    QTest::newRow("credit") << QByteArray("Label8") << QPoint(22, 102)
+    QTest::newRow("credit") << QByteArray("creditLabel") << QPoint(22, 102)
                             << QString::fromUtf8(ORDALO_AUTHOR_CREDIT) << 11 << false << false;
-    QTest::newRow("Email:") << QByteArray("Label1") << QPoint(21, 158) << QStringLiteral("Email:")
-                            << 13 << false << false;
-    QTest::newRow("mail address") << QByteArray("Label4") << QPoint(66, 158)
+    QTest::newRow("Email:") << QByteArray("mailLabel") << QPoint(21, 158)
+                            << QStringLiteral("Email:") << 13 << false << false;
+    QTest::newRow("mail address") << QByteArray("mailLink") << QPoint(66, 158)
                                   << QString::fromUtf8(ORDALO_PUBLISHER_MAIL) << 13 << false
                                   << true;
-    QTest::newRow("www:") << QByteArray("Label2") << QPoint(23, 178) << QStringLiteral("www:") << 13
-                          << false << false;
-    QTest::newRow("home page") << QByteArray("Label3") << QPoint(67, 178)
+    QTest::newRow("www:") << QByteArray("homePageLabel") << QPoint(23, 178)
+                          << QStringLiteral("www:") << 13 << false << false;
+    QTest::newRow("home page") << QByteArray("homePageLink") << QPoint(67, 178)
                                << QString::fromUtf8(ORDALO_PUBLISHER_HOST) << 13 << false << true;
   }
   // Place, text, font and pointer of each label; its text is white and the picture shows around
@@ -131,8 +132,8 @@ class InfoDialogTest : public QObject {
     QFETCH(int, pixelHeight);
     QFETCH(bool, bold);
     QFETCH(bool, link);
-    TForm4 form;
-    TLabel* label = LabelNamed(form, name);
+    QtInfoWindow info;
+    QtLabel* label = LabelNamed(info, name);
     QVERIFY(label);
 
     QCOMPARE(label->Caption(), text);
@@ -145,10 +146,10 @@ class InfoDialogTest : public QObject {
     QCOMPARE(geometry.topLeft(), place);
     QVERIFY(geometry.width() >= label->fontMetrics().horizontalAdvance(text));
     QVERIFY(geometry.height() >= label->fontMetrics().height());
-    QVERIFY(geometry.right() < form.width());
+    QVERIFY(geometry.right() < info.width());
 
-    const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = form.Image2->Picture().convertToFormat(QImage::Format_RGB32);
+    const QImage window = info.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = info.picture->Picture().convertToFormat(QImage::Format_RGB32);
     int pictureShows = 0;
     int white = 0;
     qint64 lightness = 0;
@@ -169,19 +170,19 @@ class InfoDialogTest : public QObject {
 
   // "Email:" and "www:" stay clear of the addresses beside them.
   void captionsLeaveRoomForAddresses() {
-    TForm4 form;
-    QVERIFY(form.Label1->geometry().right() < form.Label4->x());
-    QVERIFY(form.Label2->geometry().right() < form.Label3->x());
+    QtInfoWindow info;
+    QVERIFY(info.mailLabel->geometry().right() < info.mailLink->x());
+    QVERIFY(info.homePageLabel->geometry().right() < info.homePageLink->x());
   }
 
   void links_data() {
     QTest::addColumn<QByteArray>("control");
     QTest::addColumn<QString>("address");
-    QTest::newRow("home page") << QByteArray("Label3")
+    QTest::newRow("home page") << QByteArray("homePageLink")
                                << QStringLiteral("https://" ORDALO_PUBLISHER_HOST "/");
-    QTest::newRow("mail") << QByteArray("Label4")
+    QTest::newRow("mail") << QByteArray("mailLink")
                           << QString::fromUtf8("mailto:" ORDALO_PUBLISHER_MAIL "?subject=Ordalo");
-    QTest::newRow("update check") << QByteArray("FlatButton5")
+    QTest::newRow("update check") << QByteArray("updatesButton")
                                   << QStringLiteral(
                                          "https://" ORDALO_PUBLISHER_HOST
                                          "/version.php?program=ordalo&version=" ORDALO_VERSION);
@@ -190,17 +191,17 @@ class InfoDialogTest : public QObject {
   void links() {
     QFETCH(QByteArray, control);
     QFETCH(QString, address);
-    TForm4 form;
-    QWidget* target = LabelNamed(form, control);
-    if (control == "FlatButton5") target = form.FlatButton5;
-    QVERIFY(StillShownAfter(form, [&](TForm4& shown) { ClickAt(shown, target); }));
+    QtInfoWindow info;
+    QWidget* target = LabelNamed(info, control);
+    if (control == "updatesButton") target = info.updatesButton;
+    QVERIFY(StillShownAfter(info, [&](QtInfoWindow& shown) { ClickAt(shown, target); }));
     QCOMPARE(sink_.opened, QStringList{address});
   }
 
   void doubleClickOnLinkOpensItOnce() {
-    TForm4 form;
-    QVERIFY(StillShownAfter(form, [](TForm4& shown) {
-      const QPoint point = shown.Label3->geometry().center();
+    QtInfoWindow info;
+    QVERIFY(StillShownAfter(info, [](QtInfoWindow& shown) {
+      const QPoint point = shown.homePageLink->geometry().center();
       QTest::mouseDClick(shown.windowHandle(), Qt::LeftButton, {}, point);
     }));
     QCOMPARE(sink_.opened.size(), 1);
@@ -208,38 +209,39 @@ class InfoDialogTest : public QObject {
 
   void otherLabelsDoNothing_data() {
     QTest::addColumn<QByteArray>("name");
-    for (const char* name : {"Label10", "Label8", "Label1", "Label2"})
+    for (const char* name : {"versionLabel", "creditLabel", "mailLabel", "homePageLabel"})
       QTest::newRow(name) << QByteArray(name);
   }
   // They lie over the picture, yet a click on them neither closes the window nor opens anything.
   void otherLabelsDoNothing() {
     QFETCH(QByteArray, name);
-    TForm4 form;
-    QVERIFY(StillShownAfter(form, [&](TForm4& shown) { ClickAt(shown, LabelNamed(shown, name)); }));
+    QtInfoWindow info;
+    QVERIFY(StillShownAfter(info,
+                            [&](QtInfoWindow& shown) { ClickAt(shown, LabelNamed(shown, name)); }));
     QVERIFY(sink_.opened.isEmpty());
   }
 
   void showingEnds_data() {
     QTest::addColumn<Action>("action");
-    QTest::newRow("click on the picture")
-        << Action([](TForm4& form) { QTest::mouseClick(form.windowHandle(), Qt::LeftButton); });
+    QTest::newRow("click on the picture") << Action(
+        [](QtInfoWindow& info) { QTest::mouseClick(info.windowHandle(), Qt::LeftButton); });
     QTest::newRow("close request from the system")
-        << Action([](TForm4& form) { form.windowHandle()->close(); });
+        << Action([](QtInfoWindow& info) { info.windowHandle()->close(); });
   }
   // The modal showing returns, the window is hidden, and it can be shown again.
   void showingEnds() {
     QFETCH(Action, action);
-    TForm4 form;
-    QVERIFY(!StillShownAfter(form, action));
-    QVERIFY(form.isHidden());
-    QVERIFY(!StillShownAfter(form, action));
+    QtInfoWindow info;
+    QVERIFY(!StillShownAfter(info, action));
+    QVERIFY(info.isHidden());
+    QVERIFY(!StillShownAfter(info, action));
     QVERIFY(sink_.opened.isEmpty());
   }
 
   // A press on the picture that is released elsewhere is no click.
   void pressReleasedOffThePictureKeepsItOpen() {
-    TForm4 form;
-    QVERIFY(StillShownAfter(form, [](TForm4& shown) {
+    QtInfoWindow info;
+    QVERIFY(StillShownAfter(info, [](QtInfoWindow& shown) {
       QWindow* window = shown.windowHandle();
       QTest::mousePress(window, Qt::LeftButton, {}, QPoint(300, 200));
       QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outside target window"));
@@ -261,13 +263,13 @@ class InfoDialogTest : public QObject {
   void keysDoNothing() {
     QFETCH(int, key);
     QFETCH(bool, buttonFocused);
-    TForm4 form;
+    QtInfoWindow info;
     bool focusTaken = false;
-    QVERIFY(StillShownAfter(form, [&](TForm4& shown) {
+    QVERIFY(StillShownAfter(info, [&](QtInfoWindow& shown) {
       shown.activateWindow();
       if (!QTest::qWaitForWindowActive(&shown)) return;
-      if (buttonFocused) shown.FlatButton5->setFocus(Qt::MouseFocusReason);
-      focusTaken = QApplication::focusWidget() == shown.FlatButton5;
+      if (buttonFocused) shown.updatesButton->setFocus(Qt::MouseFocusReason);
+      focusTaken = QApplication::focusWidget() == shown.updatesButton;
       QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : &shown;
       QTest::keyClick(receiver, Qt::Key(key));
     }));
@@ -279,28 +281,28 @@ class InfoDialogTest : public QObject {
   // modally, a link keeps it up, and the picture's click returns to the main window.
   void shownByTheMainWindowsInfoButton() {
     QtDialogs dialogs;
-    TForm1 form1(dialogs);
-    TForm4 form4;
-    form1.SetInfoWindow(&form4);
-    form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form1));
+    QtMainWindow mainWindow(dialogs);
+    QtInfoWindow infoWindow;
+    mainWindow.SetInfoWindow(&infoWindow);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     bool stillShownAfterLink = false;
     const bool stillShown = StillShownAfter(
-        form4,
-        [&](TForm4& shown) {
-          ClickAt(shown, shown.Label3);
+        infoWindow,
+        [&](QtInfoWindow& shown) {
+          ClickAt(shown, shown.homePageLink);
           stillShownAfterLink = shown.isVisible() && QApplication::activeModalWidget() == &shown;
-          ClickAt(shown, shown.Image2);
+          ClickAt(shown, shown.picture);
         },
         [&] {
           const QPoint button =
-              form1.FlatButton3->mapTo(&form1, form1.FlatButton3->rect().center());
-          QTest::mouseClick(form1.windowHandle(), Qt::LeftButton, {}, button);
+              mainWindow.infoButton->mapTo(&mainWindow, mainWindow.infoButton->rect().center());
+          QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, {}, button);
         });
     QVERIFY(stillShownAfterLink);
     QVERIFY(!stillShown);
-    QVERIFY(form4.isHidden());
-    QVERIFY(form1.isVisible());
+    QVERIFY(infoWindow.isHidden());
+    QVERIFY(mainWindow.isVisible());
     QCOMPARE(sink_.opened, QStringList{QStringLiteral("https://" ORDALO_PUBLISHER_HOST "/")});
   }
 
@@ -310,16 +312,16 @@ class InfoDialogTest : public QObject {
     QWidget owner;
     owner.setGeometry(10, 10, 200, 120);
     owner.show();
-    TForm4 form(&owner);
+    QtInfoWindow info(&owner);
     QPoint first;
-    QVERIFY(StillShownAfter(form, [&](TForm4& shown) { first = shown.pos(); }));
+    QVERIFY(StillShownAfter(info, [&](QtInfoWindow& shown) { first = shown.pos(); }));
     const QRect screen = owner.screen()->availableGeometry();
     QCOMPARE(first,
              screen.topLeft() + QPoint((screen.width() - 386) / 2, (screen.height() - 300) / 2));
 
     owner.move(400, 300);
     QPoint second;
-    QVERIFY(StillShownAfter(form, [&](TForm4& shown) { second = shown.pos(); }));
+    QVERIFY(StillShownAfter(info, [&](QtInfoWindow& shown) { second = shown.pos(); }));
     QCOMPARE(second, first);
   }
 
@@ -327,5 +329,5 @@ class InfoDialogTest : public QObject {
   UrlSink sink_;
 };
 
-QTEST_MAIN(InfoDialogTest)
-#include "info_dialog_test.moc"
+QTEST_MAIN(InfoWindowTest)
+#include "info_window_test.moc"

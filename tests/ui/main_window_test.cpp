@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window on the offscreen platform: its controls, keyboard, title bar and frame, and
 // whole runs over real temporary directories with the dialogs answered in code.
-#include "mainform.h"
-
 #include <QDialog>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -18,14 +16,15 @@
 #include "OrdaloConfig.h"
 #include "QtCanvas.h"
 #include "QtDialogs.h"
-#include "TFlatButton.h"
-#include "TFlatCheckBox.h"
-#include "TFlatEdit.h"
-#include "TFlatMemo.h"
-#include "TFlatProgressBar.h"
-#include "TFlatRadioButton.h"
-#include "TFlatTitlebar.h"
-#include "TLabel.h"
+#include "QtFlatButton.h"
+#include "QtFlatCheckBox.h"
+#include "QtFlatEdit.h"
+#include "QtFlatMemo.h"
+#include "QtFlatProgressBar.h"
+#include "QtFlatRadioButton.h"
+#include "QtFlatTitlebar.h"
+#include "QtLabel.h"
+#include "QtMainWindow.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
 
@@ -86,16 +85,16 @@ QRgb Brightest(const QImage& image) {
 }
 
 QString CaptionOf(QWidget* widget) {
-  if (auto* button = qobject_cast<TFlatButton*>(widget)) return button->Caption();
-  if (auto* toggle = qobject_cast<TFlatToggle*>(widget)) return toggle->Caption();
-  if (auto* label = qobject_cast<TLabel*>(widget)) return label->Caption();
+  if (auto* button = qobject_cast<QtFlatButton*>(widget)) return button->Caption();
+  if (auto* toggle = qobject_cast<QtFlatToggle*>(widget)) return toggle->Caption();
+  if (auto* label = qobject_cast<QtLabel*>(widget)) return label->Caption();
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
   return {};
 }
 
 }  // namespace
 
-class MainFormTest : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -109,7 +108,7 @@ class MainFormTest : public QObject {
   void tabOrder_data();
   void tabOrder();
   void flatButtonsTakeFocusOnlyByClick();
-  void label2TogglesWithoutMovingFocus();
+  void secondLineTogglesTheOptionWithoutMovingFocus();
   void radioButtonsCheckOnlyByReleasedClick();
   void pickerFillsOrEmptiesTheField_data();
   void pickerFillsOrEmptiesTheField();
@@ -132,7 +131,7 @@ class MainFormTest : public QObject {
   void closeDuringARunEndsItAfterTheFileInHand();
 
  private:
-  void ShowForm();
+  void ShowWindow();
   // Fills the directory with mp3 files, each tagged with the artist given ("" for no tag), and
   // returns the snapshot of the directory before the run.
   Snapshot MakeFiles(const std::vector<std::pair<std::string, std::string>>& files);
@@ -142,29 +141,29 @@ class MainFormTest : public QObject {
   FaultyTag& ArtistModeWithProbe();
 
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<QtMainWindow> window_;
   std::unique_ptr<TempDir> dir_;
 };
 
-void MainFormTest::init() {
+void MainWindowTest::init() {
   dialogs_ = std::make_unique<FakeDialogs>();
-  form_ = std::make_unique<TForm1>(*dialogs_);
+  window_ = std::make_unique<QtMainWindow>(*dialogs_);
   dir_ = std::make_unique<TempDir>();
 }
 
-void MainFormTest::cleanup() {
-  form_.reset();
+void MainWindowTest::cleanup() {
+  window_.reset();
   dialogs_.reset();
   dir_.reset();
 }
 
-void MainFormTest::ShowForm() {
-  form_->show();
-  form_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+void MainWindowTest::ShowWindow() {
+  window_->show();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-Snapshot MainFormTest::MakeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+Snapshot MainWindowTest::MakeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
   std::size_t body = 400;
   for (const auto& [name, artist] : files) {
     Id3v1 tag;
@@ -175,59 +174,58 @@ Snapshot MainFormTest::MakeFiles(const std::vector<std::pair<std::string, std::s
   return TakeSnapshot(dir_->path());
 }
 
-void MainFormTest::StartRun() {
-  form_->FlatEdit1->clear();
-  QTest::keyClicks(form_->FlatEdit1, QString::fromStdString(dir_->str()));
-  QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
+void MainWindowTest::StartRun() {
+  window_->folderEdit->clear();
+  QTest::keyClicks(window_->folderEdit, QString::fromStdString(dir_->str()));
+  QTest::mouseClick(window_->startButton, Qt::LeftButton);
 }
 
-FaultyTag& MainFormTest::ArtistModeWithProbe() {
-  QTest::mouseClick(form_->FlatRadioButton2, Qt::LeftButton);
+FaultyTag& MainWindowTest::ArtistModeWithProbe() {
+  QTest::mouseClick(window_->artistModeButton, Qt::LeftButton);
   auto probe = std::make_unique<FaultyTag>();
   FaultyTag& ref = *probe;
-  form_->Model().MP3Tag1 = std::move(probe);
+  window_->Model().tagReader = std::move(probe);
   return ref;
 }
 
-void MainFormTest::windowAndStartState() {
+void MainWindowTest::windowAndStartState() {
   const QString caption = QStringLiteral("::: " ORDALO_PUBLISHER_SITE " Ordalo");
-  QCOMPARE(form_->windowTitle(), caption);
+  QCOMPARE(window_->windowTitle(), caption);
   QCOMPARE(QGuiApplication::applicationDisplayName(), caption);
   QCOMPARE(ApplicationTitle(), caption);
-  QCOMPARE(form_->FlatTitlebar1->Caption(),
-           QStringLiteral("::: " ORDALO_PUBLISHER_SITE "  Ordalo"));
-  QVERIFY(form_->windowFlags() & Qt::FramelessWindowHint);
-  QCOMPARE(form_->size(), QSize(452, 248));
-  QCOMPARE(form_->minimumSize(), form_->maximumSize());
-  QCOMPARE(form_->palette().color(QPalette::Window), QColor(226, 226, 226));
-  QCOMPARE(form_->font().pixelSize(), 11);
+  QCOMPARE(window_->titleBar->Caption(), QStringLiteral("::: " ORDALO_PUBLISHER_SITE "  Ordalo"));
+  QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+  QCOMPARE(window_->size(), QSize(452, 248));
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  QCOMPARE(window_->palette().color(QPalette::Window), QColor(226, 226, 226));
+  QCOMPARE(window_->font().pixelSize(), 11);
 
-  QVERIFY(form_->FlatRadioButton1->Checked());
-  QVERIFY(!form_->FlatRadioButton2->Checked());
-  QVERIFY(!form_->FlatRadioButton3->Checked());
-  QVERIFY(form_->FlatCheckBox1->Checked());
-  QVERIFY(form_->FlatEdit1->text().isEmpty());
-  QVERIFY(form_->FlatProgressBar1->isHidden());
-  QCOMPARE(form_->FlatProgressBar1->Min(), 0);
-  QCOMPARE(form_->FlatProgressBar1->Max(), 100);
-  QCOMPARE(form_->Model().MP3Tag1->GenreID(), 0);
-  QVERIFY(form_->Model().MP3Tag1->EditAutoSave());
-  QVERIFY(form_->FlatMemo1->isReadOnly());
-  QCOMPARE(form_->FlatMemo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  QCOMPARE(form_->FlatMemo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  QCOMPARE(form_->FlatMemo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  for (QWidget* widget : form_->findChildren<QWidget*>())
+  QVERIFY(window_->fileNameModeButton->Checked());
+  QVERIFY(!window_->artistModeButton->Checked());
+  QVERIFY(!window_->albumModeButton->Checked());
+  QVERIFY(window_->capitaliseCheckBox->Checked());
+  QVERIFY(window_->folderEdit->text().isEmpty());
+  QVERIFY(window_->progressBar->isHidden());
+  QCOMPARE(window_->progressBar->Min(), 0);
+  QCOMPARE(window_->progressBar->Max(), 100);
+  QCOMPARE(window_->Model().tagReader->GenreID(), 0);
+  QVERIFY(window_->Model().tagReader->EditAutoSave());
+  QVERIFY(window_->helpText->isReadOnly());
+  QCOMPARE(window_->helpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(window_->helpText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(window_->helpText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  for (QWidget* widget : window_->findChildren<QWidget*>())
     QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
 
   // Placed in the middle of the screen when it first opens.
-  ShowForm();
-  const QRect screen = form_->screen()->geometry();
-  QVERIFY(qAbs(form_->geometry().center().x() - screen.center().x()) <= 1);
-  QVERIFY(qAbs(form_->geometry().center().y() - screen.center().y()) <= 1);
-  QCOMPARE(QApplication::focusWidget(), form_->FlatCheckBox1);
+  ShowWindow();
+  const QRect screen = window_->screen()->geometry();
+  QVERIFY(qAbs(window_->geometry().center().x() - screen.center().x()) <= 1);
+  QVERIFY(qAbs(window_->geometry().center().y() - screen.center().y()) <= 1);
+  QCOMPARE(QApplication::focusWidget(), window_->capitaliseCheckBox);
 }
 
-void MainFormTest::controlBoundsAndTexts_data() {
+void MainWindowTest::controlBoundsAndTexts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("bounds");
   QTest::addColumn<QString>("text");
@@ -236,32 +234,32 @@ void MainFormTest::controlBoundsAndTexts_data() {
   const auto row = [](const char* name, QRect bounds, const QString& text, bool sized = false) {
     QTest::newRow(name) << QString::fromLatin1(name) << bounds << text << sized;
   };
-  row("FlatTitlebar1", {0, 0, 452, 19}, QString());
-  row("FlatButton4", {432, 0, 19, 19}, QString());
-  row("Label1", {10, 34, 57, 13}, QStringLiteral("Verzeichnis:"), true);
-  row("FlatEdit1", {10, 52, 170, 19}, QString());
-  row("FlatButton1", {189, 49, 25, 25}, QString());
-  row("FlatRadioButton1", {9, 79, 223, 17},
+  row("titleBar", {0, 0, 452, 19}, QString());
+  row("closeButton", {432, 0, 19, 19}, QString());
+  row("folderLabel", {10, 34, 57, 13}, QStringLiteral("Verzeichnis:"), true);
+  row("folderEdit", {10, 52, 170, 19}, QString());
+  row("browseButton", {189, 49, 25, 25}, QString());
+  row("fileNameModeButton", {9, 79, 223, 17},
       QStringLiteral("Wort vor dem \"-\" im Dateinamen sortieren"));
-  row("FlatRadioButton2", {9, 96, 237, 17},
+  row("artistModeButton", {9, 96, 237, 17},
       QStringLiteral("Nach dem Interpreten im ID3-Tag sortieren "));
-  row("FlatRadioButton3", {9, 115, 237, 17},
-      QStringLiteral("Nach dem Album im ID3-Tag sortieren "));
-  row("FlatCheckBox1", {10, 143, 217, 17},
+  row("albumModeButton", {9, 115, 237, 17}, QStringLiteral("Nach dem Album im ID3-Tag sortieren "));
+  row("capitaliseCheckBox", {10, 143, 217, 17},
       QStringLiteral("Jedes neue Wort im \"Ordner Namen\" mit"));
-  row("Label2", {27, 158, 160, 13}, QStringLiteral("einem Großbuchstaben beginnen."), true);
-  row("FlatButton2", {11, 189, 162, 25}, QStringLiteral("Start"));
-  row("FlatButton3", {193, 189, 25, 25}, QString());
-  row("FlatMemo1", {258, 33, 185, 169}, QString());
-  row("FlatProgressBar1", {2, 224, 444, 16}, QString());
+  row("capitaliseSecondLine", {27, 158, 160, 13}, QStringLiteral("einem Großbuchstaben beginnen."),
+      true);
+  row("startButton", {11, 189, 162, 25}, QStringLiteral("Start"));
+  row("infoButton", {193, 189, 25, 25}, QString());
+  row("helpText", {258, 33, 185, 169}, QString());
+  row("progressBar", {2, 224, 444, 16}, QString());
 }
 
-void MainFormTest::controlBoundsAndTexts() {
+void MainWindowTest::controlBoundsAndTexts() {
   QFETCH(QString, name);
   QFETCH(QRect, bounds);
   QFETCH(QString, text);
   QFETCH(bool, sizedToText);
-  auto* widget = form_->findChild<QWidget*>(name);
+  auto* widget = window_->findChild<QWidget*>(name);
   QVERIFY(widget);
   if (sizedToText) {
     QCOMPARE(widget->pos(), bounds.topLeft());
@@ -272,7 +270,7 @@ void MainFormTest::controlBoundsAndTexts() {
   QCOMPARE(CaptionOf(widget), text);
 }
 
-void MainFormTest::helpTextLineByLine() {
+void MainWindowTest::helpTextLineByLine() {
   const QStringList expected = {
       QStringLiteral("Bitte geben Sie ein Verzeichnis "),
       QStringLiteral("an, \"Ordalo\" sucht dann die "),
@@ -286,97 +284,97 @@ void MainFormTest::helpTextLineByLine() {
       QString(),
       QStringLiteral(" und verschiebt die MP3's dort hinein."),
   };
-  QCOMPARE(form_->FlatMemo1->Lines(), expected);
+  QCOMPARE(window_->helpText->Lines(), expected);
 }
 
-void MainFormTest::tabOrder_data() {
+void MainWindowTest::tabOrder_data() {
   QTest::addColumn<int>("checkedRadio");
   QTest::newRow("first mode") << 1;
   QTest::newRow("second mode") << 2;
   QTest::newRow("third mode") << 3;
 }
 
-void MainFormTest::tabOrder() {
+void MainWindowTest::tabOrder() {
   QFETCH(int, checkedRadio);
-  ShowForm();
-  TFlatRadioButton* radios[] = {form_->FlatRadioButton1, form_->FlatRadioButton2,
-                                form_->FlatRadioButton3};
-  TFlatRadioButton* checked = radios[checkedRadio - 1];
+  ShowWindow();
+  QtFlatRadioButton* radios[] = {window_->fileNameModeButton, window_->artistModeButton,
+                                 window_->albumModeButton};
+  QtFlatRadioButton* checked = radios[checkedRadio - 1];
   QTest::mouseClick(checked, Qt::LeftButton);
   QVERIFY(checked->Checked());
-  form_->FlatCheckBox1->setFocus();
-  const QList<QWidget*> forward = {form_->FlatEdit1, form_->FlatMemo1, checked,
-                                   form_->FlatCheckBox1, form_->FlatEdit1};
+  window_->capitaliseCheckBox->setFocus();
+  const QList<QWidget*> forward = {window_->folderEdit, window_->helpText, checked,
+                                   window_->capitaliseCheckBox, window_->folderEdit};
   for (QWidget* next : forward) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
   }
-  const QList<QWidget*> backward = {form_->FlatCheckBox1, checked, form_->FlatMemo1,
-                                    form_->FlatEdit1};
+  const QList<QWidget*> backward = {window_->capitaliseCheckBox, checked, window_->helpText,
+                                    window_->folderEdit};
   for (QWidget* next : backward) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), next);
   }
 }
 
-void MainFormTest::flatButtonsTakeFocusOnlyByClick() {
-  ShowForm();
-  for (TFlatButton* button : {form_->FlatButton1, form_->FlatButton2, form_->FlatButton3}) {
+void MainWindowTest::flatButtonsTakeFocusOnlyByClick() {
+  ShowWindow();
+  for (QtFlatButton* button : {window_->browseButton, window_->startButton, window_->infoButton}) {
     QCOMPARE(button->focusPolicy(), Qt::ClickFocus);
-    form_->FlatEdit1->setFocus();
+    window_->folderEdit->setFocus();
     QTest::mousePress(button, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), button);
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));  // released outside
   }
   // A focused Start is pressed by the space bar; the field is empty, so nothing is asked.
-  QTest::keyClick(form_->FlatButton2, Qt::Key_Space);
+  QTest::keyClick(window_->startButton, Qt::Key_Space);
   QCOMPARE(dialogs_->Calls(), 0);
-  form_->FlatButton1->setFocus();
+  window_->browseButton->setFocus();
   dialogs_->folder = QStringLiteral("/musik");
-  QTest::keyClick(form_->FlatButton1, Qt::Key_Space);
+  QTest::keyClick(window_->browseButton, Qt::Key_Space);
   QCOMPARE(dialogs_->pickerPrompts.size(), 1);
 }
 
-void MainFormTest::label2TogglesWithoutMovingFocus() {
-  ShowForm();
-  form_->FlatEdit1->setFocus();
-  QTest::mouseClick(form_->Label2, Qt::LeftButton);
-  QVERIFY(!form_->FlatCheckBox1->Checked());
-  QCOMPARE(QApplication::focusWidget(), form_->FlatEdit1);
-  QTest::mouseClick(form_->Label2, Qt::LeftButton);
-  QVERIFY(form_->FlatCheckBox1->Checked());
-  QCOMPARE(QApplication::focusWidget(), form_->FlatEdit1);
+void MainWindowTest::secondLineTogglesTheOptionWithoutMovingFocus() {
+  ShowWindow();
+  window_->folderEdit->setFocus();
+  QTest::mouseClick(window_->capitaliseSecondLine, Qt::LeftButton);
+  QVERIFY(!window_->capitaliseCheckBox->Checked());
+  QCOMPARE(QApplication::focusWidget(), window_->folderEdit);
+  QTest::mouseClick(window_->capitaliseSecondLine, Qt::LeftButton);
+  QVERIFY(window_->capitaliseCheckBox->Checked());
+  QCOMPARE(QApplication::focusWidget(), window_->folderEdit);
   // The check box itself toggles by click and, while focused, by the space bar.
-  QTest::mouseClick(form_->FlatCheckBox1, Qt::LeftButton);
-  QVERIFY(!form_->FlatCheckBox1->Checked());
-  QCOMPARE(QApplication::focusWidget(), form_->FlatCheckBox1);
-  QTest::keyClick(form_->FlatCheckBox1, Qt::Key_Space);
-  QVERIFY(form_->FlatCheckBox1->Checked());
+  QTest::mouseClick(window_->capitaliseCheckBox, Qt::LeftButton);
+  QVERIFY(!window_->capitaliseCheckBox->Checked());
+  QCOMPARE(QApplication::focusWidget(), window_->capitaliseCheckBox);
+  QTest::keyClick(window_->capitaliseCheckBox, Qt::Key_Space);
+  QVERIFY(window_->capitaliseCheckBox->Checked());
   // A right click on the label does nothing.
-  QTest::mouseClick(form_->Label2, Qt::RightButton);
-  QVERIFY(form_->FlatCheckBox1->Checked());
+  QTest::mouseClick(window_->capitaliseSecondLine, Qt::RightButton);
+  QVERIFY(window_->capitaliseCheckBox->Checked());
 }
 
-void MainFormTest::radioButtonsCheckOnlyByReleasedClick() {
-  ShowForm();
-  QTest::mouseClick(form_->FlatRadioButton2, Qt::LeftButton);
-  QVERIFY(form_->FlatRadioButton2->Checked());
-  QVERIFY(!form_->FlatRadioButton1->Checked());
-  QCOMPARE(form_->FlatRadioButton1->focusPolicy(), Qt::ClickFocus);
-  QCOMPARE(form_->FlatRadioButton2->focusPolicy(), Qt::StrongFocus);
+void MainWindowTest::radioButtonsCheckOnlyByReleasedClick() {
+  ShowWindow();
+  QTest::mouseClick(window_->artistModeButton, Qt::LeftButton);
+  QVERIFY(window_->artistModeButton->Checked());
+  QVERIFY(!window_->fileNameModeButton->Checked());
+  QCOMPARE(window_->fileNameModeButton->focusPolicy(), Qt::ClickFocus);
+  QCOMPARE(window_->artistModeButton->focusPolicy(), Qt::StrongFocus);
   // Released elsewhere, the right button, and the keyboard check nothing.
-  QTest::mousePress(form_->FlatRadioButton3, Qt::LeftButton);
-  QTest::mouseRelease(form_->FlatRadioButton3, Qt::LeftButton, {}, QPoint(-3, -3));
-  QTest::mouseClick(form_->FlatRadioButton1, Qt::RightButton);
-  form_->FlatRadioButton2->setFocus();
+  QTest::mousePress(window_->albumModeButton, Qt::LeftButton);
+  QTest::mouseRelease(window_->albumModeButton, Qt::LeftButton, {}, QPoint(-3, -3));
+  QTest::mouseClick(window_->fileNameModeButton, Qt::RightButton);
+  window_->artistModeButton->setFocus();
   for (Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right})
-    QTest::keyClick(form_->FlatRadioButton2, key);
-  QVERIFY(form_->FlatRadioButton2->Checked());
-  QVERIFY(!form_->FlatRadioButton1->Checked());
-  QVERIFY(!form_->FlatRadioButton3->Checked());
+    QTest::keyClick(window_->artistModeButton, key);
+  QVERIFY(window_->artistModeButton->Checked());
+  QVERIFY(!window_->fileNameModeButton->Checked());
+  QVERIFY(!window_->albumModeButton->Checked());
 }
 
-void MainFormTest::pickerFillsOrEmptiesTheField_data() {
+void MainWindowTest::pickerFillsOrEmptiesTheField_data() {
   QTest::addColumn<QString>("before");
   QTest::addColumn<bool>("chosen");
   QTest::addColumn<QString>("after");
@@ -386,54 +384,54 @@ void MainFormTest::pickerFillsOrEmptiesTheField_data() {
   QTest::newRow("cancelled empties the field") << QStringLiteral("/alt") << false << QString();
 }
 
-void MainFormTest::pickerFillsOrEmptiesTheField() {
+void MainWindowTest::pickerFillsOrEmptiesTheField() {
   QFETCH(QString, before);
   QFETCH(bool, chosen);
   QFETCH(QString, after);
-  ShowForm();
-  form_->FlatEdit1->setText(before);
+  ShowWindow();
+  window_->folderEdit->setText(before);
   if (chosen) dialogs_->folder = QStringLiteral("/x/Musik");
-  QTest::mouseClick(form_->FlatButton1, Qt::LeftButton);
-  QCOMPARE(form_->FlatEdit1->text(), after);
+  QTest::mouseClick(window_->browseButton, Qt::LeftButton);
+  QCOMPARE(window_->folderEdit->text(), after);
   QCOMPARE(dialogs_->pickerPrompts, QStringList{QStringLiteral("Sortier-Verzeichnis:")});
-  QCOMPARE(dialogs_->pickerOwner, &form_->Model());
+  QCOMPARE(dialogs_->pickerOwner, &window_->Model());
 }
 
-void MainFormTest::enterAndEscapeDoNothing_data() {
+void MainWindowTest::enterAndEscapeDoNothing_data() {
   QTest::addColumn<QString>("focused");
-  for (const char* name : {"FlatEdit1", "FlatMemo1", "FlatRadioButton1", "FlatCheckBox1",
-                           "FlatButton1", "FlatButton2", "FlatButton3", "FlatButton4"})
+  for (const char* name : {"folderEdit", "helpText", "fileNameModeButton", "capitaliseCheckBox",
+                           "browseButton", "startButton", "infoButton", "closeButton"})
     QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void MainFormTest::enterAndEscapeDoNothing() {
+void MainWindowTest::enterAndEscapeDoNothing() {
   QFETCH(QString, focused);
   QDialog info;
-  form_->SetInfoWindow(&info);
-  ShowForm();
+  window_->SetInfoWindow(&info);
+  ShowWindow();
   MakeFiles({{"a - b.mp3", ""}});
-  form_->FlatEdit1->setText(QString::fromStdString(dir_->str()));
-  auto* target = form_->findChild<QWidget*>(focused);
+  window_->folderEdit->setText(QString::fromStdString(dir_->str()));
+  auto* target = window_->findChild<QWidget*>(focused);
   QVERIFY(target);
   target->setFocus(Qt::MouseFocusReason);
   QCOMPARE(QApplication::focusWidget(), target);
   const Snapshot before = TakeSnapshot(dir_->path());
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(target, key);
   // Alt with a letter of a caption is no accelerator either (the field may take it as text).
-  if (target != form_->FlatEdit1) QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
+  if (target != window_->folderEdit) QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
   QCOMPARE(dialogs_->Calls(), 0);
-  QVERIFY(form_->isVisible());
+  QVERIFY(window_->isVisible());
   QVERIFY(!info.isVisible());
-  QCOMPARE(form_->FlatEdit1->text(), QString::fromStdString(dir_->str()));
-  QVERIFY(form_->FlatCheckBox1->Checked());
-  QVERIFY(form_->FlatRadioButton1->Checked());
+  QCOMPARE(window_->folderEdit->text(), QString::fromStdString(dir_->str()));
+  QVERIFY(window_->capitaliseCheckBox->Checked());
+  QVERIFY(window_->fileNameModeButton->Checked());
   QCOMPARE(TakeSnapshot(dir_->path()), before);
 }
 
-void MainFormTest::titleBarFollowsActivation() {
-  TFlatTitlebar* bar = form_->FlatTitlebar1;
+void MainWindowTest::titleBarFollowsActivation() {
+  QtFlatTitlebar* bar = window_->titleBar;
   QVERIFY(!bar->Active());  // inactive until first activated
-  ShowForm();
+  ShowWindow();
   QTRY_VERIFY(bar->Active());
   QImage image = Grab(bar);
   QCOMPARE(image.pixel(2, 2), qRgb(0, 0, 0));
@@ -449,35 +447,35 @@ void MainFormTest::titleBarFollowsActivation() {
   QCOMPARE(Brightest(image.copy(0, 0, 420, 19)), QtRgb(8559266));
   QCOMPARE(image.pixel(2, 2), qRgb(0, 0, 0));
 
-  form_->activateWindow();
+  window_->activateWindow();
   QTRY_VERIFY(bar->Active());
   QCOMPARE(Brightest(Grab(bar).copy(0, 0, 420, 19)), qRgb(255, 255, 255));
 }
 
-void MainFormTest::infoWindowIsModalAndDeactivatesTheTitle() {
+void MainWindowTest::infoWindowIsModalAndDeactivatesTheTitle() {
   QDialog info;
-  form_->SetInfoWindow(&info);
-  ShowForm();
+  window_->SetInfoWindow(&info);
+  ShowWindow();
   bool seen = false;
   QTimer::singleShot(0, &info, [&] {
     const auto closeInfo = qScopeGuard([&] { info.accept(); });
     QVERIFY(info.isModal());
     QVERIFY(info.isVisible());
     // The activation reaches the windows as events; wait for them to be handled.
-    QTRY_VERIFY(!form_->FlatTitlebar1->Active());
-    QCOMPARE(Brightest(Grab(form_->FlatTitlebar1).copy(0, 0, 420, 19)), QtRgb(8559266));
+    QTRY_VERIFY(!window_->titleBar->Active());
+    QCOMPARE(Brightest(Grab(window_->titleBar).copy(0, 0, 420, 19)), QtRgb(8559266));
     seen = true;
   });
-  QTest::mouseClick(form_->FlatButton3, Qt::LeftButton);
+  QTest::mouseClick(window_->infoButton, Qt::LeftButton);
   QVERIFY(seen);
   QVERIFY(!info.isVisible());
-  form_->activateWindow();
-  QTRY_VERIFY(form_->FlatTitlebar1->Active());
+  window_->activateWindow();
+  QTRY_VERIFY(window_->titleBar->Active());
 }
 
-void MainFormTest::blackFrameAlongTheEdge() {
-  ShowForm();
-  const QImage image = Grab(form_.get());
+void MainWindowTest::blackFrameAlongTheEdge() {
+  ShowWindow();
+  const QImage image = Grab(window_.get());
   const QRgb black = qRgb(0, 0, 0);
   for (int y = 0; y < image.height(); ++y) {
     QCOMPARE(image.pixel(0, y), black);
@@ -489,46 +487,46 @@ void MainFormTest::blackFrameAlongTheEdge() {
   QCOMPARE(image.pixel(450, 220), qRgb(226, 226, 226));
 }
 
-void MainFormTest::titleBarDragMovesTheWindow() {
-  ShowForm();
-  TFlatTitlebar* bar = form_->FlatTitlebar1;
+void MainWindowTest::titleBarDragMovesTheWindow() {
+  ShowWindow();
+  QtFlatTitlebar* bar = window_->titleBar;
   bar->SetUseSystemMove(false);
-  const QPoint start = form_->pos();
+  const QPoint start = window_->pos();
   QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 8));
   QVERIFY(bar->Dragging());
   QMouseEvent move(QEvent::MouseMove, QPointF(130, 18), bar->mapToGlobal(QPointF(130, 18)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &move);
-  QCOMPARE(form_->pos(), start + QPoint(30, 10));
+  QCOMPARE(window_->pos(), start + QPoint(30, 10));
   QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(100, 8));
   QVERIFY(!bar->Dragging());
   QApplication::sendEvent(bar, &move);
-  QCOMPARE(form_->pos(), start + QPoint(30, 10));
+  QCOMPARE(window_->pos(), start + QPoint(30, 10));
   // A right button press starts no drag.
   QTest::mousePress(bar, Qt::RightButton, {}, QPoint(10, 8));
   QVERIFY(!bar->Dragging());
   QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(10, 8));
 }
 
-void MainFormTest::crossClosesTheWindow() {
+void MainWindowTest::crossClosesTheWindow() {
   QDialog info;
-  form_->SetInfoWindow(&info);
-  ShowForm();
-  QTest::mouseClick(form_->FlatButton4, Qt::LeftButton);
-  QVERIFY(!form_->isVisible());
+  window_->SetInfoWindow(&info);
+  ShowWindow();
+  QTest::mouseClick(window_->closeButton, Qt::LeftButton);
+  QVERIFY(!window_->isVisible());
   QVERIFY(!info.isVisible());
   QCOMPARE(dialogs_->Calls(), 0);
 }
 
-void MainFormTest::emptyFieldStartsNothing() {
-  ShowForm();
-  QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
+void MainWindowTest::emptyFieldStartsNothing() {
+  ShowWindow();
+  QTest::mouseClick(window_->startButton, Qt::LeftButton);
   QCOMPARE(dialogs_->Calls(), 0);
-  QVERIFY(form_->FlatProgressBar1->isHidden());
+  QVERIFY(window_->progressBar->isHidden());
 }
 
-void MainFormTest::fullRunByFileName() {
-  ShowForm();
+void MainWindowTest::fullRunByFileName() {
+  ShowWindow();
   MakeFiles({{"abba - waterloo.mp3", ""}, {"ABBA - sos.mp3", ""}, {"nodash.mp3", ""}});
   fs::create_directory(*dir_ / "keep");
   WriteMp3(*dir_ / "keep" / "x - y.mp3", 300);
@@ -536,8 +534,7 @@ void MainFormTest::fullRunByFileName() {
   const Snapshot before = TakeSnapshot(dir_->path());
   bool hiddenAtSummary = false;
   dialogs_->onMessage = [&] {
-    hiddenAtSummary =
-        form_->FlatProgressBar1->isHidden() && form_->FlatProgressBar1->Position() == 0;
+    hiddenAtSummary = window_->progressBar->isHidden() && window_->progressBar->Position() == 0;
   };
 
   StartRun();
@@ -553,8 +550,8 @@ void MainFormTest::fullRunByFileName() {
                                       "sortiert, \r\n1 Dateien konnten nicht sortiert werden.")});
   QVERIFY(hiddenAtSummary);
   QVERIFY(dialogs_->errors.isEmpty());
-  QCOMPARE(form_->FlatProgressBar1->Max(), 3);
-  QVERIFY(!form_->Model().Running());
+  QCOMPARE(window_->progressBar->Max(), 3);
+  QVERIFY(!window_->Model().Running());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   // Both go to one folder; its spelling is that of whichever file the directory listed first.
@@ -568,15 +565,15 @@ void MainFormTest::fullRunByFileName() {
 
   // A second run finds only what is left at the top.
   dialogs_->messages.clear();
-  QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
+  QTest::mouseClick(window_->startButton, Qt::LeftButton);
   QCOMPARE(dialogs_->messages,
            QStringList{QStringLiteral("Sortiervorgang abgeschlossen. 0 Dateien von insgesammt 1 "
                                       "sortiert, \r\n1 Dateien konnten nicht sortiert werden.")});
   VERIFY_NOTHING_LOST(before, TakeSnapshot(dir_->path()));
 }
 
-void MainFormTest::tagRunShowsProgressPerFileAndStaysLive() {
-  ShowForm();
+void MainWindowTest::tagRunShowsProgressPerFileAndStaysLive() {
+  ShowWindow();
   const Snapshot before =
       MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", ""}, {"4.mp3", "abba"}});
   FaultyTag& probe = ArtistModeWithProbe();
@@ -585,8 +582,8 @@ void MainFormTest::tagRunShowsProgressPerFileAndStaysLive() {
   int timersSeen = 0;
   QObject timerScope;  // drops the last timer, which would fire after this test
   probe.onOpen = [&](int index, const std::string&) {
-    positions.push_back(form_->FlatProgressBar1->Position());
-    visible.push_back(form_->FlatProgressBar1->isVisible());
+    positions.push_back(window_->progressBar->Position());
+    visible.push_back(window_->progressBar->isVisible());
     // A timer started during one file has fired by the next: events are handled per file.
     QCOMPARE(timersSeen, index);
     QTimer::singleShot(0, &timerScope, [&] { ++timersSeen; });
@@ -599,14 +596,14 @@ void MainFormTest::tagRunShowsProgressPerFileAndStaysLive() {
   QCOMPARE(dialogs_->messages,
            QStringList{QStringLiteral("Sortiervorgang abgeschlossen. 3 Dateien von insgesammt 4 "
                                       "sortiert, \r\n1 Dateien konnten nicht sortiert werden.")});
-  QVERIFY(form_->FlatProgressBar1->isHidden());
+  QVERIFY(window_->progressBar->isHidden());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   QCOMPARE(Paths(after),
            (std::vector<std::string>{"3.mp3", "Abba/4.mp3", "Queen/1.mp3", "Queen/2.mp3"}));
 }
 
-void MainFormTest::noOnEitherQuestionChangesNothing_data() {
+void MainWindowTest::noOnEitherQuestionChangesNothing_data() {
   QTest::addColumn<bool>("confirm");
   QTest::addColumn<bool>("warn");
   QTest::addColumn<int>("questionsAsked");
@@ -614,11 +611,11 @@ void MainFormTest::noOnEitherQuestionChangesNothing_data() {
   QTest::newRow("no to the warning") << true << false << 2;
 }
 
-void MainFormTest::noOnEitherQuestionChangesNothing() {
+void MainWindowTest::noOnEitherQuestionChangesNothing() {
   QFETCH(bool, confirm);
   QFETCH(bool, warn);
   QFETCH(int, questionsAsked);
-  ShowForm();
+  ShowWindow();
   const Snapshot before = MakeFiles({{"a - b.mp3", ""}, {"c - d.mp3", ""}});
   dialogs_->confirmationAnswer = confirm;
   dialogs_->warningAnswer = warn;
@@ -626,12 +623,12 @@ void MainFormTest::noOnEitherQuestionChangesNothing() {
   QCOMPARE(dialogs_->questions.size(), questionsAsked);
   QVERIFY(dialogs_->messages.isEmpty());
   QVERIFY(dialogs_->errors.isEmpty());
-  QVERIFY(form_->FlatProgressBar1->isHidden());
-  QCOMPARE(form_->FlatProgressBar1->Max(), 100);  // never prepared for a run
+  QVERIFY(window_->progressBar->isHidden());
+  QCOMPARE(window_->progressBar->Max(), 100);  // never prepared for a run
   QCOMPARE(TakeSnapshot(dir_->path()), before);
 }
 
-void MainFormTest::errorEndsTheRun_data() {
+void MainWindowTest::errorEndsTheRun_data() {
   QTest::addColumn<bool>("openFails");
   QTest::addColumn<QString>("expectedError");
   QTest::newRow("file cannot be opened")
@@ -639,10 +636,10 @@ void MainFormTest::errorEndsTheRun_data() {
   QTest::newRow("fewer bytes than a tag") << false << QStringLiteral("Stream-Read-Fehler.");
 }
 
-void MainFormTest::errorEndsTheRun() {
+void MainWindowTest::errorEndsTheRun() {
   QFETCH(bool, openFails);
   QFETCH(QString, expectedError);
-  ShowForm();
+  ShowWindow();
   const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "queen"}});
   FaultyTag& probe = ArtistModeWithProbe();
   probe.fault = openFails ? FaultyTag::Fault::Open : FaultyTag::Fault::ShortRead;
@@ -657,9 +654,9 @@ void MainFormTest::errorEndsTheRun() {
   if (openFails) expectedError = expectedError.arg(QString::fromStdString(failedPath));
   QCOMPARE(dialogs_->errors, QStringList{expectedError});
   QVERIFY(dialogs_->messages.isEmpty());
-  QVERIFY(form_->FlatProgressBar1->isHidden());
-  QCOMPARE(form_->FlatProgressBar1->Position(), 0);
-  QVERIFY(!form_->Model().Running());
+  QVERIFY(window_->progressBar->isHidden());
+  QCOMPARE(window_->progressBar->Position(), 0);
+  QVERIFY(!window_->Model().Running());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   // The file before the failing one stays moved, the rest stay where they were.
@@ -669,7 +666,7 @@ void MainFormTest::errorEndsTheRun() {
 
   // The next Start begins a fresh run.
   probe.fault = FaultyTag::Fault::None;
-  QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
+  QTest::mouseClick(window_->startButton, Qt::LeftButton);
   QCOMPARE(dialogs_->questions.size(), 4);
   QCOMPARE(dialogs_->messages.size(), 1);
   QCOMPARE(dialogs_->messages.first(),
@@ -678,15 +675,15 @@ void MainFormTest::errorEndsTheRun() {
   VERIFY_NOTHING_LOST(before, TakeSnapshot(dir_->path()));
 }
 
-void MainFormTest::startDuringARunIsIgnored() {
-  ShowForm();
+void MainWindowTest::startDuringARunIsIgnored() {
+  ShowWindow();
   const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "abba"}});
   FaultyTag& probe = ArtistModeWithProbe();
   probe.onOpen = [&](int index, const std::string&) {
     if (index != 0) return;
-    QVERIFY(form_->Model().Running());
-    QTest::mouseClick(form_->FlatButton2, Qt::LeftButton);
-    QTest::keyClick(form_->FlatButton2, Qt::Key_Space);
+    QVERIFY(window_->Model().Running());
+    QTest::mouseClick(window_->startButton, Qt::LeftButton);
+    QTest::keyClick(window_->startButton, Qt::Key_Space);
   };
   StartRun();
   QCOMPARE(dialogs_->questions.size(), 2);
@@ -695,23 +692,23 @@ void MainFormTest::startDuringARunIsIgnored() {
   VERIFY_NOTHING_LOST(before, TakeSnapshot(dir_->path()));
 }
 
-void MainFormTest::closeDuringARunEndsItAfterTheFileInHand() {
-  ShowForm();
+void MainWindowTest::closeDuringARunEndsItAfterTheFileInHand() {
+  ShowWindow();
   const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "abba"}});
   FaultyTag& probe = ArtistModeWithProbe();
   probe.onOpen = [&](int index, const std::string&) {
     // The system's close request arrives while the first file is in hand.
     if (index == 0)
       QMetaObject::invokeMethod(
-          form_.get(), [this] { form_->windowHandle()->close(); }, Qt::QueuedConnection);
+          window_.get(), [this] { window_->windowHandle()->close(); }, Qt::QueuedConnection);
     else
-      QVERIFY(form_->isVisible());  // not reached: the run stops before the second file
+      QVERIFY(window_->isVisible());  // not reached: the run stops before the second file
   };
   StartRun();
   QCOMPARE(probe.opens, 1);
   QVERIFY(dialogs_->messages.isEmpty());
-  QVERIFY(!form_->isVisible());
-  QVERIFY(!form_->Model().Running());
+  QVERIFY(!window_->isVisible());
+  QVERIFY(!window_->Model().Running());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   int leftAtTop = 0;
@@ -719,5 +716,5 @@ void MainFormTest::closeDuringARunEndsItAfterTheFileInHand() {
   QCOMPARE(leftAtTop, 2);
 }
 
-QTEST_MAIN(MainFormTest)
-#include "mainform_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
