@@ -10,6 +10,7 @@
 #include "MP3Tag.h"
 #include "MainWindow.h"
 #include "OrdaloConfig.h"
+#include "SortSandbox.h"
 #include "TestFiles.h"
 
 using namespace form_testing;
@@ -19,6 +20,9 @@ namespace {
 
 class MainWindowTest : public testing::Test {
  protected:
+  // Most tests run whole sorts, some several: a run that hangs ends the program with a message
+  // instead of blocking the suite.
+  const ScopedHangLimit hangLimit{kHangSeconds};
   FixedMeasure measure;
   FakeDialogs dialogs;
   FakeMainHost host;
@@ -81,7 +85,6 @@ class MainWindowTest : public testing::Test {
 TEST_F(MainWindowTest, WindowAndStartState) {
   EXPECT_EQ(window.Caption(), "::: " ORDALO_PUBLISHER_SITE " Ordalo");
   EXPECT_EQ(host.applicationTitle, window.Caption());
-  EXPECT_EQ(window.titleBar.Caption(), "::: " ORDALO_PUBLISHER_SITE "  Ordalo");
   EXPECT_EQ(window.ClientSize(), (Size{452, 248}));
   EXPECT_EQ(window.TextFont(), (Font{11, false}));
   EXPECT_EQ(window.FocusedControl(), &window.capitaliseCheckBox);
@@ -105,41 +108,55 @@ TEST_F(MainWindowTest, WindowAndStartState) {
   EXPECT_EQ(window.browseButton.Glyph().Width(), 18);
 }
 
-TEST_F(MainWindowTest, ControlBoundsAndTexts) {
+// Every control's place, size and caption as the window is designed. Labels take the size of
+// their text, so only their place is fixed.
+TEST_F(MainWindowTest, LayoutAsDesigned) {
   struct Row {
     const Control& control;
     Rect bounds;
-    std::string text;
+    std::string caption;
+    bool sizedToText = false;
+    const Control* parent = nullptr;
   };
   const Row rows[] = {
-      {window.titleBar, {0, 0, 452, 19}, window.titleBar.Caption()},
-      {window.closeButton, {432, 0, 19, 19}, ""},
-      // Labels take the size of their text.
-      {window.folderLabel, {10, 34, 73, 13}, "Verzeichnis:"},
+      {window.titleBar, {0, 0, 452, 19}, "::: " ORDALO_PUBLISHER_SITE "  Ordalo"},
+      {window.closeButton, {432, 0, 19, 19}, "", false, &window.titleBar},
+      {window.folderLabel, {10, 34, 57, 13}, "Verzeichnis:", true},
       {window.folderEdit, {10, 52, 170, 19}, ""},
       {window.browseButton, {189, 49, 25, 25}, ""},
       {window.fileNameModeButton, {9, 79, 223, 17}, "Wort vor dem \"-\" im Dateinamen sortieren"},
       {window.artistModeButton, {9, 96, 237, 17}, "Nach dem Interpreten im ID3-Tag sortieren "},
       {window.albumModeButton, {9, 115, 237, 17}, "Nach dem Album im ID3-Tag sortieren "},
       {window.capitaliseCheckBox, {10, 143, 217, 17}, "Jedes neue Wort im \"Ordner Namen\" mit"},
-      {window.capitaliseSecondLine, {27, 158, 181, 13}, "einem Großbuchstaben beginnen."},
+      {window.capitaliseSecondLine, {27, 158, 160, 13}, "einem Großbuchstaben beginnen.", true},
       {window.startButton, {11, 189, 162, 25}, "Start"},
       {window.infoButton, {193, 189, 25, 25}, ""},
       {window.helpText, {258, 33, 185, 169}, ""},
       {window.progressBar, {2, 224, 444, 16}, ""},
   };
+  std::vector<const Control*> inTable;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.control.Name());
-    EXPECT_EQ(row.control.Bounds(), row.bounds);
+    inTable.push_back(&row.control);
+    Rect expected = row.bounds;
+    if (row.sizedToText) {
+      const Size text = measure.TextBox(row.caption, window.TextFont());
+      expected.width = text.width;
+      expected.height = text.height;
+    }
+    EXPECT_EQ(row.control.Bounds(), expected);
+    EXPECT_EQ(row.control.Parent(), row.parent);
     EXPECT_EQ(window.Find(row.control.Name()), &row.control);
-    std::string text;
-    if (auto* button = dynamic_cast<const FlatButton*>(&row.control)) text = button->Caption();
-    if (auto* toggle = dynamic_cast<const FlatToggle*>(&row.control)) text = toggle->Caption();
-    if (auto* label = dynamic_cast<const Label*>(&row.control)) text = label->Caption();
-    if (auto* bar = dynamic_cast<const FlatTitlebar*>(&row.control)) text = bar->Caption();
-    EXPECT_EQ(text, row.text);
+    std::string caption;
+    if (auto* button = dynamic_cast<const FlatButton*>(&row.control)) caption = button->Caption();
+    if (auto* toggle = dynamic_cast<const FlatToggle*>(&row.control)) caption = toggle->Caption();
+    if (auto* label = dynamic_cast<const Label*>(&row.control)) caption = label->Caption();
+    if (auto* bar = dynamic_cast<const FlatTitlebar*>(&row.control)) caption = bar->Caption();
+    EXPECT_EQ(caption, row.caption);
   }
-  EXPECT_EQ(window.closeButton.Parent(), &window.titleBar);
+  // The table holds every control of the window, in the order they lie on each other.
+  EXPECT_EQ(inTable,
+            std::vector<const Control*>(window.Controls().begin(), window.Controls().end()));
 }
 
 TEST_F(MainWindowTest, TabVisitsTheTabStopsInOrder) {
@@ -172,6 +189,49 @@ TEST_F(MainWindowTest, TabVisitsTheTabStopsInOrder) {
   PressKey(window, Key::Tab, true);
   EXPECT_EQ(window.FocusedControl(), &window.capitaliseCheckBox);
   EXPECT_EQ(host.focusMoves.back(), &window.capitaliseCheckBox);
+}
+
+// Tab passes over a stop that is not shown, and only a plain Tab or Shift+Tab moves the focus:
+// with Ctrl, Alt or the logo key held it is no Tab of the window's, and the host passes it on.
+TEST_F(MainWindowTest, TabSkipsHiddenStopsAndIgnoresTabWithOtherModifiers) {
+  struct Case {
+    const char* what;
+    Control* hidden;
+    Control* from;
+    KeyEvent key;
+    Control* focused;  // afterwards
+    bool taken;
+  };
+  const KeyEvent tab{.key = Key::Tab};
+  const KeyEvent shiftTab{.key = Key::Tab, .shift = true};
+  const KeyEvent ctrlTab{.key = Key::Tab, .otherModifiers = true};
+  const KeyEvent ctrlShiftTab{.key = Key::Tab, .shift = true, .otherModifiers = true};
+  const Case cases[] = {
+      {"Tab over the hidden field", &window.folderEdit, &window.capitaliseCheckBox, tab,
+       &window.helpText, true},
+      {"Shift+Tab over the hidden field", &window.folderEdit, &window.helpText, shiftTab,
+       &window.capitaliseCheckBox, true},
+      {"Tab over the hidden help text", &window.helpText, &window.folderEdit, tab,
+       &window.fileNameModeButton, true},
+      {"Ctrl+Tab", nullptr, &window.folderEdit, ctrlTab, &window.folderEdit, false},
+      {"Ctrl+Shift+Tab", nullptr, &window.helpText, ctrlShiftTab, &window.helpText, false},
+      {"Ctrl+Tab from a flat button", nullptr, &window.startButton, ctrlTab, &window.startButton,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.hidden) c.hidden->SetVisible(false);
+    window.MoveFocus(c.from);
+    EXPECT_EQ(window.KeyDown(c.key), c.taken);
+    window.KeyUp(c.key);
+    EXPECT_EQ(window.FocusedControl(), c.focused);
+    if (c.hidden) c.hidden->SetVisible(true);
+  }
+  // With every stop hidden Tab leaves the focus where it is.
+  for (Control* stop : window.TabOrder()) stop->SetVisible(false);
+  window.MoveFocus(&window.startButton);
+  PressKey(window, Key::Tab);
+  EXPECT_EQ(window.FocusedControl(), &window.startButton);
 }
 
 TEST_F(MainWindowTest, FlatButtonsTakeTheFocusOnlyByClick) {
@@ -346,6 +406,40 @@ TEST_F(MainWindowTest, PointerLightsTheControlUnderItAndThePressedOneKeepsTheMou
   EXPECT_FALSE(window.startButton.Down());
 }
 
+// The control a button was pressed on keeps the mouse until the last button is up: pressed on
+// Info and released over browse, neither acts, also when another button was pressed and
+// released meanwhile; afterwards each clicks on its own again.
+TEST_F(MainWindowTest, APressOnOneButtonReleasedOverAnotherClicksNeither) {
+  const Point info = MiddleOf(window, window.infoButton);
+  const Point browse = MiddleOf(window, window.browseButton);
+  for (const bool secondButton : {false, true}) {
+    SCOPED_TRACE(secondButton ? "with the right button pressed and released meanwhile"
+                              : "the left button alone");
+    window.MouseMove(info);
+    window.MouseDown(MouseButton::Left, info);
+    EXPECT_TRUE(window.infoButton.Down());
+    if (secondButton) {
+      window.MouseDown(MouseButton::Right, info);
+      window.MouseUp(MouseButton::Right, info);
+    }
+    window.MouseMove(browse);
+    EXPECT_FALSE(window.infoButton.Down());
+    EXPECT_FALSE(window.browseButton.Down());
+    window.MouseUp(MouseButton::Left, browse);
+    EXPECT_EQ(host.infoShown, 0);
+    EXPECT_TRUE(dialogs.pickerPrompts.empty());
+    // Back over Info with no button held, it is up.
+    window.MouseMove(info);
+    EXPECT_FALSE(window.infoButton.Down());
+  }
+  Click(window, window.browseButton);
+  EXPECT_EQ(dialogs.pickerPrompts.size(), 1u);
+  EXPECT_EQ(host.infoShown, 0);
+  Click(window, window.infoButton);
+  EXPECT_EQ(host.infoShown, 1);
+  EXPECT_EQ(dialogs.pickerPrompts.size(), 1u);
+}
+
 TEST_F(MainWindowTest, TitleBarFollowsTheWindowsActivation) {
   EXPECT_TRUE(window.titleBar.Active());
   window.WindowActivated(false);
@@ -505,6 +599,7 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
     probe.onOpen = [&](int index, const std::string& path) {
       if (index == 1) failedPath = path;
     };
+    dialogs.questions.clear();
     dialogs.errors.clear();
     dialogs.messages.clear();
     window.folderEdit.TextEdited(fresh.str());
@@ -526,9 +621,10 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
     for (const auto& path : Paths(after)) moved += path.rfind("Queen/", 0) == 0;
     EXPECT_EQ(moved, 1);
 
-    // The next Start begins a fresh run.
+    // The next Start begins a fresh run, which asks both questions again.
     probe.fault = FaultyTag::Fault::None;
     Click(window, window.startButton);
+    EXPECT_EQ(dialogs.questions.size(), 4u);
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 2)});
     EXPECT_EQ(dialogs.errors.size(), 1u);
     ExpectNothingLost(before, TakeSnapshot(fresh.path()));
