@@ -11,10 +11,12 @@
 #include <functional>
 #include <memory>
 
+#include "ChildProcess.h"
 #include "QtDialogs.h"
 #include "QtFlatButton.h"
 #include "QtFlatEdit.h"
 #include "QtMainWindow.h"
+#include "SortSandbox.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
 
@@ -190,7 +192,10 @@ void DialogsTest::runAnsweredWithEnter() {
     QTest::keyClick(box, Qt::Key_Return);
   };
   AnswerNextBox(&scope, answer);
-  QTest::mouseClick(window.startButton, Qt::LeftButton);
+  {
+    const ScopedHangLimit limit(kHangSeconds);
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
+  }
 
   QCOMPARE(seen.size(), 3);
   QVERIFY(seen[0].startsWith(QStringLiteral("Bestätigung: Wollen Sie alle *.mp3")));

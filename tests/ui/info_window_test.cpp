@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The Info window: its layout over the picture, the three links handed to the desktop, and how
-// its modal showing ends (and how it does not).
+// The Info window on Qt, for what the host adds to the model: the widgets where the model's
+// controls are, the picture decoded from the resources, the labels drawn over it, the links
+// handed to the desktop, and how the modal showing ends (and how it does not).
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
@@ -10,12 +11,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "OrdaloConfig.h"
 #include "QtDialogs.h"
 #include "QtFlatButton.h"
 #include "QtInfoWindow.h"
 #include "QtLabel.h"
 #include "QtMainWindow.h"
+#include "UiTestSupport.h"
 
 using namespace ordalo;
 
@@ -60,12 +61,9 @@ bool StillShownAfter(QtInfoWindow& info, const Action& action,
   return stillShown;
 }
 
-QtLabel* LabelNamed(QtInfoWindow& info, const QByteArray& name) {
-  const QHash<QByteArray, QtLabel*> labels{
-      {"versionLabel", info.versionLabel},   {"creditLabel", info.creditLabel},
-      {"mailLabel", info.mailLabel},         {"mailLink", info.mailLink},
-      {"homePageLabel", info.homePageLabel}, {"homePageLink", info.homePageLink}};
-  return labels.value(name);
+// The widget that shows the model's control of this name.
+QWidget* WidgetNamed(QtInfoWindow& window, const QByteArray& name) {
+  return window.findChild<QWidget*>(QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -86,78 +84,57 @@ class InfoWindowTest : public QObject {
   }
 
   void windowAndPicture() {
-    QtInfoWindow info;
-    QCOMPARE(info.windowTitle(), QStringLiteral("Info"));
-    QVERIFY(info.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(info.minimumSize(), QSize(386, 300));
-    QCOMPARE(info.maximumSize(), QSize(386, 300));
-    QVERIFY(info.isHidden());
-
+    QtInfoWindow window;
+    const InfoWindow& model = window.Model();
+    QCOMPARE(window.windowTitle(), QString::fromStdString(model.Caption()));
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QSize size(model.ClientSize().width, model.ClientSize().height);
+    QCOMPARE(window.minimumSize(), size);
+    QCOMPARE(window.maximumSize(), size);
+    QVERIFY(window.isHidden());
+    VerifyWidgetsFollowModel(window, model);
     // The picture comes from the resources through the JPEG plugin and covers the window.
-    QCOMPARE(info.picture->geometry(), QRect(0, 0, 386, 300));
-    QCOMPARE(info.picture->Picture().size(), QSize(386, 300));
-
-    QCOMPARE(info.updatesButton->geometry(), QRect(277, 21, 89, 25));
-    QCOMPARE(info.updatesButton->Caption(), QStringLiteral("Updates ?"));
-    QVERIFY(info.updatesButton->geometry().bottom() < info.versionLabel->y());
+    QCOMPARE(window.picture->Picture().size(), size);
   }
 
+  // A row for each label with a caption, as the model has them.
   void labels_data() {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<QPoint>("place");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("pixelHeight");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<bool>("link");
-    QTest::newRow("version") << QByteArray("versionLabel") << QPoint(19, 72)
-                             << QStringLiteral("Version " ORDALO_VERSION) << 13 << true << false;
-    QTest::newRow("credit") << QByteArray("creditLabel") << QPoint(22, 102)
-                            << QString::fromUtf8(ORDALO_AUTHOR_CREDIT) << 11 << false << false;
-    QTest::newRow("Email:") << QByteArray("mailLabel") << QPoint(21, 158)
-                            << QStringLiteral("Email:") << 13 << false << false;
-    QTest::newRow("mail address") << QByteArray("mailLink") << QPoint(66, 158)
-                                  << QString::fromUtf8(ORDALO_PUBLISHER_MAIL) << 13 << false
-                                  << true;
-    QTest::newRow("www:") << QByteArray("homePageLabel") << QPoint(23, 178)
-                          << QStringLiteral("www:") << 13 << false << false;
-    QTest::newRow("home page") << QByteArray("homePageLink") << QPoint(67, 178)
-                               << QString::fromUtf8(ORDALO_PUBLISHER_HOST) << 13 << false << true;
+    QtInfoWindow window;
+    for (const Control* control : window.Model().Controls())
+      if (auto* label = dynamic_cast<const Label*>(control); label && !label->Caption().empty())
+        QTest::newRow(label->Name().c_str()) << QByteArray::fromStdString(label->Name());
   }
-  // Place, text, font and pointer of each label; its text is white and the picture shows around
-  // the letters.
+  // Each label in the model's font, with the hand pointer where the model makes it a link, large
+  // enough for its whole text in Qt's font, and drawn as white letters over the picture, which
+  // shows around them.
   void labels() {
     QFETCH(QByteArray, name);
-    QFETCH(QPoint, place);
-    QFETCH(QString, text);
-    QFETCH(int, pixelHeight);
-    QFETCH(bool, bold);
-    QFETCH(bool, link);
-    QtInfoWindow info;
-    QtLabel* label = LabelNamed(info, name);
+    QtInfoWindow window;
+    auto* label = qobject_cast<QtLabel*>(WidgetNamed(window, name));
     QVERIFY(label);
+    const Label& model = label->Model();
+    const QString text = label->Caption();
 
-    QCOMPARE(label->Caption(), text);
-    QCOMPARE(label->font().pixelSize(), pixelHeight);
-    QCOMPARE(label->font().bold(), bold);
-    QCOMPARE(label->cursor().shape(), link ? Qt::PointingHandCursor : Qt::ArrowCursor);
-
-    // At its place and large enough for its whole text, however long the build settings make it.
+    QCOMPARE(label->font().pixelSize(), model.TextFont().pixelHeight);
+    QCOMPARE(label->font().bold(), model.TextFont().bold);
+    QCOMPARE(label->cursor().shape(),
+             model.HandPointer() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const QRect geometry = label->geometry();
-    QCOMPARE(geometry.topLeft(), place);
     QVERIFY(geometry.width() >= label->fontMetrics().horizontalAdvance(text));
     QVERIFY(geometry.height() >= label->fontMetrics().height());
-    QVERIFY(geometry.right() < info.width());
+    QVERIFY(geometry.right() < window.width());
 
-    const QImage window = info.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage picture = info.picture->Picture().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = window.picture->Picture().convertToFormat(QImage::Format_RGB32);
     int pictureShows = 0;
     int white = 0;
     qint64 lightness = 0;
     for (int y = geometry.top(); y <= geometry.bottom(); ++y) {
       for (int x = geometry.left(); x <= geometry.right(); ++x) {
-        const QRgb shown = window.pixel(x, y);
-        if (shown == picture.pixel(x, y)) ++pictureShows;
-        if (qRed(shown) > 240 && qGreen(shown) > 240 && qBlue(shown) > 240) ++white;
+        const QRgb pixel = shown.pixel(x, y);
+        if (pixel == picture.pixel(x, y)) ++pictureShows;
+        if (qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240) ++white;
         lightness += qGray(picture.pixel(x, y));
       }
     }
@@ -178,22 +155,19 @@ class InfoWindowTest : public QObject {
   void links_data() {
     QTest::addColumn<QByteArray>("control");
     QTest::addColumn<QString>("address");
-    QTest::newRow("home page") << QByteArray("homePageLink")
-                               << QStringLiteral("https://" ORDALO_PUBLISHER_HOST "/");
-    QTest::newRow("mail") << QByteArray("mailLink")
-                          << QString::fromUtf8("mailto:" ORDALO_PUBLISHER_MAIL "?subject=Ordalo");
-    QTest::newRow("update check") << QByteArray("updatesButton")
-                                  << QStringLiteral(
-                                         "https://" ORDALO_PUBLISHER_HOST
-                                         "/version.php?program=ordalo&version=" ORDALO_VERSION);
+    const auto row = [](const char* name, const char* control, const std::string& address) {
+      QTest::newRow(name) << QByteArray(control) << QString::fromStdString(address);
+    };
+    row("home page", "homePageLink", InfoWindow::HomePageAddress());
+    row("mail", "mailLink", InfoWindow::MailAddress());
+    row("update check", "updatesButton", InfoWindow::UpdateCheckAddress());
   }
   // Each link hands exactly its address to the desktop, and the window stays open and modal.
   void links() {
     QFETCH(QByteArray, control);
     QFETCH(QString, address);
     QtInfoWindow info;
-    QWidget* target = LabelNamed(info, control);
-    if (control == "updatesButton") target = info.updatesButton;
+    QWidget* target = WidgetNamed(info, control);
     QVERIFY(StillShownAfter(info, [&](QtInfoWindow& shown) { ClickAt(shown, target); }));
     QCOMPARE(sink_.opened, QStringList{address});
   }
@@ -216,8 +190,8 @@ class InfoWindowTest : public QObject {
   void otherLabelsDoNothing() {
     QFETCH(QByteArray, name);
     QtInfoWindow info;
-    QVERIFY(StillShownAfter(info,
-                            [&](QtInfoWindow& shown) { ClickAt(shown, LabelNamed(shown, name)); }));
+    QVERIFY(StillShownAfter(
+        info, [&](QtInfoWindow& shown) { ClickAt(shown, WidgetNamed(shown, name)); }));
     QVERIFY(sink_.opened.isEmpty());
   }
 
@@ -303,7 +277,7 @@ class InfoWindowTest : public QObject {
     QVERIFY(!stillShown);
     QVERIFY(infoWindow.isHidden());
     QVERIFY(mainWindow.isVisible());
-    QCOMPARE(sink_.opened, QStringList{QStringLiteral("https://" ORDALO_PUBLISHER_HOST "/")});
+    QCOMPARE(sink_.opened, QStringList{QString::fromStdString(InfoWindow::HomePageAddress())});
   }
 
   // Centred on the screen the first time, not over the window that owns it; the second showing

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The main window on the offscreen platform: its controls, keyboard, title bar and frame, and
-// whole runs over real temporary directories with the dialogs answered in code.
+// The main window on the offscreen platform, for what the Qt host adds to the model: its widgets
+// where the model's controls are, Qt's keys, mouse, focus and activation reaching the model, the
+// frame and the title bar as painted, the Info window and close requests, and a run through Qt's
+// event loop. What the window does with its input, and its runs, are tested on the model.
 #include <QDialog>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "ChildProcess.h"
 #include "Dialogs.h"
 #include "FaultyTag.h"
 #include "MP3Tag.h"
-#include "OrdaloConfig.h"
 #include "QtCanvas.h"
 #include "QtDialogs.h"
 #include "QtFlatButton.h"
@@ -25,6 +26,7 @@
 #include "QtFlatTitlebar.h"
 #include "QtLabel.h"
 #include "QtMainWindow.h"
+#include "SortSandbox.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
 
@@ -84,14 +86,6 @@ QRgb Brightest(const QImage& image) {
   return best;
 }
 
-QString CaptionOf(QWidget* widget) {
-  if (auto* button = qobject_cast<QtFlatButton*>(widget)) return button->Caption();
-  if (auto* toggle = qobject_cast<QtFlatToggle*>(widget)) return toggle->Caption();
-  if (auto* label = qobject_cast<QtLabel*>(widget)) return label->Caption();
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-  return {};
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -101,10 +95,7 @@ class MainWindowTest : public QObject {
   void init();
   void cleanup();
 
-  void windowAndStartState();
-  void controlBoundsAndTexts_data();
-  void controlBoundsAndTexts();
-  void helpTextLineByLine();
+  void windowFollowsTheModel();
   void tabOrder_data();
   void tabOrder();
   void flatButtonsTakeFocusOnlyByClick();
@@ -120,14 +111,7 @@ class MainWindowTest : public QObject {
   void titleBarDragMovesTheWindow();
   void crossClosesTheWindow();
 
-  void emptyFieldStartsNothing();
-  void fullRunByFileName();
-  void tagRunShowsProgressPerFileAndStaysLive();
-  void noOnEitherQuestionChangesNothing_data();
-  void noOnEitherQuestionChangesNothing();
-  void errorEndsTheRun_data();
-  void errorEndsTheRun();
-  void startDuringARunIsIgnored();
+  void runThroughQtsEventLoop();
   void closeDuringARunEndsItAfterTheFileInHand();
 
  private:
@@ -135,8 +119,11 @@ class MainWindowTest : public QObject {
   // Fills the directory with mp3 files, each tagged with the artist given ("" for no tag), and
   // returns the snapshot of the directory before the run.
   Snapshot MakeFiles(const std::vector<std::pair<std::string, std::string>>& files);
-  // Types the directory into the field and presses Start with the mouse.
+  // Types the directory into the field and presses Start with the mouse; a run that hangs ends
+  // the program.
   void StartRun();
+  // The widget that shows the model's control.
+  QWidget* WidgetOf(const Control* control) const;
   // Checks the artist mode and puts a probe in place of the window's tag reader.
   FaultyTag& ArtistModeWithProbe();
 
@@ -175,9 +162,14 @@ Snapshot MainWindowTest::MakeFiles(const std::vector<std::pair<std::string, std:
 }
 
 void MainWindowTest::StartRun() {
+  const ScopedHangLimit limit(kHangSeconds);
   window_->folderEdit->clear();
   QTest::keyClicks(window_->folderEdit, QString::fromStdString(dir_->str()));
   QTest::mouseClick(window_->startButton, Qt::LeftButton);
+}
+
+QWidget* MainWindowTest::WidgetOf(const Control* control) const {
+  return control ? window_->findChild<QWidget*>(QString::fromStdString(control->Name())) : nullptr;
 }
 
 FaultyTag& MainWindowTest::ArtistModeWithProbe() {
@@ -188,28 +180,27 @@ FaultyTag& MainWindowTest::ArtistModeWithProbe() {
   return ref;
 }
 
-void MainWindowTest::windowAndStartState() {
-  const QString caption = QStringLiteral("::: " ORDALO_PUBLISHER_SITE " Ordalo");
+void MainWindowTest::windowFollowsTheModel() {
+  MainWindow& model = window_->Model();
+  const QString caption = QString::fromStdString(model.Caption());
   QCOMPARE(window_->windowTitle(), caption);
+  // The model's OnCreated gave the application its title, which the message boxes take too.
   QCOMPARE(QGuiApplication::applicationDisplayName(), caption);
   QCOMPARE(ApplicationTitle(), caption);
-  QCOMPARE(window_->titleBar->Caption(), QStringLiteral("::: " ORDALO_PUBLISHER_SITE "  Ordalo"));
   QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
-  QCOMPARE(window_->size(), QSize(452, 248));
+  QCOMPARE(window_->size(), QSize(model.ClientSize().width, model.ClientSize().height));
   QCOMPARE(window_->minimumSize(), window_->maximumSize());
-  QCOMPARE(window_->palette().color(QPalette::Window), QColor(226, 226, 226));
-  QCOMPARE(window_->font().pixelSize(), 11);
+  QCOMPARE(window_->palette().color(QPalette::Window), QtColor(MainWindow::kColor));
+  QCOMPARE(window_->font().pixelSize(), model.TextFont().pixelHeight);
 
-  QVERIFY(window_->fileNameModeButton->Checked());
-  QVERIFY(!window_->artistModeButton->Checked());
-  QVERIFY(!window_->albumModeButton->Checked());
-  QVERIFY(window_->capitaliseCheckBox->Checked());
-  QVERIFY(window_->folderEdit->text().isEmpty());
-  QVERIFY(window_->progressBar->isHidden());
-  QCOMPARE(window_->progressBar->Min(), 0);
-  QCOMPARE(window_->progressBar->Max(), 100);
-  QCOMPARE(window_->Model().tagReader->GenreID(), 0);
-  QVERIFY(window_->Model().tagReader->EditAutoSave());
+  // Widgets placed by Qt hand their places to the model, so the model's are noted first.
+  std::vector<QRect> designed;
+  for (const Control* control : model.Controls()) designed.push_back(QtRect(control->Bounds()));
+  VerifyWidgetsFollowModel(*window_, model);
+  QCOMPARE(window_->folderEdit->text(), QString::fromStdString(model.folderEdit.Text()));
+  QStringList lines;
+  for (const std::string& line : model.helpText.Lines()) lines << QString::fromStdString(line);
+  QCOMPARE(window_->helpText->Lines(), lines);
   QVERIFY(window_->helpText->isReadOnly());
   QCOMPARE(window_->helpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   QCOMPARE(window_->helpText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -217,74 +208,16 @@ void MainWindowTest::windowAndStartState() {
   for (QWidget* widget : window_->findChildren<QWidget*>())
     QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
 
-  // Placed in the middle of the screen when it first opens.
+  // Placed in the middle of the screen when it first opens, the focus where the model puts it.
   ShowWindow();
   const QRect screen = window_->screen()->geometry();
   QVERIFY(qAbs(window_->geometry().center().x() - screen.center().x()) <= 1);
   QVERIFY(qAbs(window_->geometry().center().y() - screen.center().y()) <= 1);
-  QCOMPARE(QApplication::focusWidget(), window_->capitaliseCheckBox);
-}
-
-void MainWindowTest::controlBoundsAndTexts_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QRect>("bounds");
-  QTest::addColumn<QString>("text");
-  // Labels size themselves to their text, so only their place is fixed.
-  QTest::addColumn<bool>("sizedToText");
-  const auto row = [](const char* name, QRect bounds, const QString& text, bool sized = false) {
-    QTest::newRow(name) << QString::fromLatin1(name) << bounds << text << sized;
-  };
-  row("titleBar", {0, 0, 452, 19}, QString());
-  row("closeButton", {432, 0, 19, 19}, QString());
-  row("folderLabel", {10, 34, 57, 13}, QStringLiteral("Verzeichnis:"), true);
-  row("folderEdit", {10, 52, 170, 19}, QString());
-  row("browseButton", {189, 49, 25, 25}, QString());
-  row("fileNameModeButton", {9, 79, 223, 17},
-      QStringLiteral("Wort vor dem \"-\" im Dateinamen sortieren"));
-  row("artistModeButton", {9, 96, 237, 17},
-      QStringLiteral("Nach dem Interpreten im ID3-Tag sortieren "));
-  row("albumModeButton", {9, 115, 237, 17}, QStringLiteral("Nach dem Album im ID3-Tag sortieren "));
-  row("capitaliseCheckBox", {10, 143, 217, 17},
-      QStringLiteral("Jedes neue Wort im \"Ordner Namen\" mit"));
-  row("capitaliseSecondLine", {27, 158, 160, 13}, QStringLiteral("einem Großbuchstaben beginnen."),
-      true);
-  row("startButton", {11, 189, 162, 25}, QStringLiteral("Start"));
-  row("infoButton", {193, 189, 25, 25}, QString());
-  row("helpText", {258, 33, 185, 169}, QString());
-  row("progressBar", {2, 224, 444, 16}, QString());
-}
-
-void MainWindowTest::controlBoundsAndTexts() {
-  QFETCH(QString, name);
-  QFETCH(QRect, bounds);
-  QFETCH(QString, text);
-  QFETCH(bool, sizedToText);
-  auto* widget = window_->findChild<QWidget*>(name);
-  QVERIFY(widget);
-  if (sizedToText) {
-    QCOMPARE(widget->pos(), bounds.topLeft());
-    QCOMPARE(widget->size(), QFontMetrics(widget->font()).size(Qt::TextSingleLine, text));
-  } else {
-    QCOMPARE(widget->geometry(), bounds);
-  }
-  QCOMPARE(CaptionOf(widget), text);
-}
-
-void MainWindowTest::helpTextLineByLine() {
-  const QStringList expected = {
-      QStringLiteral("Bitte geben Sie ein Verzeichnis "),
-      QStringLiteral("an, \"Ordalo\" sucht dann die "),
-      QStringLiteral("MP3's in diesem Verzeichnis, erstellt "),
-      QStringLiteral("entweder Ordner für:"),
-      QString(),
-      QStringLiteral("- die Interpreten (Wort vor dem \"-\" im "),
-      QStringLiteral("Dateinamen)  "),
-      QStringLiteral("- die Interpreten nach dem ID3-Tag"),
-      QStringLiteral("- das Album nach dem ID3-Tag"),
-      QString(),
-      QStringLiteral(" und verschiebt die MP3's dort hinein."),
-  };
-  QCOMPARE(window_->helpText->Lines(), expected);
+  QCOMPARE(QApplication::focusWidget(), WidgetOf(model.InitialFocus()));
+  // Showing moved nothing.
+  VerifyWidgetsFollowModel(*window_, model);
+  for (std::size_t i = 0; i < designed.size(); ++i)
+    QCOMPARE(QtRect(model.Controls()[i]->Bounds()), designed[i]);
 }
 
 void MainWindowTest::tabOrder_data() {
@@ -294,6 +227,8 @@ void MainWindowTest::tabOrder_data() {
   QTest::newRow("third mode") << 3;
 }
 
+// Tab and Shift+Tab move Qt's focus along the model's tab order, round the end, whichever radio
+// button is checked and so a tab stop.
 void MainWindowTest::tabOrder() {
   QFETCH(int, checkedRadio);
   ShowWindow();
@@ -302,19 +237,21 @@ void MainWindowTest::tabOrder() {
   QtFlatRadioButton* checked = radios[checkedRadio - 1];
   QTest::mouseClick(checked, Qt::LeftButton);
   QVERIFY(checked->Checked());
+  const MainWindow& model = window_->Model();
   window_->capitaliseCheckBox->setFocus();
-  const QList<QWidget*> forward = {window_->folderEdit, window_->helpText, checked,
-                                   window_->capitaliseCheckBox, window_->folderEdit};
-  for (QWidget* next : forward) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), next);
+  QList<QWidget*> visited;
+  for (const bool forward : {true, false}) {
+    for (int step = 0; step < 5; ++step) {
+      QWidget* from = QApplication::focusWidget();
+      const Control* next =
+          model.NextTabStop(model.Find(from->objectName().toStdString()), forward);
+      QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget(), WidgetOf(next));
+      visited << QApplication::focusWidget();
+    }
   }
-  const QList<QWidget*> backward = {window_->capitaliseCheckBox, checked, window_->helpText,
-                                    window_->folderEdit};
-  for (QWidget* next : backward) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), next);
-  }
+  QVERIFY(visited.contains(checked));
 }
 
 void MainWindowTest::flatButtonsTakeFocusOnlyByClick() {
@@ -518,178 +455,43 @@ void MainWindowTest::crossClosesTheWindow() {
   QCOMPARE(dialogs_->Calls(), 0);
 }
 
-void MainWindowTest::emptyFieldStartsNothing() {
-  ShowWindow();
-  QTest::mouseClick(window_->startButton, Qt::LeftButton);
-  QCOMPARE(dialogs_->Calls(), 0);
-  QVERIFY(window_->progressBar->isHidden());
-}
-
-void MainWindowTest::fullRunByFileName() {
-  ShowWindow();
-  MakeFiles({{"abba - waterloo.mp3", ""}, {"ABBA - sos.mp3", ""}, {"nodash.mp3", ""}});
-  fs::create_directory(*dir_ / "keep");
-  WriteMp3(*dir_ / "keep" / "x - y.mp3", 300);
-  fs::create_directory(*dir_ / "folder - like.mp3");
-  const Snapshot before = TakeSnapshot(dir_->path());
-  bool hiddenAtSummary = false;
-  dialogs_->onMessage = [&] {
-    hiddenAtSummary = window_->progressBar->isHidden() && window_->progressBar->Position() == 0;
-  };
-
-  StartRun();
-
-  const QString typed = QString::fromStdString(dir_->str());
-  QCOMPARE(dialogs_->questions,
-           QStringList({QStringLiteral("confirmation: Wollen Sie alle *.mp3 Dateien im Ordner \"") +
-                            typed + QStringLiteral("\" sortieren ?"),
-                        QStringLiteral("warning: Der Sortiervorgang ist mit dem Programm nicht "
-                                       "rückgängig zu machen !\r\nFortfahren ?")}));
-  QCOMPARE(dialogs_->messages,
-           QStringList{QStringLiteral("Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 3 "
-                                      "sortiert, \r\n1 Dateien konnten nicht sortiert werden.")});
-  QVERIFY(hiddenAtSummary);
-  QVERIFY(dialogs_->errors.isEmpty());
-  QCOMPARE(window_->progressBar->Max(), 3);
-  QVERIFY(!window_->Model().Running());
-  const Snapshot after = TakeSnapshot(dir_->path());
-  VERIFY_NOTHING_LOST(before, after);
-  // Both go to one folder; its spelling is that of whichever file the directory listed first.
-  const std::vector<std::string> paths = Paths(after);
-  QCOMPARE(paths.size(), std::size_t{4});
-  const std::string folder = paths[0].substr(0, paths[0].find('/'));
-  QVERIFY(folder == "Abba" || folder == "ABBA");
-  QCOMPARE(paths,
-           (std::vector<std::string>{folder + "/ABBA - sos.mp3", folder + "/abba - waterloo.mp3",
-                                     "keep/x - y.mp3", "nodash.mp3"}));
-
-  // A second run finds only what is left at the top.
-  dialogs_->messages.clear();
-  QTest::mouseClick(window_->startButton, Qt::LeftButton);
-  QCOMPARE(dialogs_->messages,
-           QStringList{QStringLiteral("Sortiervorgang abgeschlossen. 0 Dateien von insgesammt 1 "
-                                      "sortiert, \r\n1 Dateien konnten nicht sortiert werden.")});
-  VERIFY_NOTHING_LOST(before, TakeSnapshot(dir_->path()));
-}
-
-void MainWindowTest::tagRunShowsProgressPerFileAndStaysLive() {
+// A run started from the widgets: the typed directory reaches the run, the progress bar's widget
+// is shown while it works and hidden after, Qt's events are handled once per file (a timer
+// started during one file has fired by the next), and a click or the space bar on Start
+// meanwhile starts no second run.
+void MainWindowTest::runThroughQtsEventLoop() {
   ShowWindow();
   const Snapshot before =
       MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", ""}, {"4.mp3", "abba"}});
   FaultyTag& probe = ArtistModeWithProbe();
-  std::vector<int> positions;
   std::vector<bool> visible;
   int timersSeen = 0;
   QObject timerScope;  // drops the last timer, which would fire after this test
   probe.onOpen = [&](int index, const std::string&) {
-    positions.push_back(window_->progressBar->Position());
     visible.push_back(window_->progressBar->isVisible());
-    // A timer started during one file has fired by the next: events are handled per file.
     QCOMPARE(timersSeen, index);
+    if (index == 0) {
+      QVERIFY(window_->Model().Running());
+      QTest::mouseClick(window_->startButton, Qt::LeftButton);
+      QTest::keyClick(window_->startButton, Qt::Key_Space);
+    }
     QTimer::singleShot(0, &timerScope, [&] { ++timersSeen; });
   };
 
   StartRun();
 
-  QCOMPARE(positions, (std::vector<int>{1, 2, 3, 4}));
+  QCOMPARE(dialogs_->questions.size(), 2);
+  QCOMPARE(dialogs_->questions.first(),
+           QStringLiteral("confirmation: Wollen Sie alle *.mp3 Dateien im Ordner \"") +
+               QString::fromStdString(dir_->str()) + QStringLiteral("\" sortieren ?"));
+  QCOMPARE(probe.opens, 4);
   QCOMPARE(visible, std::vector<bool>(4, true));
-  QCOMPARE(dialogs_->messages,
-           QStringList{QStringLiteral("Sortiervorgang abgeschlossen. 3 Dateien von insgesammt 4 "
-                                      "sortiert, \r\n1 Dateien konnten nicht sortiert werden.")});
+  QCOMPARE(dialogs_->messages.size(), 1);
   QVERIFY(window_->progressBar->isHidden());
   const Snapshot after = TakeSnapshot(dir_->path());
   VERIFY_NOTHING_LOST(before, after);
   QCOMPARE(Paths(after),
            (std::vector<std::string>{"3.mp3", "Abba/4.mp3", "Queen/1.mp3", "Queen/2.mp3"}));
-}
-
-void MainWindowTest::noOnEitherQuestionChangesNothing_data() {
-  QTest::addColumn<bool>("confirm");
-  QTest::addColumn<bool>("warn");
-  QTest::addColumn<int>("questionsAsked");
-  QTest::newRow("no to the confirmation") << false << true << 1;
-  QTest::newRow("no to the warning") << true << false << 2;
-}
-
-void MainWindowTest::noOnEitherQuestionChangesNothing() {
-  QFETCH(bool, confirm);
-  QFETCH(bool, warn);
-  QFETCH(int, questionsAsked);
-  ShowWindow();
-  const Snapshot before = MakeFiles({{"a - b.mp3", ""}, {"c - d.mp3", ""}});
-  dialogs_->confirmationAnswer = confirm;
-  dialogs_->warningAnswer = warn;
-  StartRun();
-  QCOMPARE(dialogs_->questions.size(), questionsAsked);
-  QVERIFY(dialogs_->messages.isEmpty());
-  QVERIFY(dialogs_->errors.isEmpty());
-  QVERIFY(window_->progressBar->isHidden());
-  QCOMPARE(window_->progressBar->Max(), 100);  // never prepared for a run
-  QCOMPARE(TakeSnapshot(dir_->path()), before);
-}
-
-void MainWindowTest::errorEndsTheRun_data() {
-  QTest::addColumn<bool>("openFails");
-  QTest::addColumn<QString>("expectedError");
-  QTest::newRow("file cannot be opened")
-      << true << QStringLiteral("Datei %1 kann nicht geöffnet werden.");
-  QTest::newRow("fewer bytes than a tag") << false << QStringLiteral("Stream-Read-Fehler.");
-}
-
-void MainWindowTest::errorEndsTheRun() {
-  QFETCH(bool, openFails);
-  QFETCH(QString, expectedError);
-  ShowWindow();
-  const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "queen"}});
-  FaultyTag& probe = ArtistModeWithProbe();
-  probe.fault = openFails ? FaultyTag::Fault::Open : FaultyTag::Fault::ShortRead;
-  probe.faultAt = 1;
-  std::string failedPath;
-  probe.onOpen = [&](int index, const std::string& path) {
-    if (index == 1) failedPath = path;
-  };
-  StartRun();
-
-  QVERIFY(!failedPath.empty());
-  if (openFails) expectedError = expectedError.arg(QString::fromStdString(failedPath));
-  QCOMPARE(dialogs_->errors, QStringList{expectedError});
-  QVERIFY(dialogs_->messages.isEmpty());
-  QVERIFY(window_->progressBar->isHidden());
-  QCOMPARE(window_->progressBar->Position(), 0);
-  QVERIFY(!window_->Model().Running());
-  const Snapshot after = TakeSnapshot(dir_->path());
-  VERIFY_NOTHING_LOST(before, after);
-  // The file before the failing one stays moved, the rest stay where they were.
-  int moved = 0;
-  for (const auto& path : Paths(after)) moved += path.rfind("Queen/", 0) == 0;
-  QCOMPARE(moved, 1);
-
-  // The next Start begins a fresh run.
-  probe.fault = FaultyTag::Fault::None;
-  QTest::mouseClick(window_->startButton, Qt::LeftButton);
-  QCOMPARE(dialogs_->questions.size(), 4);
-  QCOMPARE(dialogs_->messages.size(), 1);
-  QCOMPARE(dialogs_->messages.first(),
-           QStringLiteral("Sortiervorgang abgeschlossen. 2 Dateien von insgesammt 2 sortiert, "
-                          "\r\n0 Dateien konnten nicht sortiert werden."));
-  VERIFY_NOTHING_LOST(before, TakeSnapshot(dir_->path()));
-}
-
-void MainWindowTest::startDuringARunIsIgnored() {
-  ShowWindow();
-  const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "abba"}});
-  FaultyTag& probe = ArtistModeWithProbe();
-  probe.onOpen = [&](int index, const std::string&) {
-    if (index != 0) return;
-    QVERIFY(window_->Model().Running());
-    QTest::mouseClick(window_->startButton, Qt::LeftButton);
-    QTest::keyClick(window_->startButton, Qt::Key_Space);
-  };
-  StartRun();
-  QCOMPARE(dialogs_->questions.size(), 2);
-  QCOMPARE(dialogs_->messages.size(), 1);
-  QCOMPARE(probe.opens, 3);
-  VERIFY_NOTHING_LOST(before, TakeSnapshot(dir_->path()));
 }
 
 void MainWindowTest::closeDuringARunEndsItAfterTheFileInHand() {
