@@ -649,9 +649,9 @@ TEST_F(MainWindowTest, ADirectoryThatCannotBeListedIsShownByTheErrorDisplay) {
 }
 
 // The run takes the mode and the option when Start is pressed: clicks during the run change
-// the buttons for the next run only. Taken from the buttons as the run asks, a click on another
-// mode started a second pass that counted the moved files again, and the option changed the
-// names of the files still to come.
+// the buttons for the next run only. Read from the buttons as the run asks, a click on another
+// mode would start a second pass that counts the moved files again, and the option would change
+// the names of the files still to come.
 TEST_F(MainWindowTest, ModeAndOptionAreTakenWhenStartIsPressed) {
   const Snapshot before =
       MakeFiles({{"abba - a.mp3", ""}, {"queen - b.mp3", ""}, {"nodash.mp3", ""}});
