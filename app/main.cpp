@@ -12,8 +12,8 @@
 #include "InformationOptions.h"
 #include "OrdaloConfig.h"
 #include "QtDialogs.h"
-#include "info_dialog.h"
-#include "mainform.h"
+#include "QtInfoWindow.h"
+#include "QtMainWindow.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
     QApplication::installTranslator(&qtTexts);
 
   ordalo::QtDialogs dialogs;
-  ordalo::TForm1 form1(dialogs);
-  ordalo::TForm4 form4;
-  form1.SetInfoWindow(&form4);
-  form1.show();
-  form1.activateWindow();
+  ordalo::QtMainWindow mainWindow(dialogs);
+  ordalo::QtInfoWindow infoWindow;
+  mainWindow.SetInfoWindow(&infoWindow);
+  mainWindow.show();
+  mainWindow.activateWindow();
   return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window's run, as a user starts it: TForm1 shown (offscreen unless a platform is given),
-// the directory typed, a mode chosen, Start pressed and both questions answered "&Ja". The
+// The window's run, as a user starts it: the main window shown (offscreen unless a platform is
+// given), the directory typed, a mode chosen, Start pressed and both questions answered "&Ja". The
 // run handles the window's events once per file and repaints its progress bar, as on a desktop.
 //
 //   bench_window --mode artist|filename|album DIRECTORY
@@ -17,10 +17,10 @@
 #include <string>
 
 #include "Dialogs.h"
+#include "QtFlatEdit.h"
+#include "QtFlatRadioButton.h"
+#include "QtMainWindow.h"
 #include "SortMode.h"
-#include "TFlatEdit.h"
-#include "TFlatRadioButton.h"
-#include "mainform.h"
 
 using namespace ordalo;
 
@@ -58,19 +58,19 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   AnswerYes answers;
-  TForm1 form(answers);
-  form.show();
-  form.FlatEdit1->setText(QFile::decodeName(argv[3]));
-  (*mode == smTagArtist  ? form.FlatRadioButton2
-   : *mode == smFileName ? form.FlatRadioButton1
-                         : form.FlatRadioButton3)
+  QtMainWindow window(answers);
+  window.show();
+  window.folderEdit->setText(QFile::decodeName(argv[3]));
+  (*mode == smTagArtist  ? window.artistModeButton
+   : *mode == smFileName ? window.fileNameModeButton
+                         : window.albumModeButton)
       ->SetChecked(true);
   QApplication::processEvents();  // the first paint is start-up, not part of the run
 
   QElapsedTimer timer;
   const double cpuBefore = CpuSeconds();
   timer.start();
-  form.Model().FlatButton2Click();
+  window.Model().OnStartClicked();
   const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
   const double cpu = CpuSeconds() - cpuBefore;
 

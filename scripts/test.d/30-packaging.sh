@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# What a distribution checks: the installed tree complete, the desktop entry, the metainfo and
-# the manual pages valid, both Debian packages lintian-clean with the modes Debian wants, and
-# each package's program run from its unpacked files: ordalo-cli with no Qt anywhere near it,
-# ordalo --version with no display. Reuses build/, which the test command has just built.
+# What a distribution checks: the installed tree complete, the desktop entry, Dolphin's service
+# menu, the metainfo and the manual pages valid, Ordalo offered for folders without becoming
+# their default, both Debian packages lintian-clean with the modes Debian wants, and each
+# package's program run from its unpacked files: ordalo-cli with no Qt anywhere near it, ordalo
+# --version with no display. Reuses build/, which the test command has just built.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" desktop-file-utils appstream man-db groff-base lintian \
-  dpkg-dev file binutils gzip
+ensure_packages "${BUILD_PACKAGES[@]}" desktop-file-utils xdg-utils appstream man-db groff-base \
+  lintian dpkg-dev file binutils gzip
 build="$ROOT/build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +35,8 @@ prefix="$work/prefix"
 timeout 60 cmake --install "$build" --prefix "$prefix" >/dev/null
 sizes=(16 22 24 32 48 64 128 256)
 expected=(bin/ordalo bin/ordalo-cli "share/applications/$id.desktop"
-  "share/metainfo/$id.metainfo.xml" share/man/man1/ordalo.1.gz share/man/man1/ordalo-cli.1.gz
+  "share/kio/servicemenus/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  share/man/man1/ordalo.1.gz share/man/man1/ordalo-cli.1.gz
   "share/icons/hicolor/scalable/apps/$id.svg")
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for file in "${expected[@]}"; do
@@ -46,9 +48,44 @@ for size in "${sizes[@]}"; do
   [[ $kind == "PNG image data, $size x $size,"* ]] || fail "the ${size}x$size icon is: $kind"
 done
 
-out=$(timeout 30 desktop-file-validate "$prefix/share/applications/$id.desktop" 2>&1) ||
-  fail "desktop-file-validate: $out"
+entry="$prefix/share/applications/$id.desktop"
+out=$(timeout 30 desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
+# A file manager's "Open with" offers Ordalo for a folder and hands it the folder's path, as
+# Dolphin's service menu does.
+servicemenu="$prefix/share/kio/servicemenus/$id.desktop"
+for file in "$entry" "$servicemenu"; do
+  grep -qx 'Exec=ordalo %f' "$file" && grep -qx 'MimeType=inode/directory;' "$file" ||
+    fail "${file#"$prefix"/} does not take a folder: $(grep -E '^(Exec|MimeType)=' "$file")"
+done
+grep -qx 'Name\[de\]=Mit Ordalo sortieren' "$servicemenu" ||
+  fail "the service menu's action is not named"
+# desktop-file-validate knows the entries of menus, not KDE's service menus: it objects to
+# MimeType and Actions outside an application, which is what a service menu is made of.
+out=$(timeout 30 desktop-file-validate "$servicemenu" 2>&1 |
+  grep -v 'the type is "Service" while this key is only valid for type "Application"' || true)
+[ -z "$out" ] || fail "desktop-file-validate, service menu: $out"
+
+# Folders stay with the file manager. A private desktop (Xfce, whose own list names its file
+# manager the default for folders, as desktops ship one), with the installed tree first among
+# the data folders, as /usr/local comes before /usr: its handlers for folders list Ordalo, yet
+# xdg-mime names the file manager.
+xdg="$work/xdg"
+mkdir -p "$xdg/bin" "$xdg/system/applications"
+printf '#!/bin/sh\n' >"$xdg/bin/thunar"
+chmod +x "$xdg/bin/thunar"
+printf '[Desktop Entry]\nType=Application\nName=Thunar\nExec=thunar %%F\n%s\n' \
+  'MimeType=inode/directory;' >"$xdg/system/applications/thunar.desktop"
+printf '[Default Applications]\ninode/directory=thunar.desktop\n' \
+  >"$xdg/system/applications/xfce-mimeapps.list"
+timeout 30 update-desktop-database "$prefix/share/applications" "$xdg/system/applications"
+grep -q "^inode/directory=.*$id\.desktop;" "$prefix/share/applications/mimeinfo.cache" ||
+  fail "Ordalo is not among the handlers of folders"
+default=$(env -i PATH="$xdg/bin:/usr/bin:/bin" HOME="$xdg/home" XDG_CONFIG_DIRS="$xdg/etc" \
+  XDG_CONFIG_HOME="$xdg/home/.config" XDG_DATA_HOME="$xdg/home/.local/share" \
+  XDG_DATA_DIRS="$prefix/share:$xdg/system" XDG_CURRENT_DESKTOP=XFCE \
+  timeout 30 xdg-mime query default inode/directory) || fail "xdg-mime failed"
+[ "$default" = thunar.desktop ] || fail "xdg-mime opens folders with $default, not the file manager"
 
 # Two notes on the id are expected and fine: "cid-maybe-not-rdns" (info) because the neutral
 # default host's top-level domain "example" is no real one, and "cid-contains-uppercase-letter"
@@ -141,5 +178,5 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   timeout 10 "$work/gui/usr/bin/ordalo" --version) || fail "ordalo --version needs a display"
 [ "$out" == "ordalo $version" ] || fail "ordalo --version printed: $out"
 
-echo "packaging: installed tree, desktop entry, metainfo, manual pages and both packages" \
-  "check out ($((SECONDS - started)) s)"
+echo "packaging: installed tree, desktop entry, service menu, folders' default, metainfo," \
+  "manual pages and both packages check out ($((SECONDS - started)) s)"

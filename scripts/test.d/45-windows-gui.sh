@@ -4,12 +4,16 @@
 # virtual X server by tests/win32/driver.cpp: it types a folder into the field, presses Start,
 # answers both questions "&Ja", reads the summary, opens the Info window and closes it by its
 # picture, and closes the program by its cross. The folder must then hold what ordalo-cli from
-# build/ leaves in a copy of it, and the summary must be the one ordalo-cli prints. Then the
-# installer made from these programs installs and uninstalls them silently.
+# build/ leaves in a copy of it, and the summary must be the one ordalo-cli prints. Then both
+# programs' version information and manifests are read back, the portable zip and the installer
+# are made from these programs (twice: the same bytes), and the installer installs them
+# silently (Explorer's verb, the PATH entry that lets ordalo-cli answer by its name in a new
+# console, the finish page's start through the shell), installs again over a running ordalo.exe,
+# and uninstalls, leaving the PATH as it found it and nothing else behind.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
-  xvfb xauth nsis
+  xvfb xauth nsis zip unzip
 build="$ROOT/build-windows"
 started=$SECONDS
 fail() {
@@ -17,7 +21,7 @@ fail() {
   exit 1
 }
 
-windows_build ordalo ordalo-cli win32_driver || fail "the cross build failed"
+windows_build ordalo ordalo-cli ordalo-setup-helper win32_driver || fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo.exe" | sed -n 's/^\s*DLL Name: //p')
 odd=$(grep -viE '^(kernel32|user32|gdi32|msimg32|shell32|ole32|msvcrt|normaliz)\.dll$' <<<"$dlls" ||
@@ -63,14 +67,84 @@ checks=$(grep -c '^ok: ' "$build/gui.log")
   fail "the window left another tree than ordalo-cli: $(diff <(tree "$work/windows") <(tree "$work/linux"))"
 driven=$((SECONDS - started_wine))
 
-# The installer of these programs, silently in and out again.
-makensis -V2 -DVERSION="$version" -DPUBLISHER=test -DPROGRAMS="$build/bin" -DROOT="$ROOT" \
-  -DOUTFILE="$work/ordalo-setup.exe" "$ROOT/dist/windows/ordalo.nsi" >"$build/nsis.log" 2>&1 ||
-  { cat "$build/nsis.log"; fail "makensis failed"; }
+# Both programs carry their version information and their manifest, read back by windres.
+for program in ordalo ordalo-cli; do
+  resources=$(x86_64-w64-mingw32-windres -i "$build/bin/$program.exe" -O rc) ||
+    fail "windres cannot read the resources of $program.exe"
+  for want in "\"OriginalFilename\", \"$program.exe\"" "\"FileVersion\", \"$version\"" \
+    '>true</longPathAware>' '>UTF-8</activeCodePage>'; do
+    grep -qF "$want" <<<"$resources" || fail "$program.exe has no $want among its resources"
+  done
+done
+
+# The packages of these programs, made twice, the second time under the strictest umask: the
+# same bytes. The zip holds both programs.
+made=$(bash "$ROOT/scripts/windows-packages.sh" "$build/bin" "$work/packages" "$version" test) ||
+  fail "the Windows packages could not be made"
+again=$(umask 077 && bash "$ROOT/scripts/windows-packages.sh" "$build/bin" "$work/again" \
+  "$version" test) || fail "the Windows packages could not be made again"
+zip=$(sed -n 1p <<<"$made") installer=$(sed -n 2p <<<"$made")
+for line in 1 2; do
+  cmp -s "$(sed -n ${line}p <<<"$made")" "$(sed -n ${line}p <<<"$again")" ||
+    fail "$(basename "$(sed -n ${line}p <<<"$made")") differs when made again"
+done
+listing=$(unzip -Z1 "$zip" | sed 's#^[^/]*/##' | sort | tr '\n' ' ')
+[ "$listing" = " LICENSE README.md ordalo-cli.exe ordalo.exe " ] || fail "the zip holds [$listing]"
+
+# The installer, silently in, again over itself, and out. The PATH holds entries that only
+# resemble the programs folder, and for a while it is as long as on long-lived machines: far
+# beyond NSIS's strings of 1024 characters, with an empty entry. (Wine reads only the first 1024
+# characters of a variable from the registry, and its cmd ends its search at an empty entry: the
+# console is tried with the short one.) Each wine process started after an installer reads the
+# system's environment anew, as a new console on Windows does.
 installed="$WINEPREFIX/drive_c/Program Files/Ordalo"
+programs='C:\Program Files\Ordalo'
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ordalo.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ordalo'
-timeout 120 wine "$work/ordalo-setup.exe" /S || fail "the silent installation failed"
+verbs=('HKLM\Software\Classes\Directory\shell\Ordalo'
+  'HKLM\Software\Classes\Directory\Background\shell\Ordalo')
+environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+helper="$build/bin/ordalo-setup-helper.exe"
+system_path() {
+  timeout 60 wine reg query "$environment" /v Path | tr -d '\r' | sed -n 's/^    Path    //p'
+}
+set_system_path() {
+  timeout 60 wine reg add "$environment" /v Path /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1 &&
+    [ "$(system_path)" = "REG_EXPAND_SZ    $1" ] || fail "the PATH cannot be set to [$1]"
+}
+expect_system_path() {
+  [ "$(system_path)" = "REG_EXPAND_SZ    $1" ] || fail "$2, the PATH is [$(system_path)]"
+}
+cli_by_name() {
+  timeout 60 wine cmd /c 'cd /d C:\ && ordalo-cli --version' 2>/dev/null | tr -d '\r'
+}
+install_silently() { timeout 120 wine "$installer" /S || fail "the silent installation $1 failed"; }
+remember_search_path() {
+  timeout 60 wine reg add "$key" /v SearchPath /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+# Waits, about ten seconds at most, for the helper's `running` to give the status wanted.
+ordalo_runs() {
+  for _ in $(seq 40); do
+    status=0
+    timeout 60 wine "$helper" running "$programs" || status=$?
+    [ "$status" = "$1" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+start_ordalo() {
+  timeout 120 wine "$programs\\ordalo.exe" >/dev/null 2>&1 &
+  running_ordalo=$!
+  ordalo_runs 1 || fail "the installed ordalo.exe did not start"
+}
+base='%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\system32\wbem;C:\Program Files\Ordalo2'
+base+=';"C:\Program Files\Ordalo Daten";C:\Program Files\Ordalo\Daten;%ProgramFiles%\Werkzeug'
+long="$base;"
+for i in $(seq 90); do long+=";C:\\Werkzeuge\\Sammlung $i\\bin"; done
+set_system_path "$base"
+[ -z "$(cli_by_name)" ] || fail "ordalo-cli answers by its name before the installation"
+
+install_silently ""
 for file in ordalo.exe ordalo-cli.exe README.md LICENSE.txt Uninstall.exe; do
   [ -f "$installed/$file" ] || fail "the installation lacks $file"
 done
@@ -78,19 +152,59 @@ cmp -s "$installed/ordalo.exe" "$build/bin/ordalo.exe" || fail "ordalo.exe was i
 [ -f "$shortcut" ] || fail "the installation made no start-menu entry"
 timeout 60 wine reg query "$key" /v UninstallString >/dev/null 2>&1 ||
   fail "the installation registered no uninstaller"
-out=$(timeout 60 wine 'C:\Program Files\Ordalo\ordalo-cli.exe' --version) &&
-  [ "$out" = "ordalo-cli $version" ] || fail "the installed ordalo-cli.exe printed [$out]"
-# The uninstaller copies itself away and goes on from there: its files vanish a moment later.
-timeout 120 wine 'C:\Program Files\Ordalo\Uninstall.exe' /S || fail "the silent uninstall failed"
+for verb in "${verbs[@]}"; do
+  registered=$(timeout 60 wine reg query "$verb" /s | tr -d '\r')
+  grep -qF '(Default)    REG_SZ    Mit Ordalo sortieren' <<<"$registered" &&
+    grep -qF "(Default)    REG_SZ    \"$programs\\ordalo.exe\" \"%V\"" <<<"$registered" ||
+    fail "Explorer's verb in $verb is [$registered]"
+done
+expect_system_path "$base;$programs" "installed"
+out=$(cli_by_name) && [ "$out" = "ordalo-cli $version" ] ||
+  fail "ordalo-cli by its name in a new console printed [$out]"
+
+# The finish page's start: the desktop's shell starts ordalo.exe.
+timeout 60 wine "$helper" start-as-user "$programs\\ordalo.exe" && ordalo_runs 1 ||
+  fail "ordalo.exe was not started through the desktop's shell"
+timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
+ordalo_runs 0 || fail "ordalo.exe started through the shell does not end"
+
+# Over a running ordalo.exe: its window is closed first. No second entry in the PATH, also
+# where one names the folder in other letters and with a trailing "\"; left out, the component
+# takes that entry away again, and puts its own at the end of the long PATH the next time.
+start_ordalo
+install_silently "over a running ordalo.exe"
+ordalo_runs 0 || fail "the installation left ordalo.exe running"
+wait "$running_ordalo" || true
+expect_system_path "$base;$programs" "installed again"
+set_system_path "$long;c:\\program files\\ordalo\\"
+install_silently "with a long PATH"
+expect_system_path "$long;c:\\program files\\ordalo\\" "installed with a long PATH"
+remember_search_path 0
+install_silently "without the search path"
+expect_system_path "$long" "installed without the search path"
+remember_search_path 1
+install_silently "with the search path"
+expect_system_path "$long;$programs" "installed with the search path again"
+
+# Uninstalled while ordalo.exe runs. The uninstaller copies itself away and goes on from there:
+# its files vanish a moment later.
+start_ordalo
+timeout 120 wine "$programs\\Uninstall.exe" /S || fail "the silent uninstall failed"
 for _ in $(seq 120); do
   [ -e "$installed" ] || break
   sleep 0.5
 done
 [ ! -e "$installed" ] || fail "the uninstall left $(ls "$installed")"
+wait "$running_ordalo" || true
 [ ! -e "$shortcut" ] || fail "the uninstall left the start-menu entry"
-! timeout 60 wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall left its registry key"
+for left in "$key" "${verbs[@]}"; do
+  ! timeout 60 wine reg query "$left" >/dev/null 2>&1 || fail "the uninstall left $left"
+done
+expect_system_path "$long" "uninstalled"
+set_system_path '%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\system32\wbem'
 
 size=$(stat -c %s "$build/bin/ordalo.exe")
 echo "windows gui: built in ${built}s; ordalo.exe driven through $checks checks in ${driven}s" \
-  "(the folder sorted as ordalo-cli sorts it); installed and uninstalled silently;" \
+  "(the folder sorted as ordalo-cli sorts it); zip and installer made twice alike; installed," \
+  "installed over a running ordalo.exe and uninstalled silently, PATH and verbs checked;" \
   "$((SECONDS - started))s in all (ordalo.exe $((size / 1024)) KiB unstripped)"

@@ -19,7 +19,7 @@ class InfoWindowTest : public testing::Test {
   InfoWindow window{host, opener, measure};
 
   void SetUp() override {
-    window.Image2.SetPicture(std::make_shared<const Bitmap>(
+    window.picture.SetPicture(std::make_shared<const Bitmap>(
         386, 300, std::vector<Color>(386 * 300, RgbColor(20, 20, 40))));
   }
 };
@@ -27,10 +27,10 @@ class InfoWindowTest : public testing::Test {
 TEST_F(InfoWindowTest, WindowPictureAndButton) {
   EXPECT_EQ(window.Caption(), "Info");
   EXPECT_EQ(window.ClientSize(), (Size{386, 300}));
-  EXPECT_EQ(window.Image2.Bounds(), (Rect{0, 0, 386, 300}));
-  EXPECT_FALSE(window.Image2.AutoSize());
-  EXPECT_EQ(window.FlatButton5.Bounds(), (Rect{277, 21, 89, 25}));
-  EXPECT_EQ(window.FlatButton5.Caption(), "Updates ?");
+  EXPECT_EQ(window.picture.Bounds(), (Rect{0, 0, 386, 300}));
+  EXPECT_FALSE(window.picture.AutoSize());
+  EXPECT_EQ(window.updatesButton.Bounds(), (Rect{277, 21, 89, 25}));
+  EXPECT_EQ(window.updatesButton.Caption(), "Updates ?");
   EXPECT_EQ(window.NextTabStop(nullptr, true), nullptr);
 }
 
@@ -44,12 +44,12 @@ TEST_F(InfoWindowTest, Labels) {
     bool link;
   };
   const Row rows[] = {
-      {window.Label10, {19, 72}, "Version " ORDALO_VERSION, {13, true}, false},
-      {window.Label8, {22, 102}, ORDALO_AUTHOR_CREDIT, {11, false}, false},
-      {window.Label1, {21, 158}, "Email:", {13, false}, false},
-      {window.Label4, {66, 158}, ORDALO_PUBLISHER_MAIL, {13, false}, true},
-      {window.Label2, {23, 178}, "www:", {13, false}, false},
-      {window.Label3, {67, 178}, ORDALO_PUBLISHER_HOST, {13, false}, true},
+      {window.versionLabel, {19, 72}, "Version " ORDALO_VERSION, {13, true}, false},
+      {window.creditLabel, {22, 102}, ORDALO_AUTHOR_CREDIT, {11, false}, false},
+      {window.mailLabel, {21, 158}, "Email:", {13, false}, false},
+      {window.mailLink, {66, 158}, ORDALO_PUBLISHER_MAIL, {13, false}, true},
+      {window.homePageLabel, {23, 178}, "www:", {13, false}, false},
+      {window.homePageLink, {67, 178}, ORDALO_PUBLISHER_HOST, {13, false}, true},
   };
   TestCanvas canvas(386, 300);
   window.Paint(canvas);
@@ -69,10 +69,10 @@ TEST_F(InfoWindowTest, Labels) {
     EXPECT_EQ(window.ControlAt(MiddleOf(window, row.label)), &row.label);
   }
   // "Email:" and "www:" stay clear of the addresses beside them.
-  EXPECT_LT(window.Label1.Bounds().left + window.Label1.Bounds().width,
-            window.Label4.Bounds().left);
-  EXPECT_LT(window.Label2.Bounds().left + window.Label2.Bounds().width,
-            window.Label3.Bounds().left);
+  EXPECT_LT(window.mailLabel.Bounds().left + window.mailLabel.Bounds().width,
+            window.mailLink.Bounds().left);
+  EXPECT_LT(window.homePageLabel.Bounds().left + window.homePageLabel.Bounds().width,
+            window.homePageLink.Bounds().left);
 }
 
 TEST_F(InfoWindowTest, EachLinkHandsItsAddressToTheOpenerAndTheWindowStays) {
@@ -81,9 +81,9 @@ TEST_F(InfoWindowTest, EachLinkHandsItsAddressToTheOpenerAndTheWindowStays) {
     std::string address;
   };
   const Row rows[] = {
-      {window.Label3, "https://" ORDALO_PUBLISHER_HOST "/"},
-      {window.Label4, "mailto:" ORDALO_PUBLISHER_MAIL "?subject=Ordalo"},
-      {window.FlatButton5,
+      {window.homePageLink, "https://" ORDALO_PUBLISHER_HOST "/"},
+      {window.mailLink, "mailto:" ORDALO_PUBLISHER_MAIL "?subject=Ordalo"},
+      {window.updatesButton,
        "https://" ORDALO_PUBLISHER_HOST "/version.php?program=ordalo&version=" ORDALO_VERSION},
   };
   for (const Row& row : rows) {
@@ -96,7 +96,7 @@ TEST_F(InfoWindowTest, EachLinkHandsItsAddressToTheOpenerAndTheWindowStays) {
 }
 
 TEST_F(InfoWindowTest, DoubleClickOnALinkOpensItOnce) {
-  const Point at = MiddleOf(window, window.Label3);
+  const Point at = MiddleOf(window, window.homePageLink);
   window.MouseDown(MouseButton::Left, at);
   window.MouseUp(MouseButton::Left, at);
   window.MouseDoubleClick(MouseButton::Left, at);
@@ -105,7 +105,8 @@ TEST_F(InfoWindowTest, DoubleClickOnALinkOpensItOnce) {
 }
 
 TEST_F(InfoWindowTest, OtherLabelsDoNothing) {
-  for (const Label* label : {&window.Label10, &window.Label8, &window.Label1, &window.Label2}) {
+  for (const Label* label :
+       {&window.versionLabel, &window.creditLabel, &window.mailLabel, &window.homePageLabel}) {
     SCOPED_TRACE(label->Name());
     Click(window, *label);
   }
@@ -117,17 +118,17 @@ TEST_F(InfoWindowTest, ClickOnThePictureClosesIt) {
   // A press on the picture released elsewhere is no click.
   window.MouseDown(MouseButton::Left, {300, 200});
   window.MouseUp(MouseButton::Left, {450, 200});
-  Click(window, window.Image2, MouseButton::Right);
+  Click(window, window.picture, MouseButton::Right);
   EXPECT_EQ(host.closeRequests, 0);
-  EXPECT_EQ(window.ControlAt({300, 200}), &window.Image2);
-  Click(window, window.Image2);
+  EXPECT_EQ(window.ControlAt({300, 200}), &window.picture);
+  Click(window, window.picture);
   EXPECT_EQ(host.closeRequests, 1);
   EXPECT_TRUE(opener.opened.empty());
 }
 
 TEST_F(InfoWindowTest, KeysDoNothing) {
   for (const bool buttonFocused : {false, true}) {
-    window.MoveFocus(buttonFocused ? &window.FlatButton5 : nullptr);
+    window.MoveFocus(buttonFocused ? &window.updatesButton : nullptr);
     for (const Key key : {Key::Escape, Key::Enter}) {
       EXPECT_TRUE(window.KeyDown({.key = key}));
       window.KeyUp({.key = key});

@@ -10,6 +10,7 @@
 #include "MP3Tag.h"
 #include "MainWindow.h"
 #include "OrdaloConfig.h"
+#include "SortSandbox.h"
 #include "TestFiles.h"
 
 using namespace form_testing;
@@ -19,6 +20,9 @@ namespace {
 
 class MainWindowTest : public testing::Test {
  protected:
+  // Most tests run whole sorts, some several: a run that hangs ends the program with a message
+  // instead of blocking the suite.
+  const ScopedHangLimit hangLimit{kHangSeconds};
   FixedMeasure measure;
   FakeDialogs dialogs;
   FakeMainHost host;
@@ -27,8 +31,8 @@ class MainWindowTest : public testing::Test {
 
   // As a host shows the window: made, focused, active.
   void SetUp() override {
-    host.closeQuery = [this] { return window.FormCloseQuery(); };
-    window.FormCreate();
+    host.closeQuery = [this] { return window.OnCloseRequest(); };
+    window.OnCreated();
     window.MoveFocus(window.InitialFocus());
     window.WindowActivated(true);
     window.ApplicationActivated(true);
@@ -48,15 +52,15 @@ class MainWindowTest : public testing::Test {
   }
   // The directory typed into the field, and Start clicked.
   void StartRun() {
-    window.FlatEdit1.TextEdited(dir.str());
-    Click(window, window.FlatButton2);
+    window.folderEdit.TextEdited(dir.str());
+    Click(window, window.startButton);
   }
   // Checks the artist mode and puts a probe in place of the window's tag reader.
   FaultyTag& ArtistModeWithProbe() {
-    Click(window, window.FlatRadioButton2);
+    Click(window, window.artistModeButton);
     auto probe = std::make_unique<FaultyTag>();
     FaultyTag& ref = *probe;
-    window.MP3Tag1 = std::move(probe);
+    window.tagReader = std::move(probe);
     return ref;
   }
   // Three tagged files in the artist mode and a run over them, with `duringFirstFile` done
@@ -81,162 +85,219 @@ class MainWindowTest : public testing::Test {
 TEST_F(MainWindowTest, WindowAndStartState) {
   EXPECT_EQ(window.Caption(), "::: " ORDALO_PUBLISHER_SITE " Ordalo");
   EXPECT_EQ(host.applicationTitle, window.Caption());
-  EXPECT_EQ(window.FlatTitlebar1.Caption(), "::: " ORDALO_PUBLISHER_SITE "  Ordalo");
   EXPECT_EQ(window.ClientSize(), (Size{452, 248}));
   EXPECT_EQ(window.TextFont(), (Font{11, false}));
-  EXPECT_EQ(window.FocusedControl(), &window.FlatCheckBox1);
-  EXPECT_TRUE(window.FlatRadioButton1.Checked());
-  EXPECT_FALSE(window.FlatRadioButton2.Checked());
-  EXPECT_FALSE(window.FlatRadioButton3.Checked());
-  EXPECT_TRUE(window.FlatCheckBox1.Checked());
-  EXPECT_TRUE(window.FlatEdit1.Text().empty());
-  EXPECT_FALSE(window.FlatProgressBar1.Visible());
-  EXPECT_EQ(window.FlatProgressBar1.Min(), 0);
-  EXPECT_EQ(window.FlatProgressBar1.Max(), 100);
-  EXPECT_EQ(window.MP3Tag1->GenreID(), 0);
-  EXPECT_TRUE(window.MP3Tag1->EditAutoSave());
-  EXPECT_EQ(window.FlatMemo1.Lines(),
+  EXPECT_EQ(window.FocusedControl(), &window.capitaliseCheckBox);
+  EXPECT_TRUE(window.fileNameModeButton.Checked());
+  EXPECT_FALSE(window.artistModeButton.Checked());
+  EXPECT_FALSE(window.albumModeButton.Checked());
+  EXPECT_TRUE(window.capitaliseCheckBox.Checked());
+  EXPECT_TRUE(window.folderEdit.Text().empty());
+  EXPECT_FALSE(window.progressBar.Visible());
+  EXPECT_EQ(window.progressBar.Min(), 0);
+  EXPECT_EQ(window.progressBar.Max(), 100);
+  EXPECT_EQ(window.tagReader->GenreID(), 0);
+  EXPECT_TRUE(window.tagReader->EditAutoSave());
+  EXPECT_EQ(window.helpText.Lines(),
             (std::vector<std::string>{
                 "Bitte geben Sie ein Verzeichnis ", "an, \"Ordalo\" sucht dann die ",
                 "MP3's in diesem Verzeichnis, erstellt ", "entweder Ordner für:", "",
                 "- die Interpreten (Wort vor dem \"-\" im ", "Dateinamen)  ",
                 "- die Interpreten nach dem ID3-Tag", "- das Album nach dem ID3-Tag", "",
                 " und verschiebt die MP3's dort hinein."}));
-  EXPECT_EQ(window.FlatButton1.Glyph().Width(), 18);
+  EXPECT_EQ(window.browseButton.Glyph().Width(), 18);
 }
 
-TEST_F(MainWindowTest, ControlBoundsAndTexts) {
+// Every control's place, size and caption as the window is designed. Labels take the size of
+// their text, so only their place is fixed.
+TEST_F(MainWindowTest, LayoutAsDesigned) {
   struct Row {
     const Control& control;
     Rect bounds;
-    std::string text;
+    std::string caption;
+    bool sizedToText = false;
+    const Control* parent = nullptr;
   };
   const Row rows[] = {
-      {window.FlatTitlebar1, {0, 0, 452, 19}, window.FlatTitlebar1.Caption()},
-      {window.FlatButton4, {432, 0, 19, 19}, ""},
-      // Labels take the size of their text.
-      {window.Label1, {10, 34, 73, 13}, "Verzeichnis:"},
-      {window.FlatEdit1, {10, 52, 170, 19}, ""},
-      {window.FlatButton1, {189, 49, 25, 25}, ""},
-      {window.FlatRadioButton1, {9, 79, 223, 17}, "Wort vor dem \"-\" im Dateinamen sortieren"},
-      {window.FlatRadioButton2, {9, 96, 237, 17}, "Nach dem Interpreten im ID3-Tag sortieren "},
-      {window.FlatRadioButton3, {9, 115, 237, 17}, "Nach dem Album im ID3-Tag sortieren "},
-      {window.FlatCheckBox1, {10, 143, 217, 17}, "Jedes neue Wort im \"Ordner Namen\" mit"},
-      {window.Label2, {27, 158, 181, 13}, "einem Großbuchstaben beginnen."},
-      {window.FlatButton2, {11, 189, 162, 25}, "Start"},
-      {window.FlatButton3, {193, 189, 25, 25}, ""},
-      {window.FlatMemo1, {258, 33, 185, 169}, ""},
-      {window.FlatProgressBar1, {2, 224, 444, 16}, ""},
+      {window.titleBar, {0, 0, 452, 19}, "::: " ORDALO_PUBLISHER_SITE "  Ordalo"},
+      {window.closeButton, {432, 0, 19, 19}, "", false, &window.titleBar},
+      {window.folderLabel, {10, 34, 57, 13}, "Verzeichnis:", true},
+      {window.folderEdit, {10, 52, 170, 19}, ""},
+      {window.browseButton, {189, 49, 25, 25}, ""},
+      {window.fileNameModeButton, {9, 79, 223, 17}, "Wort vor dem \"-\" im Dateinamen sortieren"},
+      {window.artistModeButton, {9, 96, 237, 17}, "Nach dem Interpreten im ID3-Tag sortieren "},
+      {window.albumModeButton, {9, 115, 237, 17}, "Nach dem Album im ID3-Tag sortieren "},
+      {window.capitaliseCheckBox, {10, 143, 217, 17}, "Jedes neue Wort im \"Ordner Namen\" mit"},
+      {window.capitaliseSecondLine, {27, 158, 160, 13}, "einem Großbuchstaben beginnen.", true},
+      {window.startButton, {11, 189, 162, 25}, "Start"},
+      {window.infoButton, {193, 189, 25, 25}, ""},
+      {window.helpText, {258, 33, 185, 169}, ""},
+      {window.progressBar, {2, 224, 444, 16}, ""},
   };
+  std::vector<const Control*> inTable;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.control.Name());
-    EXPECT_EQ(row.control.Bounds(), row.bounds);
+    inTable.push_back(&row.control);
+    Rect expected = row.bounds;
+    if (row.sizedToText) {
+      const Size text = measure.TextBox(row.caption, window.TextFont());
+      expected.width = text.width;
+      expected.height = text.height;
+    }
+    EXPECT_EQ(row.control.Bounds(), expected);
+    EXPECT_EQ(row.control.Parent(), row.parent);
     EXPECT_EQ(window.Find(row.control.Name()), &row.control);
-    std::string text;
-    if (auto* button = dynamic_cast<const FlatButton*>(&row.control)) text = button->Caption();
-    if (auto* toggle = dynamic_cast<const FlatToggle*>(&row.control)) text = toggle->Caption();
-    if (auto* label = dynamic_cast<const Label*>(&row.control)) text = label->Caption();
-    if (auto* bar = dynamic_cast<const FlatTitlebar*>(&row.control)) text = bar->Caption();
-    EXPECT_EQ(text, row.text);
+    std::string caption;
+    if (auto* button = dynamic_cast<const FlatButton*>(&row.control)) caption = button->Caption();
+    if (auto* toggle = dynamic_cast<const FlatToggle*>(&row.control)) caption = toggle->Caption();
+    if (auto* label = dynamic_cast<const Label*>(&row.control)) caption = label->Caption();
+    if (auto* bar = dynamic_cast<const FlatTitlebar*>(&row.control)) caption = bar->Caption();
+    EXPECT_EQ(caption, row.caption);
   }
-  EXPECT_EQ(window.FlatButton4.Parent(), &window.FlatTitlebar1);
+  // The table holds every control of the window, in the order they lie on each other.
+  EXPECT_EQ(inTable,
+            std::vector<const Control*>(window.Controls().begin(), window.Controls().end()));
 }
 
 TEST_F(MainWindowTest, TabVisitsTheTabStopsInOrder) {
-  FlatRadioButton* radios[] = {&window.FlatRadioButton1, &window.FlatRadioButton2,
-                               &window.FlatRadioButton3};
+  FlatRadioButton* radios[] = {&window.fileNameModeButton, &window.artistModeButton,
+                               &window.albumModeButton};
   for (FlatRadioButton* checked : radios) {
     SCOPED_TRACE(checked->Name());
     Click(window, *checked);
     ASSERT_TRUE(checked->Checked());
-    window.MoveFocus(&window.FlatCheckBox1);
-    for (Control* next : std::vector<Control*>{&window.FlatEdit1, &window.FlatMemo1, checked,
-                                               &window.FlatCheckBox1, &window.FlatEdit1}) {
+    window.MoveFocus(&window.capitaliseCheckBox);
+    for (Control* next : std::vector<Control*>{&window.folderEdit, &window.helpText, checked,
+                                               &window.capitaliseCheckBox, &window.folderEdit}) {
       PressKey(window, Key::Tab);
       EXPECT_EQ(window.FocusedControl(), next);
     }
-    for (Control* next : std::vector<Control*>{&window.FlatCheckBox1, checked, &window.FlatMemo1,
-                                               &window.FlatEdit1}) {
+    for (Control* next : std::vector<Control*>{&window.capitaliseCheckBox, checked,
+                                               &window.helpText, &window.folderEdit}) {
       PressKey(window, Key::Tab, true);
       EXPECT_EQ(window.FocusedControl(), next);
     }
   }
   // From a flat button Tab goes on in the order; from the cross, outside it, to the first stop.
-  window.MoveFocus(&window.FlatButton2);
+  window.MoveFocus(&window.startButton);
   PressKey(window, Key::Tab);
-  EXPECT_EQ(window.FocusedControl(), &window.FlatMemo1);
-  window.MoveFocus(&window.FlatButton4);
+  EXPECT_EQ(window.FocusedControl(), &window.helpText);
+  window.MoveFocus(&window.closeButton);
   PressKey(window, Key::Tab);
-  EXPECT_EQ(window.FocusedControl(), &window.FlatEdit1);
-  window.MoveFocus(&window.FlatButton4);
+  EXPECT_EQ(window.FocusedControl(), &window.folderEdit);
+  window.MoveFocus(&window.closeButton);
   PressKey(window, Key::Tab, true);
-  EXPECT_EQ(window.FocusedControl(), &window.FlatCheckBox1);
-  EXPECT_EQ(host.focusMoves.back(), &window.FlatCheckBox1);
+  EXPECT_EQ(window.FocusedControl(), &window.capitaliseCheckBox);
+  EXPECT_EQ(host.focusMoves.back(), &window.capitaliseCheckBox);
+}
+
+// Tab passes over a stop that is not shown, and only a plain Tab or Shift+Tab moves the focus:
+// with Ctrl, Alt or the logo key held it is no Tab of the window's, and the host passes it on.
+TEST_F(MainWindowTest, TabSkipsHiddenStopsAndIgnoresTabWithOtherModifiers) {
+  struct Case {
+    const char* what;
+    Control* hidden;
+    Control* from;
+    KeyEvent key;
+    Control* focused;  // afterwards
+    bool taken;
+  };
+  const KeyEvent tab{.key = Key::Tab};
+  const KeyEvent shiftTab{.key = Key::Tab, .shift = true};
+  const KeyEvent ctrlTab{.key = Key::Tab, .otherModifiers = true};
+  const KeyEvent ctrlShiftTab{.key = Key::Tab, .shift = true, .otherModifiers = true};
+  const Case cases[] = {
+      {"Tab over the hidden field", &window.folderEdit, &window.capitaliseCheckBox, tab,
+       &window.helpText, true},
+      {"Shift+Tab over the hidden field", &window.folderEdit, &window.helpText, shiftTab,
+       &window.capitaliseCheckBox, true},
+      {"Tab over the hidden help text", &window.helpText, &window.folderEdit, tab,
+       &window.fileNameModeButton, true},
+      {"Ctrl+Tab", nullptr, &window.folderEdit, ctrlTab, &window.folderEdit, false},
+      {"Ctrl+Shift+Tab", nullptr, &window.helpText, ctrlShiftTab, &window.helpText, false},
+      {"Ctrl+Tab from a flat button", nullptr, &window.startButton, ctrlTab, &window.startButton,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.hidden) c.hidden->SetVisible(false);
+    window.MoveFocus(c.from);
+    EXPECT_EQ(window.KeyDown(c.key), c.taken);
+    window.KeyUp(c.key);
+    EXPECT_EQ(window.FocusedControl(), c.focused);
+    if (c.hidden) c.hidden->SetVisible(true);
+  }
+  // With every stop hidden Tab leaves the focus where it is.
+  for (Control* stop : window.TabOrder()) stop->SetVisible(false);
+  window.MoveFocus(&window.startButton);
+  PressKey(window, Key::Tab);
+  EXPECT_EQ(window.FocusedControl(), &window.startButton);
 }
 
 TEST_F(MainWindowTest, FlatButtonsTakeTheFocusOnlyByClick) {
-  for (FlatButton* button : {&window.FlatButton1, &window.FlatButton2, &window.FlatButton3}) {
+  for (FlatButton* button : {&window.browseButton, &window.startButton, &window.infoButton}) {
     SCOPED_TRACE(button->Name());
     EXPECT_FALSE(button->TabStop());
-    window.MoveFocus(&window.FlatEdit1);
+    window.MoveFocus(&window.folderEdit);
     const Point at = MiddleOf(window, *button);
     window.MouseDown(MouseButton::Left, at);
     EXPECT_EQ(window.FocusedControl(), button);
     window.MouseUp(MouseButton::Left, {-5, -5});  // released outside
   }
   // A focused Start is pressed by the space bar; the field is empty, so nothing is asked.
-  window.MoveFocus(&window.FlatButton2);
+  window.MoveFocus(&window.startButton);
   PressKey(window, Key::Space);
   EXPECT_EQ(dialogs.Calls(), 0u);
-  window.MoveFocus(&window.FlatButton1);
+  window.MoveFocus(&window.browseButton);
   dialogs.folder = "/musik";
   PressKey(window, Key::Space);
   EXPECT_EQ(dialogs.pickerPrompts.size(), 1u);
   // Labels, the title bar and the progress bar never take the focus.
-  for (const Control* control : std::initializer_list<const Control*>{
-           &window.Label1, &window.Label2, &window.FlatTitlebar1, &window.FlatProgressBar1}) {
+  for (const Control* control :
+       std::initializer_list<const Control*>{&window.folderLabel, &window.capitaliseSecondLine,
+                                             &window.titleBar, &window.progressBar}) {
     EXPECT_FALSE(control->TabStop());
     EXPECT_FALSE(control->ClickFocus());
   }
 }
 
-TEST_F(MainWindowTest, Label2TogglesTheOptionWithoutMovingTheFocus) {
-  window.MoveFocus(&window.FlatEdit1);
-  Click(window, window.Label2);
-  EXPECT_FALSE(window.FlatCheckBox1.Checked());
-  EXPECT_EQ(window.FocusedControl(), &window.FlatEdit1);
-  Click(window, window.Label2);
-  EXPECT_TRUE(window.FlatCheckBox1.Checked());
-  EXPECT_EQ(window.FocusedControl(), &window.FlatEdit1);
+TEST_F(MainWindowTest, SecondLineOfTheOptionTogglesItWithoutMovingTheFocus) {
+  window.MoveFocus(&window.folderEdit);
+  Click(window, window.capitaliseSecondLine);
+  EXPECT_FALSE(window.capitaliseCheckBox.Checked());
+  EXPECT_EQ(window.FocusedControl(), &window.folderEdit);
+  Click(window, window.capitaliseSecondLine);
+  EXPECT_TRUE(window.capitaliseCheckBox.Checked());
+  EXPECT_EQ(window.FocusedControl(), &window.folderEdit);
   // The check box itself toggles by click and, while focused, by the space bar.
-  Click(window, window.FlatCheckBox1);
-  EXPECT_FALSE(window.FlatCheckBox1.Checked());
-  EXPECT_EQ(window.FocusedControl(), &window.FlatCheckBox1);
+  Click(window, window.capitaliseCheckBox);
+  EXPECT_FALSE(window.capitaliseCheckBox.Checked());
+  EXPECT_EQ(window.FocusedControl(), &window.capitaliseCheckBox);
   PressKey(window, Key::Space);
-  EXPECT_TRUE(window.FlatCheckBox1.Checked());
+  EXPECT_TRUE(window.capitaliseCheckBox.Checked());
   // A right click on the label does nothing.
-  Click(window, window.Label2, MouseButton::Right);
-  EXPECT_TRUE(window.FlatCheckBox1.Checked());
+  Click(window, window.capitaliseSecondLine, MouseButton::Right);
+  EXPECT_TRUE(window.capitaliseCheckBox.Checked());
 }
 
 TEST_F(MainWindowTest, RadioButtonsExcludeEachOtherAndCheckOnlyByAReleasedLeftClick) {
-  Click(window, window.FlatRadioButton2);
-  EXPECT_TRUE(window.FlatRadioButton2.Checked());
-  EXPECT_FALSE(window.FlatRadioButton1.Checked());
-  EXPECT_FALSE(window.FlatRadioButton1.TabStop());
-  EXPECT_TRUE(window.FlatRadioButton2.TabStop());
+  Click(window, window.artistModeButton);
+  EXPECT_TRUE(window.artistModeButton.Checked());
+  EXPECT_FALSE(window.fileNameModeButton.Checked());
+  EXPECT_FALSE(window.fileNameModeButton.TabStop());
+  EXPECT_TRUE(window.artistModeButton.TabStop());
   // Released elsewhere, the right button, and the keyboard check nothing.
-  window.MouseDown(MouseButton::Left, MiddleOf(window, window.FlatRadioButton3));
+  window.MouseDown(MouseButton::Left, MiddleOf(window, window.albumModeButton));
   window.MouseUp(MouseButton::Left, {6, 112});
-  Click(window, window.FlatRadioButton1, MouseButton::Right);
-  window.MoveFocus(&window.FlatRadioButton2);
+  Click(window, window.fileNameModeButton, MouseButton::Right);
+  window.MoveFocus(&window.artistModeButton);
   for (const Key key : {Key::Space, Key::Other}) PressKey(window, key);
-  EXPECT_TRUE(window.FlatRadioButton2.Checked());
-  EXPECT_FALSE(window.FlatRadioButton1.Checked());
-  EXPECT_FALSE(window.FlatRadioButton3.Checked());
+  EXPECT_TRUE(window.artistModeButton.Checked());
+  EXPECT_FALSE(window.fileNameModeButton.Checked());
+  EXPECT_FALSE(window.albumModeButton.Checked());
   // Checking by code keeps the group to one as well.
-  window.FlatRadioButton3.SetChecked(true);
-  EXPECT_FALSE(window.FlatRadioButton2.Checked());
+  window.albumModeButton.SetChecked(true);
+  EXPECT_FALSE(window.artistModeButton.Checked());
 }
 
 TEST_F(MainWindowTest, PickerFillsOrEmptiesTheField) {
@@ -248,11 +309,11 @@ TEST_F(MainWindowTest, PickerFillsOrEmptiesTheField) {
   for (const Case& c : {Case{"", "/x/Musik", "/x/Musik"}, Case{"/alt", "/x/Musik", "/x/Musik"},
                         Case{"/alt", std::nullopt, ""}}) {
     SCOPED_TRACE(c.before + " -> " + c.after);
-    window.FlatEdit1.SetText(c.before);
+    window.folderEdit.SetText(c.before);
     dialogs.folder = c.chosen;
     dialogs.pickerPrompts.clear();
-    Click(window, window.FlatButton1);
-    EXPECT_EQ(window.FlatEdit1.Text(), c.after);
+    Click(window, window.browseButton);
+    EXPECT_EQ(window.folderEdit.Text(), c.after);
     EXPECT_EQ(dialogs.pickerPrompts, std::vector<std::string>{"Sortier-Verzeichnis:"});
     EXPECT_EQ(dialogs.pickerOwner, &window);
   }
@@ -260,11 +321,12 @@ TEST_F(MainWindowTest, PickerFillsOrEmptiesTheField) {
 
 TEST_F(MainWindowTest, EnterAndEscapeDoNothing) {
   MakeFiles({{"a - b.mp3", ""}});
-  window.FlatEdit1.SetText(dir.str());
+  window.folderEdit.SetText(dir.str());
   const Snapshot before = TakeSnapshot(dir.path());
   for (Control* focused : std::initializer_list<Control*>{
-           &window.FlatEdit1, &window.FlatMemo1, &window.FlatRadioButton1, &window.FlatCheckBox1,
-           &window.FlatButton1, &window.FlatButton2, &window.FlatButton3, &window.FlatButton4}) {
+           &window.folderEdit, &window.helpText, &window.fileNameModeButton,
+           &window.capitaliseCheckBox, &window.browseButton, &window.startButton,
+           &window.infoButton, &window.closeButton}) {
     SCOPED_TRACE(focused->Name());
     window.MoveFocus(focused);
     for (const Key key : {Key::Enter, Key::Escape}) {
@@ -275,19 +337,19 @@ TEST_F(MainWindowTest, EnterAndEscapeDoNothing) {
   EXPECT_EQ(dialogs.Calls(), 0u);
   EXPECT_EQ(host.closeRequests, 0);
   EXPECT_EQ(host.infoShown, 0);
-  EXPECT_EQ(window.FlatEdit1.Text(), dir.str());
-  EXPECT_TRUE(window.FlatCheckBox1.Checked());
-  EXPECT_TRUE(window.FlatRadioButton1.Checked());
+  EXPECT_EQ(window.folderEdit.Text(), dir.str());
+  EXPECT_TRUE(window.capitaliseCheckBox.Checked());
+  EXPECT_TRUE(window.fileNameModeButton.Checked());
   EXPECT_EQ(TakeSnapshot(dir.path()), before);
 }
 
 TEST_F(MainWindowTest, InfoButtonShowsTheInfoWindowAndTheCrossCloses) {
-  Click(window, window.FlatButton3);
+  Click(window, window.infoButton);
   EXPECT_EQ(host.infoShown, 1);
   EXPECT_FALSE(host.closed);
   // The cross lies on the title bar and takes the click.
-  EXPECT_EQ(window.ControlAt({441, 9}), &window.FlatButton4);
-  Click(window, window.FlatButton4);
+  EXPECT_EQ(window.ControlAt({441, 9}), &window.closeButton);
+  Click(window, window.closeButton);
   EXPECT_TRUE(host.closed);
   EXPECT_EQ(dialogs.Calls(), 0u);
 }
@@ -297,60 +359,94 @@ TEST_F(MainWindowTest, TitleBarDragMovesTheWindow) {
   host.systemMove = false;
   window.MouseDown(MouseButton::Left, {100, 8});
   EXPECT_EQ(host.systemMoveAsks, 1);  // the platform is asked first
-  EXPECT_TRUE(window.FlatTitlebar1.Dragging());
+  EXPECT_TRUE(window.titleBar.Dragging());
   window.MouseMove({130, 18});
   EXPECT_EQ(host.position, (start + Point{30, 10}));
   // The bar moved with the window: the pointer is back where it was pressed on the bar.
   window.MouseMove({100, 8});
   EXPECT_EQ(host.position, (start + Point{30, 10}));
   window.MouseUp(MouseButton::Left, {100, 8});
-  EXPECT_FALSE(window.FlatTitlebar1.Dragging());
+  EXPECT_FALSE(window.titleBar.Dragging());
   window.MouseMove({130, 18});
   EXPECT_EQ(host.position, (start + Point{30, 10}));
   // A right button press starts no drag.
   window.MouseDown(MouseButton::Right, {10, 8});
-  EXPECT_FALSE(window.FlatTitlebar1.Dragging());
+  EXPECT_FALSE(window.titleBar.Dragging());
   window.MouseUp(MouseButton::Right, {10, 8});
   // Where the platform moves the window, the bar does not.
   host.systemMove = true;
   window.MouseDown(MouseButton::Left, {100, 8});
-  EXPECT_FALSE(window.FlatTitlebar1.Dragging());
+  EXPECT_FALSE(window.titleBar.Dragging());
   window.MouseUp(MouseButton::Left, {100, 8});
 }
 
 // The pointer lights what lies under it, and the pressed control keeps the mouse until the
 // button is released.
 TEST_F(MainWindowTest, PointerLightsTheControlUnderItAndThePressedOneKeepsTheMouse) {
-  window.MoveFocus(&window.FlatCheckBox1);
-  window.MouseMove(MiddleOf(window, window.FlatEdit1));
-  EXPECT_EQ(window.FlatEdit1.FaceColor(), kWhite);
+  window.MoveFocus(&window.capitaliseCheckBox);
+  window.MouseMove(MiddleOf(window, window.folderEdit));
+  EXPECT_EQ(window.folderEdit.FaceColor(), kWhite);
   window.ApplicationActivated(false);
-  EXPECT_EQ(window.FlatEdit1.FaceColor(), kFormColor);
+  EXPECT_EQ(window.folderEdit.FaceColor(), kFormColor);
   window.ApplicationActivated(true);
-  window.MouseMove(MiddleOf(window, window.FlatMemo1));
-  EXPECT_EQ(window.FlatEdit1.FaceColor(), kFormColor);
-  EXPECT_EQ(window.FlatMemo1.FaceColor(), kWhite);
+  window.MouseMove(MiddleOf(window, window.helpText));
+  EXPECT_EQ(window.folderEdit.FaceColor(), kFormColor);
+  EXPECT_EQ(window.helpText.FaceColor(), kWhite);
   window.MouseLeave();
-  EXPECT_EQ(window.FlatMemo1.FaceColor(), kFormColor);
+  EXPECT_EQ(window.helpText.FaceColor(), kFormColor);
   // The mouse stays with the pressed control: dragged off Start it is up and does not click.
-  window.MouseDown(MouseButton::Left, MiddleOf(window, window.FlatButton2));
-  EXPECT_TRUE(window.FlatButton2.Down());
+  window.MouseDown(MouseButton::Left, MiddleOf(window, window.startButton));
+  EXPECT_TRUE(window.startButton.Down());
   window.MouseMove({300, 230});
-  EXPECT_FALSE(window.FlatButton2.Down());
+  EXPECT_FALSE(window.startButton.Down());
   window.MouseUp(MouseButton::Left, {300, 230});
   EXPECT_EQ(dialogs.Calls(), 0u);
   // The release reached it although the pointer was elsewhere: back over it, it is up.
-  window.MouseMove(MiddleOf(window, window.FlatButton2));
-  EXPECT_FALSE(window.FlatButton2.Down());
+  window.MouseMove(MiddleOf(window, window.startButton));
+  EXPECT_FALSE(window.startButton.Down());
+}
+
+// The control a button was pressed on keeps the mouse until the last button is up: pressed on
+// Info and released over browse, neither acts, also when another button was pressed and
+// released meanwhile; afterwards each clicks on its own again.
+TEST_F(MainWindowTest, APressOnOneButtonReleasedOverAnotherClicksNeither) {
+  const Point info = MiddleOf(window, window.infoButton);
+  const Point browse = MiddleOf(window, window.browseButton);
+  for (const bool secondButton : {false, true}) {
+    SCOPED_TRACE(secondButton ? "with the right button pressed and released meanwhile"
+                              : "the left button alone");
+    window.MouseMove(info);
+    window.MouseDown(MouseButton::Left, info);
+    EXPECT_TRUE(window.infoButton.Down());
+    if (secondButton) {
+      window.MouseDown(MouseButton::Right, info);
+      window.MouseUp(MouseButton::Right, info);
+    }
+    window.MouseMove(browse);
+    EXPECT_FALSE(window.infoButton.Down());
+    EXPECT_FALSE(window.browseButton.Down());
+    window.MouseUp(MouseButton::Left, browse);
+    EXPECT_EQ(host.infoShown, 0);
+    EXPECT_TRUE(dialogs.pickerPrompts.empty());
+    // Back over Info with no button held, it is up.
+    window.MouseMove(info);
+    EXPECT_FALSE(window.infoButton.Down());
+  }
+  Click(window, window.browseButton);
+  EXPECT_EQ(dialogs.pickerPrompts.size(), 1u);
+  EXPECT_EQ(host.infoShown, 0);
+  Click(window, window.infoButton);
+  EXPECT_EQ(host.infoShown, 1);
+  EXPECT_EQ(dialogs.pickerPrompts.size(), 1u);
 }
 
 TEST_F(MainWindowTest, TitleBarFollowsTheWindowsActivation) {
-  EXPECT_TRUE(window.FlatTitlebar1.Active());
+  EXPECT_TRUE(window.titleBar.Active());
   window.WindowActivated(false);
-  EXPECT_FALSE(window.FlatTitlebar1.Active());
-  EXPECT_EQ(window.FlatTitlebar1.TextColor(), kInactiveText);
+  EXPECT_FALSE(window.titleBar.Active());
+  EXPECT_EQ(window.titleBar.TextColor(), kInactiveText);
   window.WindowActivated(true);
-  EXPECT_EQ(window.FlatTitlebar1.TextColor(), kWhite);
+  EXPECT_EQ(window.titleBar.TextColor(), kWhite);
 }
 
 // The whole window on one canvas: the frame along the edge, the bar over its top line, the
@@ -369,7 +465,7 @@ TEST_F(MainWindowTest, PaintsTheWindowAndItsControls) {
   EXPECT_EQ(canvas.At(100, 230), kFormColor);  // where the hidden progress bar lies
   EXPECT_EQ(canvas.At(2, 2), kBlack);
 
-  const DrawnText caption = canvas.TextOf(window.FlatTitlebar1.Caption());
+  const DrawnText caption = canvas.TextOf(window.titleBar.Caption());
   EXPECT_EQ(caption.box.left, 452 / 2 - caption.box.width / 2);
   EXPECT_EQ(caption.color, kWhite);
 
@@ -386,9 +482,9 @@ TEST_F(MainWindowTest, PaintsTheWindowAndItsControls) {
   for (int y = 0; y < 248; ++y)
     for (int x = 0; x < 452; ++x) ASSERT_NE(canvas.At(x, y), *cross.TransparentColor());
 
-  window.FlatProgressBar1.SetVisible(true);
-  window.FlatProgressBar1.SetMax(2);
-  window.FlatProgressBar1.SetPosition(1);
+  window.progressBar.SetVisible(true);
+  window.progressBar.SetMax(2);
+  window.progressBar.SetPosition(1);
   TestCanvas withBar(452, 248);
   window.Paint(withBar);
   EXPECT_EQ(withBar.At(4, 230), FlatProgressBar::kColorElement);
@@ -396,9 +492,9 @@ TEST_F(MainWindowTest, PaintsTheWindowAndItsControls) {
 }
 
 TEST_F(MainWindowTest, EmptyFieldStartsNothing) {
-  Click(window, window.FlatButton2);
+  Click(window, window.startButton);
   EXPECT_EQ(dialogs.Calls(), 0u);
-  EXPECT_FALSE(window.FlatProgressBar1.Visible());
+  EXPECT_FALSE(window.progressBar.Visible());
 }
 
 TEST_F(MainWindowTest, FullRunByFileName) {
@@ -409,7 +505,7 @@ TEST_F(MainWindowTest, FullRunByFileName) {
   const Snapshot before = TakeSnapshot(dir.path());
   bool hiddenAtSummary = false;
   dialogs.onMessage = [&] {
-    hiddenAtSummary = !window.FlatProgressBar1.Visible() && window.FlatProgressBar1.Position() == 0;
+    hiddenAtSummary = !window.progressBar.Visible() && window.progressBar.Position() == 0;
   };
 
   StartRun();
@@ -423,7 +519,7 @@ TEST_F(MainWindowTest, FullRunByFileName) {
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 3)});
   EXPECT_TRUE(hiddenAtSummary);
   EXPECT_TRUE(dialogs.errors.empty());
-  EXPECT_EQ(window.FlatProgressBar1.Max(), 3);
+  EXPECT_EQ(window.progressBar.Max(), 3);
   EXPECT_EQ(host.eventRounds, 3);
   EXPECT_FALSE(window.Running());
   const Snapshot after = TakeSnapshot(dir.path());
@@ -439,7 +535,7 @@ TEST_F(MainWindowTest, FullRunByFileName) {
 
   // A second run finds only what is left at the top.
   dialogs.messages.clear();
-  Click(window, window.FlatButton2);
+  Click(window, window.startButton);
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(0, 1)});
   ExpectNothingLost(before, TakeSnapshot(dir.path()));
 }
@@ -451,15 +547,15 @@ TEST_F(MainWindowTest, TagRunShowsProgressPerFileAndHandlesEventsOncePerFile) {
   std::vector<int> positions;
   std::vector<int> rounds;
   probe.onOpen = [&](int, const std::string&) {
-    EXPECT_TRUE(window.FlatProgressBar1.Visible());
-    positions.push_back(window.FlatProgressBar1.Position());
+    EXPECT_TRUE(window.progressBar.Visible());
+    positions.push_back(window.progressBar.Position());
     rounds.push_back(host.eventRounds);
   };
   StartRun();
   EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(rounds, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(3, 4)});
-  EXPECT_FALSE(window.FlatProgressBar1.Visible());
+  EXPECT_FALSE(window.progressBar.Visible());
   const Snapshot after = TakeSnapshot(dir.path());
   ExpectNothingLost(before, after);
   EXPECT_EQ(Paths(after),
@@ -477,8 +573,8 @@ TEST_F(MainWindowTest, NoToEitherQuestionChangesNothing) {
     EXPECT_EQ(dialogs.questions.size(), confirm ? 2u : 1u);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_FALSE(window.FlatProgressBar1.Visible());
-    EXPECT_EQ(window.FlatProgressBar1.Max(), 100);  // never prepared for a run
+    EXPECT_FALSE(window.progressBar.Visible());
+    EXPECT_EQ(window.progressBar.Max(), 100);  // never prepared for a run
     EXPECT_EQ(TakeSnapshot(dir.path()), before);
   }
 }
@@ -503,10 +599,11 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
     probe.onOpen = [&](int index, const std::string& path) {
       if (index == 1) failedPath = path;
     };
+    dialogs.questions.clear();
     dialogs.errors.clear();
     dialogs.messages.clear();
-    window.FlatEdit1.TextEdited(fresh.str());
-    Click(window, window.FlatButton2);
+    window.folderEdit.TextEdited(fresh.str());
+    Click(window, window.startButton);
 
     ASSERT_FALSE(failedPath.empty());
     std::string expected = c.error;
@@ -514,8 +611,8 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
       expected.replace(at, 2, failedPath);
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{expected});
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(window.FlatProgressBar1.Visible());
-    EXPECT_EQ(window.FlatProgressBar1.Position(), 0);
+    EXPECT_FALSE(window.progressBar.Visible());
+    EXPECT_EQ(window.progressBar.Position(), 0);
     EXPECT_FALSE(window.Running());
     const Snapshot after = TakeSnapshot(fresh.path());
     ExpectNothingLost(before, after);
@@ -524,9 +621,10 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
     for (const auto& path : Paths(after)) moved += path.rfind("Queen/", 0) == 0;
     EXPECT_EQ(moved, 1);
 
-    // The next Start begins a fresh run.
+    // The next Start begins a fresh run, which asks both questions again.
     probe.fault = FaultyTag::Fault::None;
-    Click(window, window.FlatButton2);
+    Click(window, window.startButton);
+    EXPECT_EQ(dialogs.questions.size(), 4u);
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 2)});
     EXPECT_EQ(dialogs.errors.size(), 1u);
     ExpectNothingLost(before, TakeSnapshot(fresh.path()));
@@ -539,32 +637,32 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
 TEST_F(MainWindowTest, ADirectoryThatCannotBeListedIsShownByTheErrorDisplay) {
   const std::string typed = kWindows ? dir.str() : (dir / std::string(300, 'x')).string();
   const auto holder = HoldUnshared(dir.path());
-  window.FlatEdit1.TextEdited(typed);
-  Click(window, window.FlatButton2);
+  window.folderEdit.TextEdited(typed);
+  Click(window, window.startButton);
   EXPECT_EQ(dialogs.questions.size(), 2u);
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0].rfind("Verzeichnis " + typed + " kann nicht gelesen werden: ", 0), 0u)
       << dialogs.errors[0];
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_FALSE(window.FlatProgressBar1.Visible());
+  EXPECT_FALSE(window.progressBar.Visible());
   EXPECT_FALSE(window.Running());
 }
 
 // The run takes the mode and the option when Start is pressed: clicks during the run change
-// the buttons for the next run only. Taken from the buttons as the run asks, a click on another
-// mode started a second pass that counted the moved files again, and the option changed the
-// names of the files still to come.
+// the buttons for the next run only. Read from the buttons as the run asks, a click on another
+// mode would start a second pass that counts the moved files again, and the option would change
+// the names of the files still to come.
 TEST_F(MainWindowTest, ModeAndOptionAreTakenWhenStartIsPressed) {
   const Snapshot before =
       MakeFiles({{"abba - a.mp3", ""}, {"queen - b.mp3", ""}, {"nodash.mp3", ""}});
   host.onEvents = [&] {
     if (host.eventRounds != 1) return;
-    Click(window, window.FlatRadioButton2);
-    Click(window, window.Label2);
+    Click(window, window.artistModeButton);
+    Click(window, window.capitaliseSecondLine);
   };
   StartRun();
-  EXPECT_TRUE(window.FlatRadioButton2.Checked());
-  EXPECT_FALSE(window.FlatCheckBox1.Checked());
+  EXPECT_TRUE(window.artistModeButton.Checked());
+  EXPECT_FALSE(window.capitaliseCheckBox.Checked());
   EXPECT_EQ(host.eventRounds, 3);  // one pass
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 3)});
   const Snapshot after = TakeSnapshot(dir.path());
@@ -576,8 +674,8 @@ TEST_F(MainWindowTest, ModeAndOptionAreTakenWhenStartIsPressed) {
 TEST_F(MainWindowTest, StartDuringARunIsIgnored) {
   const auto [before, probe] = RunOverThreeTaggedFiles([&] {
     EXPECT_TRUE(window.Running());
-    Click(window, window.FlatButton2);
-    window.MoveFocus(&window.FlatButton2);
+    Click(window, window.startButton);
+    window.MoveFocus(&window.startButton);
     PressKey(window, Key::Space);
   });
   EXPECT_EQ(dialogs.questions.size(), 2u);

@@ -6,7 +6,11 @@
 
 #include <QByteArray>
 #include <QTest>
+#include <QWidget>
 
+#include "Form.h"
+#include "QtCanvas.h"
+#include "QtControl.h"
 #include "TestFiles.h"
 
 // ExpectNothingLost reports through GoogleTest; here its findings become a Qt Test failure.
@@ -27,3 +31,24 @@ inline bool NothingLost(const testing_files::Snapshot& before, const testing_fil
     QByteArray why;                                        \
     QVERIFY2(NothingLost(before, after, why), why.data()); \
   } while (false)
+
+// Each control of the model is shown by the window's widget of its name: on the widget of the
+// control it lies on, at its place, shown or hidden as it is, in its font, and taking the focus
+// as its rules say. The places themselves are the model's tests' business.
+inline void VerifyWidgetsFollowModel(const QWidget& window, const ordalo::Form& model) {
+  for (const ordalo::Control* control : model.Controls()) {
+    const QString name = QString::fromStdString(control->Name());
+    const auto* widget = window.findChild<QWidget*>(name);
+    QVERIFY2(widget, qPrintable(name + QStringLiteral(": no widget")));
+    const QWidget* parent =
+        control->Parent()
+            ? window.findChild<QWidget*>(QString::fromStdString(control->Parent()->Name()))
+            : &window;
+    QVERIFY2(widget->parentWidget() == parent, qPrintable(name + QStringLiteral(": parent")));
+    QCOMPARE(widget->geometry(), ordalo::QtRect(control->Bounds()));
+    QCOMPARE(widget->isHidden(), !control->Visible());
+    QCOMPARE(widget->font().pixelSize(), control->TextFont().pixelHeight);
+    QCOMPARE(widget->font().bold(), control->TextFont().bold);
+    QCOMPARE(widget->focusPolicy(), ordalo::FocusPolicyOf(*control));
+  }
+}

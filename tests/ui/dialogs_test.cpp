@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 
+#include "ChildProcess.h"
 #include "QtDialogs.h"
-#include "TFlatButton.h"
-#include "TFlatEdit.h"
+#include "QtFlatButton.h"
+#include "QtFlatEdit.h"
+#include "QtMainWindow.h"
+#include "SortSandbox.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
-#include "mainform.h"
 
 using namespace ordalo;
 using namespace testing_files;
@@ -175,11 +177,11 @@ void DialogsTest::runAnsweredWithEnter() {
   const Snapshot before = TakeSnapshot(dir.path());
 
   QtDialogs dialogs;
-  TForm1 form(dialogs);
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  QTest::keyClicks(form.FlatEdit1, QString::fromStdString(dir.str()));
+  QtMainWindow window(dialogs);
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::keyClicks(window.folderEdit, QString::fromStdString(dir.str()));
 
   QStringList seen;
   QObject scope;
@@ -190,7 +192,10 @@ void DialogsTest::runAnsweredWithEnter() {
     QTest::keyClick(box, Qt::Key_Return);
   };
   AnswerNextBox(&scope, answer);
-  QTest::mouseClick(form.FlatButton2, Qt::LeftButton);
+  {
+    const ScopedHangLimit limit(kHangSeconds);
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
+  }
 
   QCOMPARE(seen.size(), 3);
   QVERIFY(seen[0].startsWith(QStringLiteral("Bestätigung: Wollen Sie alle *.mp3")));

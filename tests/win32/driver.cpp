@@ -34,6 +34,8 @@
 #include "InfoWindow.h"
 #include "MainWindow.h"
 #include "SortRun.h"
+#include "Win32InfoWindow.h"
+#include "Win32MainWindow.h"
 
 namespace {
 
@@ -296,7 +298,7 @@ class Program {
 // A started ordalo.exe with its main window and the native editors in it.
 struct Session {
   explicit Session(const std::wstring& path) : program(path), id(program.Id()) {
-    main = WaitFor("the main window appears", [&] { return FindWindowOf(id, L"TForm1"); });
+    main = WaitFor("the main window appears", [&] { return FindWindowOf(id, kMainWindowClass); });
     for (HWND child : Children(main)) {
       if (ClassOf(child) != L"Edit") continue;
       (::GetWindowLongW(child, GWL_STYLE) & ES_READONLY ? memo : field) = child;
@@ -351,13 +353,13 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   const Rect client = ClientRectOf(main);
   Check(client.width == m.ClientSize().width && client.height == m.ClientSize().height,
         "its client area is 452 x 248");
-  Check(TextOf(first.memo).starts_with(ApiText(m.FlatMemo1.Lines().front())),
+  Check(TextOf(first.memo).starts_with(ApiText(m.helpText.Lines().front())),
         "the help text is shown");
 
   // The picker empties the field when it is cancelled; the window waits for it, disabled.
   Type(first.field, L"alt");
   WaitFor("the field takes typing", [&] { return TextOf(first.field) == L"alt"; });
-  ClickAt(main, Middle(m, m.FlatButton1));
+  ClickAt(main, Middle(m, m.browseButton));
   const HWND picker = WaitFor("the folder picker opens", [&]() -> HWND {
     for (HWND window : TopWindows(first.id))
       if (ClassOf(window) == L"#32770" && ChildWithText(window, L"Static", L"Sortier-Verzeichnis:"))
@@ -380,18 +382,18 @@ void Drive(const std::wstring& programPath, const std::string& directory,
 
   // The check box has the focus; Enter and Esc there do nothing, a click on the caption's
   // second line toggles the option (the tick is black), and a second click sets it back.
-  const Rect box = m.WindowRect(m.FlatCheckBox1);
-  const Rect tickArea{box.left + m.FlatCheckBox1.BoxRect().left,
-                      box.top + m.FlatCheckBox1.BoxRect().top, m.FlatCheckBox1.BoxRect().width,
-                      m.FlatCheckBox1.BoxRect().height};
+  const Rect box = m.WindowRect(m.capitaliseCheckBox);
+  const Rect tickArea{box.left + m.capitaliseCheckBox.BoxRect().left,
+                      box.top + m.capitaliseCheckBox.BoxRect().top,
+                      m.capitaliseCheckBox.BoxRect().width, m.capitaliseCheckBox.BoxRect().height};
   const auto ticked = [&] { return Pixels(main, tickArea).Has(FlatToggle::kColorCheck); };
   Check(ticked(), "the capitalise option is on");
   PressKey(main, VK_RETURN);
   PressKey(main, VK_ESCAPE);
-  ClickAt(main, Middle(m, m.Label2));
+  ClickAt(main, Middle(m, m.capitaliseSecondLine));
   WaitFor("a click on \"einem Großbuchstaben beginnen.\" turns the option off",
           [&] { return !ticked(); });
-  ClickAt(main, Middle(m, m.Label2));
+  ClickAt(main, Middle(m, m.capitaliseSecondLine));
   WaitFor("a second click turns it on again", ticked);
   Check(TopWindows(first.id).size() == 1 && ::IsWindowEnabled(main),
         "Enter and Esc opened nothing and closed nothing");
@@ -399,7 +401,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   // The title bar drags the window.
   RECT before{};
   ::GetWindowRect(main, &before);
-  const Point grip{100, m.FlatTitlebar1.Bounds().height / 2};
+  const Point grip{100, m.titleBar.Bounds().height / 2};
   DragPointer(main, grip, {grip.x + 30, grip.y + 20});
   WaitFor("dragging the title bar moves the window by the pointer's way", [&] {
     RECT after{};
@@ -410,13 +412,13 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   // While a question is open the main window is inactive and its title grey; Esc answers
   // "&Nein", the run ends there, the title is white again, and the next Start asks the first
   // question again.
-  const Rect caption{0, 0, m.FlatButton4.Bounds().left, m.FlatTitlebar1.Bounds().height};
+  const Rect caption{0, 0, m.closeButton.Bounds().left, m.titleBar.Bounds().height};
   const auto titleIn = [&](Color color) {
     const Pixels title(main, caption);
     return title.Has(color) && !title.Has(color == kWhite ? kInactiveText : kWhite);
   };
   Check(titleIn(kWhite), "the title is white while the main window is active");
-  ClickAt(main, Middle(m, m.FlatButton2));
+  ClickAt(main, Middle(m, m.startButton));
   const HWND declined = Question(first, L"Bestätigung");
   WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
   PressKey(declined, VK_ESCAPE);
@@ -424,7 +426,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   WaitFor("the title turns white again", [&] { return titleIn(kWhite); });
 
   // The run, both questions answered "&Ja".
-  ClickAt(main, Middle(m, m.FlatButton2));
+  ClickAt(main, Middle(m, m.startButton));
   AnswerYes(first, L"Bestätigung", ConfirmationText(directory));
   AnswerYes(first, L"Warnung", kWarningText);
   const HWND summary = WaitFor("the summary appears", [&] {
@@ -439,9 +441,9 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   WaitFor("the summary is closed", [&] { return !::IsWindow(summary) && ::IsWindowEnabled(main); });
 
   // The Info window: modal over the main window, the picture decoded, closed by a click on it.
-  ClickAt(main, Middle(m, m.FlatButton3));
+  ClickAt(main, Middle(m, m.infoButton));
   const HWND info =
-      WaitFor("the Info window appears", [&] { return FindWindowOf(first.id, L"TForm4"); });
+      WaitFor("the Info window appears", [&] { return FindWindowOf(first.id, kInfoWindowClass); });
   const Rect infoClient = ClientRectOf(info);
   Check(infoClient.width == i.ClientSize().width && infoClient.height == i.ClientSize().height,
         "its client area is 386 x 300");
@@ -451,13 +453,13 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   WaitFor("it shows the picture", [&] {
     return Pixels(info, {onPicture.x - 20, onPicture.y - 20, 40, 40}).DistinctColours() > 20;
   });
-  Check(i.ControlAt(onPicture) == &i.Image2, "nothing but the picture lies at 300, 250");
+  Check(i.ControlAt(onPicture) == &i.picture, "nothing but the picture lies at 300, 250");
   ClickAt(info, onPicture);
   WaitFor("a click on the picture closes it",
           [&] { return !::IsWindowVisible(info) && ::IsWindowEnabled(main); });
 
   // The cross on the title bar ends the program.
-  ClickAt(main, Middle(m, m.FlatButton4));
+  ClickAt(main, Middle(m, m.closeButton));
   const auto code = WaitFor("the cross ends the program", [&] { return first.program.ExitCode(); });
   Check(*code == 0, "with status 0");
 
@@ -466,7 +468,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   // without sorting anything and without a summary.
   const Session second(programPath);
   second.TypeFolder(directory);
-  ClickAt(second.main, Middle(m, m.FlatButton2));
+  ClickAt(second.main, Middle(m, m.startButton));
   AnswerYes(second, L"Bestätigung", ConfirmationText(directory));
   const HWND warning = Question(second, L"Warnung");
   ::PostMessageW(second.main, WM_CLOSE, 0, 0);

@@ -52,7 +52,7 @@ class Control {
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  // The control's name in its window, as its member is named ("FlatButton2").
+  // The control's name in its window, as its member is named ("startButton").
   const std::string& Name() const { return name_; }
 
   // Left, top, width and height in the parent's coordinates (the window's client area, or the

@@ -76,7 +76,7 @@ bool Form::PlaceOnFirstShow() {
 }
 
 void Form::Paint(Canvas& canvas) const {
-  FormPaint(canvas);
+  PaintBackground(canvas);
   for (const Control* control : controls_) {
     if (!Showing(*control)) continue;
     OffsetCanvas inside(canvas, WindowRect(*control).TopLeft());

@@ -74,7 +74,7 @@ class Form {
   bool PlaceOnFirstShow();
 
   // The window's own face beneath the controls.
-  virtual void FormPaint(Canvas& canvas) const { (void)canvas; }
+  virtual void PaintBackground(Canvas& canvas) const { (void)canvas; }
 
   // A single-surface host's side: the window and every shown control.
   void Paint(Canvas& canvas) const;

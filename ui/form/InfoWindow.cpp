@@ -7,13 +7,14 @@ namespace ordalo {
 
 InfoWindow::InfoWindow(FormHost& host, LinkOpener& opener, const TextMeasure& measure)
     : Form(host, measure, "Info", {386, 300}), opener_(opener) {
-  for (Control* control : std::initializer_list<Control*>{&Image2, &Label10, &Label8, &Label1,
-                                                          &Label4, &Label2, &Label3, &FlatButton5})
+  for (Control* control :
+       std::initializer_list<Control*>{&picture, &versionLabel, &creditLabel, &mailLabel, &mailLink,
+                                       &homePageLabel, &homePageLink, &updatesButton})
     Add(*control);
 
   // The picture is a label without a caption: the same click, and it keeps its size.
-  Image2.SetAutoSize(false);
-  Image2.SetBounds({0, 0, 386, 300});
+  picture.SetAutoSize(false);
+  picture.SetBounds({0, 0, 386, 300});
 
   // White on the picture, sized to their texts, so a longer credit or address from the build
   // settings is not cut off.
@@ -23,22 +24,22 @@ InfoWindow::InfoWindow(FormHost& host, LinkOpener& opener, const TextMeasure& me
     label.SetTextColor(kWhite);
     label.SetCaption(text);
   };
-  place(Label10, {19, 72}, "Version " ORDALO_VERSION, {13, true});
-  place(Label8, {22, 102}, ORDALO_AUTHOR_CREDIT, {11, false});
-  place(Label1, {21, 158}, "Email:", {13, false});
-  place(Label4, {66, 158}, ORDALO_PUBLISHER_MAIL, {13, false});
-  place(Label2, {23, 178}, "www:", {13, false});
-  place(Label3, {67, 178}, ORDALO_PUBLISHER_HOST, {13, false});
-  Label4.SetHandPointer(true);
-  Label3.SetHandPointer(true);
+  place(versionLabel, {19, 72}, "Version " ORDALO_VERSION, {13, true});
+  place(creditLabel, {22, 102}, ORDALO_AUTHOR_CREDIT, {11, false});
+  place(mailLabel, {21, 158}, "Email:", {13, false});
+  place(mailLink, {66, 158}, ORDALO_PUBLISHER_MAIL, {13, false});
+  place(homePageLabel, {23, 178}, "www:", {13, false});
+  place(homePageLink, {67, 178}, ORDALO_PUBLISHER_HOST, {13, false});
+  mailLink.SetHandPointer(true);
+  homePageLink.SetHandPointer(true);
 
-  FlatButton5.SetBounds({277, 21, 89, 25});
-  FlatButton5.SetCaption("Updates ?");
+  updatesButton.SetBounds({277, 21, 89, 25});
+  updatesButton.SetCaption("Updates ?");
 
-  Image2.OnClick = [this] { Image2Click(); };
-  Label3.OnClick = [this] { Label3Click(); };
-  Label4.OnClick = [this] { Label4Click(); };
-  FlatButton5.OnClick = [this] { FlatButton5Click(); };
+  picture.OnClick = [this] { OnPictureClicked(); };
+  homePageLink.OnClick = [this] { OnHomePageClicked(); };
+  mailLink.OnClick = [this] { OnMailClicked(); };
+  updatesButton.OnClick = [this] { OnUpdatesClicked(); };
 }
 
 std::string InfoWindow::HomePageAddress() {
@@ -53,19 +54,19 @@ std::string InfoWindow::UpdateCheckAddress() {
   return "https://" ORDALO_PUBLISHER_HOST "/version.php?program=ordalo&version=" ORDALO_VERSION;
 }
 
-void InfoWindow::Image2Click() {
+void InfoWindow::OnPictureClicked() {
   Host().CloseWindow();
 }
 
-void InfoWindow::Label3Click() {
+void InfoWindow::OnHomePageClicked() {
   opener_.OpenLink(HomePageAddress());
 }
 
-void InfoWindow::Label4Click() {
+void InfoWindow::OnMailClicked() {
   opener_.OpenLink(MailAddress());
 }
 
-void InfoWindow::FlatButton5Click() {
+void InfoWindow::OnUpdatesClicked() {
   opener_.OpenLink(UpdateCheckAddress());
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The Info window, TForm4, without its toolkit: the product picture with the version, the
-// author credit and three links (home page, mail, update check). It has no border and no close
+// The Info window as both hosts show it: the product picture with the version, the author
+// credit and three links (home page, mail, update check). It has no border and no close
 // button; a click on the picture or a close request from the system ends its modal showing.
 #pragma once
 
@@ -15,17 +15,17 @@ namespace ordalo {
 
 class InfoWindow : public Form {
  public:
-  // The host puts the picture into Image2 (it decodes the JPEG); the opener opens the links.
+  // The host puts the picture into `picture` (it decodes the JPEG); the opener opens the links.
   InfoWindow(FormHost& host, LinkOpener& opener, const TextMeasure& measure);
 
-  Label Image2{"Image2"};    // the picture, 386 x 300
-  Label Label10{"Label10"};  // "Version ..."
-  Label Label8{"Label8"};    // author credit
-  Label Label1{"Label1"};    // "Email:"
-  Label Label4{"Label4"};    // mail address, a link
-  Label Label2{"Label2"};    // "www:"
-  Label Label3{"Label3"};    // home page, a link
-  FlatButton FlatButton5{"FlatButton5"};
+  Label picture{"picture"};              // a label without a caption, 386 x 300
+  Label versionLabel{"versionLabel"};    // "Version ..."
+  Label creditLabel{"creditLabel"};      // the author credit
+  Label mailLabel{"mailLabel"};          // "Email:"
+  Label mailLink{"mailLink"};            // the mail address
+  Label homePageLabel{"homePageLabel"};  // "www:"
+  Label homePageLink{"homePageLink"};    // the home page's host name
+  FlatButton updatesButton{"updatesButton"};
 
   // The web links use https: an update-check page fetched over http could be altered on the
   // way.
@@ -33,10 +33,12 @@ class InfoWindow : public Form {
   static std::string MailAddress();
   static std::string UpdateCheckAddress();
 
-  void Image2Click();
-  void Label3Click();
-  void Label4Click();
-  void FlatButton5Click();
+  // Ends the modal showing.
+  void OnPictureClicked();
+  // Each hands its address to the opener; the window stays.
+  void OnHomePageClicked();
+  void OnMailClicked();
+  void OnUpdatesClicked();
 
  private:
   LinkOpener& opener_;

@@ -19,18 +19,18 @@ constexpr const char* kBarCaption = "::: " ORDALO_PUBLISHER_SITE "  Ordalo";
 //
 // The mode and the option are taken once, when Start is pressed; clicks during a run change the
 // buttons for the next run. The run asks for the mode before each pass and for the option at
-// each file, and the controls stay live during a run: answered from the buttons, changing the
-// mode mid-run used to start a second pass that counted the moved files again, and it would
-// still sort one run in two modes.
+// each file while the controls stay live, so answers read from the buttons at those moments
+// would let a click mid-run start a second pass in another mode, which counts the moved files
+// again and sorts one run in two modes.
 class MainWindow::RunFrontEnd : public SortFrontEnd {
  public:
   explicit RunFrontEnd(MainWindow& window)
       : window_(window),
-        modes_{window.FlatRadioButton1.Checked(), window.FlatRadioButton2.Checked(),
-               window.FlatRadioButton3.Checked()},
-        capitalise_(window.FlatCheckBox1.Checked()) {}
+        modes_{window.fileNameModeButton.Checked(), window.artistModeButton.Checked(),
+               window.albumModeButton.Checked()},
+        capitalise_(window.capitaliseCheckBox.Checked()) {}
 
-  std::string DirectoryText() override { return window_.FlatEdit1.Text(); }
+  std::string DirectoryText() override { return window_.folderEdit.Text(); }
   bool IsModeChecked(SortMode mode) override {
     switch (mode) {
       case smFileName:
@@ -52,11 +52,9 @@ class MainWindow::RunFrontEnd : public SortFrontEnd {
   }
   void ShowMessage(const std::string& text) override { window_.dialogs_.ShowMessage(text); }
 
-  void SetProgressMax(int max) override { window_.FlatProgressBar1.SetMax(max); }
-  void SetProgressPosition(int position) override {
-    window_.FlatProgressBar1.SetPosition(position);
-  }
-  void SetProgressVisible(bool visible) override { window_.FlatProgressBar1.SetVisible(visible); }
+  void SetProgressMax(int max) override { window_.progressBar.SetMax(max); }
+  void SetProgressPosition(int position) override { window_.progressBar.SetPosition(position); }
+  void SetProgressVisible(bool visible) override { window_.progressBar.SetVisible(visible); }
   void ProcessPendingEvents() override { window_.host_.ProcessPendingEvents(); }
   bool StopRequested() override { return window_.closeRequested_; }
 
@@ -68,51 +66,51 @@ class MainWindow::RunFrontEnd : public SortFrontEnd {
 
 MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure& measure)
     : Form(host, measure, kApplicationTitle, {452, 248}),
-      MP3Tag1(std::make_unique<TMP3Tag>()),
+      tagReader(std::make_unique<TMP3Tag>()),
       host_(host),
       dialogs_(dialogs) {
-  Add(FlatTitlebar1);
-  Add(FlatButton4, &FlatTitlebar1);
+  Add(titleBar);
+  Add(closeButton, &titleBar);
   for (Control* control : std::initializer_list<Control*>{
-           &Label1, &FlatEdit1, &FlatButton1, &FlatRadioButton1, &FlatRadioButton2,
-           &FlatRadioButton3, &FlatCheckBox1, &Label2, &FlatButton2, &FlatButton3, &FlatMemo1,
-           &FlatProgressBar1})
+           &folderLabel, &folderEdit, &browseButton, &fileNameModeButton, &artistModeButton,
+           &albumModeButton, &capitaliseCheckBox, &capitaliseSecondLine, &startButton, &infoButton,
+           &helpText, &progressBar})
     Add(*control);
 
-  FlatTitlebar1.SetBounds({0, 0, 452, 19});
-  FlatTitlebar1.SetCaption(kBarCaption);
-  FlatButton4.SetBounds({432, 0, 19, 19});
-  FlatButton4.SetGlyph(GlyphBitmap(Glyph::Cross));
-  FlatButton4.SetTransparent(true);
+  titleBar.SetBounds({0, 0, 452, 19});
+  titleBar.SetCaption(kBarCaption);
+  closeButton.SetBounds({432, 0, 19, 19});
+  closeButton.SetGlyph(GlyphBitmap(Glyph::Cross));
+  closeButton.SetTransparent(true);
 
-  Label1.SetBounds({10, 34, 0, 0});
-  Label1.SetCaption("Verzeichnis:");
-  FlatEdit1.SetBounds({10, 52, 170, 19});
-  FlatButton1.SetBounds({189, 49, 25, 25});
-  FlatButton1.SetGlyph(GlyphBitmap(Glyph::Folder));
+  folderLabel.SetBounds({10, 34, 0, 0});
+  folderLabel.SetCaption("Verzeichnis:");
+  folderEdit.SetBounds({10, 52, 170, 19});
+  browseButton.SetBounds({189, 49, 25, 25});
+  browseButton.SetGlyph(GlyphBitmap(Glyph::Folder));
 
-  FlatRadioButton1.SetBounds({9, 79, 223, 17});
-  FlatRadioButton1.SetCaption("Wort vor dem \"-\" im Dateinamen sortieren");
-  FlatRadioButton2.SetBounds({9, 96, 237, 17});
-  FlatRadioButton2.SetCaption("Nach dem Interpreten im ID3-Tag sortieren ");
-  FlatRadioButton3.SetBounds({9, 115, 237, 17});
-  FlatRadioButton3.SetCaption("Nach dem Album im ID3-Tag sortieren ");
-  FlatRadioButton1.SetChecked(true);
+  fileNameModeButton.SetBounds({9, 79, 223, 17});
+  fileNameModeButton.SetCaption("Wort vor dem \"-\" im Dateinamen sortieren");
+  artistModeButton.SetBounds({9, 96, 237, 17});
+  artistModeButton.SetCaption("Nach dem Interpreten im ID3-Tag sortieren ");
+  albumModeButton.SetBounds({9, 115, 237, 17});
+  albumModeButton.SetCaption("Nach dem Album im ID3-Tag sortieren ");
+  fileNameModeButton.SetChecked(true);
 
-  FlatCheckBox1.SetBounds({10, 143, 217, 17});
-  FlatCheckBox1.SetCaption("Jedes neue Wort im \"Ordner Namen\" mit");
-  FlatCheckBox1.SetChecked(true);
-  Label2.SetBounds({27, 158, 0, 0});
-  Label2.SetCaption("einem Großbuchstaben beginnen.");
+  capitaliseCheckBox.SetBounds({10, 143, 217, 17});
+  capitaliseCheckBox.SetCaption("Jedes neue Wort im \"Ordner Namen\" mit");
+  capitaliseCheckBox.SetChecked(true);
+  capitaliseSecondLine.SetBounds({27, 158, 0, 0});
+  capitaliseSecondLine.SetCaption("einem Großbuchstaben beginnen.");
 
-  FlatButton2.SetBounds({11, 189, 162, 25});
-  FlatButton2.SetCaption("Start");
-  FlatButton2.SetGlyph(GlyphBitmap(Glyph::Loudspeaker));
-  FlatButton3.SetBounds({193, 189, 25, 25});
-  FlatButton3.SetGlyph(GlyphBitmap(Glyph::Info));
+  startButton.SetBounds({11, 189, 162, 25});
+  startButton.SetCaption("Start");
+  startButton.SetGlyph(GlyphBitmap(Glyph::Loudspeaker));
+  infoButton.SetBounds({193, 189, 25, 25});
+  infoButton.SetGlyph(GlyphBitmap(Glyph::Info));
 
-  FlatMemo1.SetBounds({258, 33, 185, 169});
-  FlatMemo1.SetLines({
+  helpText.SetBounds({258, 33, 185, 169});
+  helpText.SetLines({
       "Bitte geben Sie ein Verzeichnis ",
       "an, \"Ordalo\" sucht dann die ",
       "MP3's in diesem Verzeichnis, erstellt ",
@@ -126,51 +124,51 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
       " und verschiebt die MP3's dort hinein.",
   });
 
-  FlatProgressBar1.SetBounds({2, 224, 444, 16});
-  FlatProgressBar1.SetMin(0);
-  FlatProgressBar1.SetMax(100);
-  FlatProgressBar1.SetVisible(false);
+  progressBar.SetBounds({2, 224, 444, 16});
+  progressBar.SetMin(0);
+  progressBar.SetMax(100);
+  progressBar.SetVisible(false);
 
-  // Tab goes edit, memo, the checked radio button, check box; the flat buttons hold places in
+  // Tab goes field, help text, the checked radio button, check box; the flat buttons hold places in
   // the order but are no tab stops.
-  SetTabOrder({&FlatEdit1, &FlatButton1, &FlatButton2, &FlatMemo1, &FlatButton3, &FlatRadioButton1,
-               &FlatRadioButton2, &FlatRadioButton3, &FlatCheckBox1});
-  SetInitialFocus(FlatCheckBox1);
+  SetTabOrder({&folderEdit, &browseButton, &startButton, &helpText, &infoButton,
+               &fileNameModeButton, &artistModeButton, &albumModeButton, &capitaliseCheckBox});
+  SetInitialFocus(capitaliseCheckBox);
 
-  MP3Tag1->SetName("MP3Tag1");
-  MP3Tag1->SetGenreID(0);
-  MP3Tag1->SetEditAutoSave(true);
+  tagReader->SetName("tagReader");
+  tagReader->SetGenreID(0);
+  tagReader->SetEditAutoSave(true);
 
-  FlatButton1.OnClick = [this] { FlatButton1Click(); };
-  FlatButton2.OnClick = [this] { FlatButton2Click(); };
-  FlatButton3.OnClick = [this] { FlatButton3Click(); };
-  FlatButton4.OnClick = [this] { FlatButton4Click(); };
-  Label2.OnClick = [this] { Label2Click(); };
+  browseButton.OnClick = [this] { OnBrowseClicked(); };
+  startButton.OnClick = [this] { OnStartClicked(); };
+  infoButton.OnClick = [this] { OnInfoClicked(); };
+  closeButton.OnClick = [this] { OnCloseClicked(); };
+  capitaliseSecondLine.OnClick = [this] { OnCapitaliseSecondLineClicked(); };
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::FormCreate() {
+void MainWindow::OnCreated() {
   host_.SetApplicationTitle(kApplicationTitle);
 }
 
-void MainWindow::FormPaint(Canvas& canvas) const {
+void MainWindow::PaintBackground(Canvas& canvas) const {
   const Rect client{0, 0, ClientSize().width, ClientSize().height};
   canvas.FillRect(client, kColor);
   canvas.FrameRect(client, kBlack);
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::OnCloseRequest() {
   if (!running_) return true;
   closeRequested_ = true;
   return false;
 }
 
-void MainWindow::FlatButton1Click() {
-  FlatEdit1.SetText(dialogs_.PickFolder(*this, "Sortier-Verzeichnis:").value_or(std::string()));
+void MainWindow::OnBrowseClicked() {
+  folderEdit.SetText(dialogs_.PickFolder(*this, "Sortier-Verzeichnis:").value_or(std::string()));
 }
 
-void MainWindow::FlatButton2Click() {
+void MainWindow::OnStartClicked() {
   // Start pressed again while a run handles its events would begin a second run inside the
   // first one over the same files.
   if (running_) return;
@@ -178,7 +176,7 @@ void MainWindow::FlatButton2Click() {
   closeRequested_ = false;
   RunFrontEnd frontEnd(*this);
   SystemFileOps fileOps;
-  const RunResult result = RunSort(frontEnd, fileOps, *MP3Tag1);
+  const RunResult result = RunSort(frontEnd, fileOps, *tagReader);
   running_ = false;
   // Every end that comes with an error text shows it, whichever end it is; the run has reset
   // and hidden the progress bar on its way out.
@@ -189,16 +187,16 @@ void MainWindow::FlatButton2Click() {
   }
 }
 
-void MainWindow::FlatButton3Click() {
+void MainWindow::OnInfoClicked() {
   host_.ShowInfoWindow();
 }
 
-void MainWindow::FlatButton4Click() {
+void MainWindow::OnCloseClicked() {
   host_.CloseWindow();
 }
 
-void MainWindow::Label2Click() {
-  FlatCheckBox1.SetChecked(!FlatCheckBox1.Checked());
+void MainWindow::OnCapitaliseSecondLineClicked() {
+  capitaliseCheckBox.SetChecked(!capitaliseCheckBox.Checked());
 }
 
 }  // namespace ordalo

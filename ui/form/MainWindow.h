@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The main window, TForm1, without its toolkit: a borderless window with its own title bar, the
+// The main window as both hosts show it: a borderless window with its own title bar, the
 // directory field with a browse button, the three ways of naming folders, the capitalise
 // option, Start and Info, a help text and the progress bar of the run, and the handlers that
 // run a sort from them.
@@ -39,44 +39,50 @@ class MainWindow : public Form {
   MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure& measure);
   ~MainWindow() override;
 
-  FlatTitlebar FlatTitlebar1{"FlatTitlebar1"};
-  FlatButton FlatButton4{"FlatButton4"};  // on the title bar
-  Label Label1{"Label1"};
-  FlatEdit FlatEdit1{"FlatEdit1"};
-  FlatButton FlatButton1{"FlatButton1"};
-  FlatRadioButton FlatRadioButton1{"FlatRadioButton1"};
-  FlatRadioButton FlatRadioButton2{"FlatRadioButton2"};
-  FlatRadioButton FlatRadioButton3{"FlatRadioButton3"};
-  FlatCheckBox FlatCheckBox1{"FlatCheckBox1"};
-  Label Label2{"Label2"};
-  FlatButton FlatButton2{"FlatButton2"};
-  FlatButton FlatButton3{"FlatButton3"};
-  FlatMemo FlatMemo1{"FlatMemo1"};
-  FlatProgressBar FlatProgressBar1{"FlatProgressBar1"};
+  FlatTitlebar titleBar{"titleBar"};
+  FlatButton closeButton{"closeButton"};  // the cross on the title bar
+  Label folderLabel{"folderLabel"};       // "Verzeichnis:"
+  FlatEdit folderEdit{"folderEdit"};      // the directory to sort
+  FlatButton browseButton{"browseButton"};
+  // The three ways of naming folders, one group.
+  FlatRadioButton fileNameModeButton{"fileNameModeButton"};
+  FlatRadioButton artistModeButton{"artistModeButton"};
+  FlatRadioButton albumModeButton{"albumModeButton"};
+  FlatCheckBox capitaliseCheckBox{"capitaliseCheckBox"};
+  // The second line of the check box's caption, a label of its own.
+  Label capitaliseSecondLine{"capitaliseSecondLine"};
+  FlatButton startButton{"startButton"};
+  FlatButton infoButton{"infoButton"};
+  FlatMemo helpText{"helpText"};
+  FlatProgressBar progressBar{"progressBar"};
   // The tag reader of the tag modes; lives as long as the window. A test may put in one whose
   // reads fail.
-  std::unique_ptr<TMP3Tag> MP3Tag1;
+  std::unique_ptr<TMP3Tag> tagReader;
 
   static constexpr Color kColor = kFormColor;
 
-  // True while FlatButton2Click is working through a run.
+  // True while OnStartClicked is working through a run.
   bool Running() const { return running_; }
 
   // Sets the application title; the host calls it once the window is made.
-  void FormCreate();
+  void OnCreated();
   // The window's grey and a one-pixel black frame along its edge (the title bar covers the top
   // line).
-  void FormPaint(Canvas& canvas) const override;
+  void PaintBackground(Canvas& canvas) const override;
   // A close request (the cross, or the system's): false refuses it. During a run the run ends
   // after the file in hand and then closes the window again.
-  bool FormCloseQuery();
+  bool OnCloseRequest();
 
-  void FlatButton1Click();  // browse
-  void FlatButton2Click();  // Start: the sort run
-  void FlatButton3Click();  // Info
-  void FlatButton4Click();  // the cross
+  // The folder picker fills the field, or empties it when cancelled.
+  void OnBrowseClicked();
+  // The sort run over the field's directory in the checked mode.
+  void OnStartClicked();
+  // Shows the Info window modally.
+  void OnInfoClicked();
+  // Closes the window, which ends the application.
+  void OnCloseClicked();
   // A click on the second line of the check box's caption toggles it, without moving the focus.
-  void Label2Click();
+  void OnCapitaliseSecondLineClicked();
 
  private:
   class RunFrontEnd;

@@ -25,7 +25,7 @@ class FormWindow {
   FormWindow& operator=(const FormWindow&) = delete;
 
   // Makes the hidden window for `form`: borderless, of the form's client size, registered as
-  // the window class `className` (the form's class name). An owned window stays above its
+  // the window class `className`, by which other programs find it. An owned window stays above its
   // owner and has no task-bar button of its own. A close request (the system's, or the form's
   // host asking) calls `onClose`.
   void Create(Form& form, const wchar_t* className, HWND owner, std::function<void()> onClose);

@@ -8,9 +8,9 @@ namespace ordalo {
 
 Win32InfoWindow::Win32InfoWindow(HWND owner, LinkOpener& opener)
     : Win32Form(opener), owner_(owner) {
-  model_.Image2.SetPicture(std::make_shared<const Bitmap>(ResourcePicture(kInfoPictureResource)));
+  model_.picture.SetPicture(std::make_shared<const Bitmap>(ResourcePicture(kInfoPictureResource)));
   // Closing only hides it: the owner comes back first, so that it takes the activation.
-  window_.Create(model_, L"TForm4", owner, [this] {
+  window_.Create(model_, kInfoWindowClass, owner, [this] {
     ::EnableWindow(owner_, TRUE);
     window_.Hide();
   });

@@ -8,6 +8,9 @@
 
 namespace ordalo {
 
+// The Info window's class, by which other programs find it.
+inline constexpr const wchar_t* kInfoWindowClass = L"OrdaloInfoWindow";
+
 class Win32InfoWindow : public Win32Form<FormHost, InfoWindow> {
  public:
   // Made hidden, owned by `owner`; the links go to `opener`.

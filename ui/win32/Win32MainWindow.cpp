@@ -7,13 +7,13 @@
 namespace ordalo {
 
 Win32MainWindow::Win32MainWindow(Dialogs& dialogs) : Win32Form(dialogs) {
-  window_.Create(model_, L"TForm1", nullptr, [this] {
-    if (!model_.FormCloseQuery()) return;
+  window_.Create(model_, kMainWindowClass, nullptr, [this] {
+    if (!model_.OnCloseRequest()) return;
     ::DestroyWindow(window_.Handle());
     ::PostQuitMessage(0);
   });
   model_.MoveFocus(model_.InitialFocus());
-  model_.FormCreate();
+  model_.OnCreated();
 }
 
 void Win32MainWindow::SetApplicationTitle(const std::string& title) {

@@ -10,13 +10,16 @@ namespace ordalo {
 
 class Win32InfoWindow;
 
+// The main window's class, by which other programs find it.
+inline constexpr const wchar_t* kMainWindowClass = L"OrdaloMainWindow";
+
 class Win32MainWindow : public Win32Form<MainWindowHost, MainWindow> {
  public:
   // The questions, messages and the folder picker go through `dialogs`, which must outlive the
   // window. Closing the window ends the message loop.
   explicit Win32MainWindow(Dialogs& dialogs);
 
-  // The Info window that FlatButton3 shows modally (not owned).
+  // The Info window that infoButton shows modally (not owned).
   void SetInfoWindow(Win32InfoWindow* infoWindow) { infoWindow_ = infoWindow; }
   void Show() { window_.Show(); }
 

@@ -13,43 +13,44 @@ class QDialog;
 
 namespace ordalo {
 
-class TFlatButton;
-class TFlatCheckBox;
-class TFlatEdit;
-class TFlatMemo;
-class TFlatProgressBar;
-class TFlatRadioButton;
-class TFlatTitlebar;
-class TLabel;
+class QtFlatButton;
+class QtFlatCheckBox;
+class QtFlatEdit;
+class QtFlatMemo;
+class QtFlatProgressBar;
+class QtFlatRadioButton;
+class QtFlatTitlebar;
+class QtLabel;
 
-class TForm1 : public QWidget, public QtFormHost<MainWindowHost> {
+class QtMainWindow : public QWidget, public QtFormHost<MainWindowHost> {
   Q_OBJECT
 
  public:
   // The questions, messages and the folder picker go through `dialogs`, which must outlive the
   // window.
-  explicit TForm1(Dialogs& dialogs, QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit QtMainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~QtMainWindow() override;
 
   MainWindow& Model() { return *model_; }
 
-  // The Info window that FlatButton3 shows modally (not owned).
+  // The Info window that infoButton shows modally (not owned).
   void SetInfoWindow(QDialog* infoWindow) { infoWindow_ = infoWindow; }
 
-  TFlatTitlebar* FlatTitlebar1;
-  TFlatButton* FlatButton4;
-  TLabel* Label1;
-  TFlatEdit* FlatEdit1;
-  TFlatButton* FlatButton1;
-  TFlatRadioButton* FlatRadioButton1;
-  TFlatRadioButton* FlatRadioButton2;
-  TFlatRadioButton* FlatRadioButton3;
-  TFlatCheckBox* FlatCheckBox1;
-  TLabel* Label2;
-  TFlatButton* FlatButton2;
-  TFlatButton* FlatButton3;
-  TFlatMemo* FlatMemo1;
-  TFlatProgressBar* FlatProgressBar1;
+  // The widgets of the model's controls of the same names.
+  QtFlatTitlebar* titleBar;
+  QtFlatButton* closeButton;
+  QtLabel* folderLabel;
+  QtFlatEdit* folderEdit;
+  QtFlatButton* browseButton;
+  QtFlatRadioButton* fileNameModeButton;
+  QtFlatRadioButton* artistModeButton;
+  QtFlatRadioButton* albumModeButton;
+  QtFlatCheckBox* capitaliseCheckBox;
+  QtLabel* capitaliseSecondLine;
+  QtFlatButton* startButton;
+  QtFlatButton* infoButton;
+  QtFlatMemo* helpText;
+  QtFlatProgressBar* progressBar;
 
   void SetApplicationTitle(const std::string& title) override;
   void ShowInfoWindow() override;

@@ -10,13 +10,13 @@
 
 namespace ordalo {
 
-class TFlatButton : public QtFlatWidget {
+class QtFlatButton : public QtFlatWidget {
   Q_OBJECT
 
  public:
   // A button of its own, or the button of a window's model.
-  explicit TFlatButton(QWidget* parent = nullptr);
-  TFlatButton(FlatButton& model, QWidget* parent);
+  explicit QtFlatButton(QWidget* parent = nullptr);
+  QtFlatButton(FlatButton& model, QWidget* parent);
 
   FlatButton& Model() { return static_cast<FlatButton&>(ModelControl()); }
   const FlatButton& Model() const { return static_cast<const FlatButton&>(ModelControl()); }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "TFlatMemo.h"
+#include "QtFlatMemo.h"
 
 #include <QTextBlock>
 
 namespace ordalo {
 
-TFlatMemo::TFlatMemo(FlatMemo* shared, QWidget* parent) : QtTextHost(shared, parent) {
+QtFlatMemo::QtFlatMemo(FlatMemo* shared, QWidget* parent) : QtTextHost(shared, parent) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setTabChangesFocus(true);
@@ -18,20 +18,20 @@ TFlatMemo::TFlatMemo(FlatMemo* shared, QWidget* parent) : QtTextHost(shared, par
   document()->setDocumentMargin(1);
 }
 
-void TFlatMemo::SetLines(const QStringList& lines) {
+void QtFlatMemo::SetLines(const QStringList& lines) {
   std::vector<std::string> modelLines;
   for (const QString& line : lines) modelLines.push_back(line.toStdString());
   model_.SetLines(std::move(modelLines));
 }
 
-QStringList TFlatMemo::Lines() const {
+QStringList QtFlatMemo::Lines() const {
   QStringList lines;
   for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
     lines << block.text();
   return lines;
 }
 
-void TFlatMemo::TextChanged() {
+void QtFlatMemo::TextChanged() {
   QStringList lines;
   for (const std::string& line : model_.Lines()) lines << QString::fromStdString(line);
   setPlainText(lines.join(QLatin1Char('\n')));

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "TFlatToggle.h"
+#include "QtFlatToggle.h"
 
 #include "QtCanvas.h"
 
 namespace ordalo {
 
-QRect TFlatToggle::BoxRect() const {
+QRect QtFlatToggle::BoxRect() const {
   return QtRect(Model().BoxRect());
 }
 

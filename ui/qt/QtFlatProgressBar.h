@@ -10,14 +10,14 @@
 
 namespace ordalo {
 
-class TFlatProgressBar : public QtFlatWidget {
+class QtFlatProgressBar : public QtFlatWidget {
   Q_OBJECT
 
  public:
   // A bar of its own, or the bar of a window's model.
-  explicit TFlatProgressBar(QWidget* parent = nullptr)
+  explicit QtFlatProgressBar(QWidget* parent = nullptr)
       : QtFlatWidget(nullptr, std::make_unique<FlatProgressBar>(), parent) {}
-  TFlatProgressBar(FlatProgressBar& model, QWidget* parent)
+  QtFlatProgressBar(FlatProgressBar& model, QWidget* parent)
       : QtFlatWidget(&model, nullptr, parent) {}
 
   FlatProgressBar& Model() { return static_cast<FlatProgressBar&>(ModelControl()); }

@@ -11,13 +11,13 @@
 
 namespace ordalo {
 
-class TLabel : public QtFlatWidget {
+class QtLabel : public QtFlatWidget {
   Q_OBJECT
 
  public:
   // A label of its own, or a label of a window's model.
-  explicit TLabel(QWidget* parent = nullptr);
-  TLabel(Label& model, QWidget* parent);
+  explicit QtLabel(QWidget* parent = nullptr);
+  QtLabel(Label& model, QWidget* parent);
 
   Label& Model() { return static_cast<Label&>(ModelControl()); }
   const Label& Model() const { return static_cast<const Label&>(ModelControl()); }

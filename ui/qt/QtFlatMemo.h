@@ -10,13 +10,13 @@
 
 namespace ordalo {
 
-class TFlatMemo : public QtTextHost<QPlainTextEdit, FlatMemo> {
+class QtFlatMemo : public QtTextHost<QPlainTextEdit, FlatMemo> {
   Q_OBJECT
 
  public:
   // A memo of its own, or the memo of a window's model.
-  explicit TFlatMemo(QWidget* parent = nullptr) : TFlatMemo(nullptr, parent) {}
-  TFlatMemo(FlatMemo& model, QWidget* parent) : TFlatMemo(&model, parent) {}
+  explicit QtFlatMemo(QWidget* parent = nullptr) : QtFlatMemo(nullptr, parent) {}
+  QtFlatMemo(FlatMemo& model, QWidget* parent) : QtFlatMemo(&model, parent) {}
 
   void SetLines(const QStringList& lines);
   // The lines as the memo shows them.
@@ -25,7 +25,7 @@ class TFlatMemo : public QtTextHost<QPlainTextEdit, FlatMemo> {
   void TextChanged() override;
 
  private:
-  TFlatMemo(FlatMemo* shared, QWidget* parent);
+  QtFlatMemo(FlatMemo* shared, QWidget* parent);
 };
 
 }  // namespace ordalo

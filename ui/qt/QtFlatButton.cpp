@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "TFlatButton.h"
+#include "QtFlatButton.h"
 
 namespace ordalo {
 
-TFlatButton::TFlatButton(QWidget* parent)
+QtFlatButton::QtFlatButton(QWidget* parent)
     : QtFlatWidget(nullptr, std::make_unique<FlatButton>(), parent) {}
 
-TFlatButton::TFlatButton(FlatButton& model, QWidget* parent)
+QtFlatButton::QtFlatButton(FlatButton& model, QWidget* parent)
     : QtFlatWidget(&model, nullptr, parent) {}
 
-void TFlatButton::Click() {
+void QtFlatButton::Click() {
   Model().Click();
   emit clicked();
 }

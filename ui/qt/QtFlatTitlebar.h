@@ -11,11 +11,11 @@
 
 namespace ordalo {
 
-class TFlatTitlebar : public QtFlatWidget {
+class QtFlatTitlebar : public QtFlatWidget {
   Q_OBJECT
 
  public:
-  TFlatTitlebar(FlatTitlebar& model, QWidget* parent) : QtFlatWidget(&model, nullptr, parent) {}
+  QtFlatTitlebar(FlatTitlebar& model, QWidget* parent) : QtFlatWidget(&model, nullptr, parent) {}
 
   FlatTitlebar& Model() { return static_cast<FlatTitlebar&>(ModelControl()); }
   const FlatTitlebar& Model() const { return static_cast<const FlatTitlebar&>(ModelControl()); }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "TFlatEdit.h"
+#include "QtFlatEdit.h"
 
 #include <QPainter>
 #include <limits>
 
 namespace ordalo {
 
-TFlatEdit::TFlatEdit(FlatEdit* shared, QWidget* parent) : QtTextHost(shared, parent) {
+QtFlatEdit::QtFlatEdit(FlatEdit* shared, QWidget* parent) : QtTextHost(shared, parent) {
   setFrame(false);
   setTextMargins(2, 1, 1, 1);
   setMaxLength(std::numeric_limits<int>::max());
@@ -15,13 +15,13 @@ TFlatEdit::TFlatEdit(FlatEdit* shared, QWidget* parent) : QtTextHost(shared, par
           [this](const QString& text) { model_.TextEdited(text.toStdString()); });
 }
 
-void TFlatEdit::TextChanged() {
+void QtFlatEdit::TextChanged() {
   const QString text = QString::fromStdString(model_.Text());
   if (text != this->text()) setText(text);
 }
 
 // The model's face, Qt's text over it, the model's frame over that.
-void TFlatEdit::paintEvent(QPaintEvent* event) {
+void QtFlatEdit::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
     QtCanvas canvas(painter);

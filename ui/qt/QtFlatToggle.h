@@ -9,7 +9,7 @@
 
 namespace ordalo {
 
-class TFlatToggle : public QtFlatWidget {
+class QtFlatToggle : public QtFlatWidget {
   Q_OBJECT
 
  public:

@@ -9,13 +9,13 @@
 
 namespace ordalo {
 
-class TFlatEdit : public QtTextHost<QLineEdit, FlatEdit> {
+class QtFlatEdit : public QtTextHost<QLineEdit, FlatEdit> {
   Q_OBJECT
 
  public:
   // An edit of its own, or the edit of a window's model.
-  explicit TFlatEdit(QWidget* parent = nullptr) : TFlatEdit(nullptr, parent) {}
-  TFlatEdit(FlatEdit& model, QWidget* parent) : TFlatEdit(&model, parent) {}
+  explicit QtFlatEdit(QWidget* parent = nullptr) : QtFlatEdit(nullptr, parent) {}
+  QtFlatEdit(FlatEdit& model, QWidget* parent) : QtFlatEdit(&model, parent) {}
 
   void TextChanged() override;
 
@@ -23,7 +23,7 @@ class TFlatEdit : public QtTextHost<QLineEdit, FlatEdit> {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  TFlatEdit(FlatEdit* shared, QWidget* parent);
+  QtFlatEdit(FlatEdit* shared, QWidget* parent);
 };
 
 }  // namespace ordalo

@@ -6,12 +6,12 @@
 #include <QWidget>
 
 #include "QtCanvas.h"
-#include "TFlatButton.h"
-#include "TFlatCheckBox.h"
-#include "TFlatEdit.h"
-#include "TFlatMemo.h"
-#include "TFlatProgressBar.h"
-#include "TLabel.h"
+#include "QtFlatButton.h"
+#include "QtFlatCheckBox.h"
+#include "QtFlatEdit.h"
+#include "QtFlatMemo.h"
+#include "QtFlatProgressBar.h"
+#include "QtLabel.h"
 
 using namespace ordalo;
 
@@ -37,7 +37,7 @@ namespace {
 // A window with a button and a neighbour that can hold the focus.
 struct ButtonWindow {
   QWidget window;
-  TFlatButton* button = new TFlatButton(&window);
+  QtFlatButton* button = new QtFlatButton(&window);
   QWidget* other = new QWidget(&window);
 
   ButtonWindow() {
@@ -65,7 +65,7 @@ void FlatControlsTest::buttonIsNoTabStopButTakesFocusByClick() {
 
 void FlatControlsTest::buttonSpacePressesAndReleaseClicks() {
   ButtonWindow w;
-  QSignalSpy clicks(w.button, &TFlatButton::clicked);
+  QSignalSpy clicks(w.button, &QtFlatButton::clicked);
   w.button->setFocus();
   QTest::keyPress(w.button, Qt::Key_Space);
   QVERIFY(w.button->Down());
@@ -88,7 +88,7 @@ void FlatControlsTest::buttonIgnoresOtherKeys_data() {
 void FlatControlsTest::buttonIgnoresOtherKeys() {
   QFETCH(int, key);
   ButtonWindow w;
-  QSignalSpy clicks(w.button, &TFlatButton::clicked);
+  QSignalSpy clicks(w.button, &QtFlatButton::clicked);
   w.button->setFocus();
   QTest::keyClick(w.button, Qt::Key(key));
   QTest::keyClick(&w.window, Qt::Key(key), Qt::AltModifier);
@@ -98,7 +98,7 @@ void FlatControlsTest::buttonIgnoresOtherKeys() {
 
 void FlatControlsTest::buttonClickNeedsReleaseOverIt() {
   ButtonWindow w;
-  QSignalSpy clicks(w.button, &TFlatButton::clicked);
+  QSignalSpy clicks(w.button, &QtFlatButton::clicked);
   QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(5, 5));
   QVERIFY(w.button->Down());
   QTest::mouseMove(w.button, QPoint(150, 5));
@@ -134,8 +134,8 @@ void FlatControlsTest::editAndMemoLightUp_data() {
 void FlatControlsTest::editAndMemoLightUp() {
   QFETCH(bool, memo);
   ButtonWindow w;
-  QWidget* control = memo ? static_cast<QWidget*>(new TFlatMemo(&w.window))
-                          : static_cast<QWidget*>(new TFlatEdit(&w.window));
+  QWidget* control = memo ? static_cast<QWidget*>(new QtFlatMemo(&w.window))
+                          : static_cast<QWidget*>(new QtFlatEdit(&w.window));
   control->setGeometry(10, 50, 120, 40);
   control->show();
   w.other->setFocus();
@@ -166,11 +166,11 @@ void FlatControlsTest::editAndMemoLightUp() {
 
 void FlatControlsTest::checkBoxTogglesOnSpaceRelease() {
   ButtonWindow w;
-  auto* box = new TFlatCheckBox(&w.window);
+  auto* box = new QtFlatCheckBox(&w.window);
   box->setGeometry(10, 50, 150, 17);
   box->show();
   box->setFocus();
-  QSignalSpy changes(box, &TFlatCheckBox::changed);
+  QSignalSpy changes(box, &QtFlatCheckBox::changed);
   QTest::keyPress(box, Qt::Key_Space);
   QVERIFY(!box->Checked());
   QTest::simulateEvent(box, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
@@ -183,7 +183,7 @@ void FlatControlsTest::checkBoxTogglesOnSpaceRelease() {
 
 void FlatControlsTest::progressBarClampsAndRepaintsOnlyWhenItsWidthChanges() {
   ButtonWindow w;
-  auto* bar = new TFlatProgressBar(&w.window);
+  auto* bar = new QtFlatProgressBar(&w.window);
   bar->setGeometry(2, 50, 104, 16);  // 100 pixels for the filled part
   bar->show();
   QVERIFY(QTest::qWaitForWindowExposed(bar));
@@ -223,14 +223,14 @@ void FlatControlsTest::progressBarClampsAndRepaintsOnlyWhenItsWidthChanges() {
 
 void FlatControlsTest::labelSizesItselfAndClicksOnRelease() {
   ButtonWindow w;
-  auto* label = new TLabel(&w.window);
+  auto* label = new QtLabel(&w.window);
   label->move(10, 60);
   label->SetCaption(QStringLiteral("A & B"));
   label->show();
   QCOMPARE(label->size(), QFontMetrics(label->font()).size(Qt::TextSingleLine, "A & B"));
   QCOMPARE(label->pos(), QPoint(10, 60));
   QCOMPARE(label->Caption(), QStringLiteral("A & B"));
-  QSignalSpy clicks(label, &TLabel::clicked);
+  QSignalSpy clicks(label, &QtLabel::clicked);
   QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
   QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-20, 2));
   QTest::mouseClick(label, Qt::RightButton);
@@ -241,4 +241,4 @@ void FlatControlsTest::labelSizesItselfAndClicksOnRelease() {
 }
 
 QTEST_MAIN(FlatControlsTest)
-#include "flatcontrols_test.moc"
+#include "flat_controls_test.moc"

@@ -1,46 +1,47 @@
 // SPDX-License-Identifier: MIT
-#include "info_dialog.h"
+#include "QtInfoWindow.h"
 
 #include <QImage>
 #include <QKeyEvent>
 
 #include "QtCanvas.h"
 #include "QtControl.h"
+#include "QtFlatButton.h"
+#include "QtLabel.h"
 #include "Screen.h"
-#include "TFlatButton.h"
-#include "TLabel.h"
 
 namespace ordalo {
 
-TForm4::TForm4(QWidget* parent)
+QtInfoWindow::QtInfoWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       QtFormHost<FormHost>(static_cast<QWidget&>(*this)),
       model_(std::make_unique<InfoWindow>(*this, opener_, QtTextMeasure::Instance())) {
   InfoWindow& m = *model_;
+  setObjectName(QStringLiteral("infoWindow"));
   setWindowTitle(QString::fromStdString(m.Caption()));
   setFont(QtFont(m.TextFont()));
   setFixedSize(m.ClientSize().width, m.ClientSize().height);
 
   // Qt's JPEG plugin decodes the picture; the model draws it.
-  m.Image2.SetPicture(
+  m.picture.SetPicture(
       std::make_shared<const Bitmap>(ModelBitmap(QImage(QStringLiteral(":/info/info.jpg")))));
 
-  Image2 = widgets_.Add(m.Image2, new TLabel(m.Image2, this));
-  Label10 = widgets_.Add(m.Label10, new TLabel(m.Label10, this));
-  Label8 = widgets_.Add(m.Label8, new TLabel(m.Label8, this));
-  Label1 = widgets_.Add(m.Label1, new TLabel(m.Label1, this));
-  Label4 = widgets_.Add(m.Label4, new TLabel(m.Label4, this));
-  Label2 = widgets_.Add(m.Label2, new TLabel(m.Label2, this));
-  Label3 = widgets_.Add(m.Label3, new TLabel(m.Label3, this));
-  FlatButton5 = widgets_.Add(m.FlatButton5, new TFlatButton(m.FlatButton5, this));
+  picture = widgets_.Add(m.picture, new QtLabel(m.picture, this));
+  versionLabel = widgets_.Add(m.versionLabel, new QtLabel(m.versionLabel, this));
+  creditLabel = widgets_.Add(m.creditLabel, new QtLabel(m.creditLabel, this));
+  mailLabel = widgets_.Add(m.mailLabel, new QtLabel(m.mailLabel, this));
+  mailLink = widgets_.Add(m.mailLink, new QtLabel(m.mailLink, this));
+  homePageLabel = widgets_.Add(m.homePageLabel, new QtLabel(m.homePageLabel, this));
+  homePageLink = widgets_.Add(m.homePageLink, new QtLabel(m.homePageLink, this));
+  updatesButton = widgets_.Add(m.updatesButton, new QtFlatButton(m.updatesButton, this));
 }
 
 // The widgets go first: they show the model's controls to the last.
-TForm4::~TForm4() {
+QtInfoWindow::~QtInfoWindow() {
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
 }
 
-void TForm4::setVisible(bool visible) {
+void QtInfoWindow::setVisible(bool visible) {
   // Placing it also keeps QDialog from centring it over its parent.
   if (visible && model_->PlaceOnFirstShow())
     CentreOnScreen(*this, parentWidget() ? parentWidget()->screen() : nullptr);
@@ -48,14 +49,14 @@ void TForm4::setVisible(bool visible) {
 }
 
 // The window has no key of its own: Esc does not close it and Enter presses no button.
-void TForm4::keyPressEvent(QKeyEvent* event) {
+void QtInfoWindow::keyPressEvent(QKeyEvent* event) {
   if (Form::KeyDoesNothing(ModelKey(*event)))
     event->accept();
   else
     QDialog::keyPressEvent(event);
 }
 
-bool TForm4::focusNextPrevChild(bool next) {
+bool QtInfoWindow::focusNextPrevChild(bool next) {
   return widgets_.FocusNextTabStop(*model_, next);
 }
 

@@ -12,29 +12,30 @@
 
 namespace ordalo {
 
-class TFlatButton;
-class TLabel;
+class QtFlatButton;
+class QtLabel;
 
-class TForm4 : public QDialog, public QtFormHost<FormHost> {
+class QtInfoWindow : public QDialog, public QtFormHost<FormHost> {
   Q_OBJECT
 
  public:
-  explicit TForm4(QWidget* parent = nullptr);
-  ~TForm4() override;
+  explicit QtInfoWindow(QWidget* parent = nullptr);
+  ~QtInfoWindow() override;
 
   InfoWindow& Model() { return *model_; }
 
   // Centres the window on the screen the first time it is shown; later showings keep the place.
   void setVisible(bool visible) override;
 
-  TLabel* Image2;   // the picture
-  TLabel* Label10;  // "Version ..."
-  TLabel* Label8;   // author credit
-  TLabel* Label1;   // "Email:"
-  TLabel* Label4;   // mail address, a link
-  TLabel* Label2;   // "www:"
-  TLabel* Label3;   // home page, a link
-  TFlatButton* FlatButton5;
+  // The widgets of the model's controls of the same names.
+  QtLabel* picture;
+  QtLabel* versionLabel;
+  QtLabel* creditLabel;
+  QtLabel* mailLabel;
+  QtLabel* mailLink;
+  QtLabel* homePageLabel;
+  QtLabel* homePageLink;
+  QtFlatButton* updatesButton;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "TLabel.h"
+#include "QtLabel.h"
 
 namespace ordalo {
 
-TLabel::TLabel(QWidget* parent) : QtFlatWidget(nullptr, std::make_unique<Label>(), parent) {
+QtLabel::QtLabel(QWidget* parent) : QtFlatWidget(nullptr, std::make_unique<Label>(), parent) {
   Model().SetMeasure(&QtTextMeasure::Instance());
   ApplyPointer();
 }
 
-TLabel::TLabel(Label& model, QWidget* parent) : QtFlatWidget(&model, nullptr, parent) {
+QtLabel::QtLabel(Label& model, QWidget* parent) : QtFlatWidget(&model, nullptr, parent) {
   ApplyPointer();
 }
 
-QImage TLabel::Picture() const {
+QImage QtLabel::Picture() const {
   return Model().Picture() ? QtImage(*Model().Picture()) : QImage();
 }
 
-void TLabel::ApplyPointer() {
+void QtLabel::ApplyPointer() {
   if (Model().HandPointer()) setCursor(Qt::PointingHandCursor);
 }
 

@@ -1,0 +1,522 @@
+// SPDX-License-Identifier: MIT
+// The main window on the offscreen platform, for what the Qt host adds to the model: its widgets
+// where the model's controls are, Qt's keys, mouse, focus and activation reaching the model, the
+// frame and the title bar as painted, the Info window and close requests, and a run through Qt's
+// event loop. What the window does with its input, and its runs, are tested on the model.
+#include <QDialog>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ChildProcess.h"
+#include "Dialogs.h"
+#include "FaultyTag.h"
+#include "MP3Tag.h"
+#include "QtCanvas.h"
+#include "QtDialogs.h"
+#include "QtFlatButton.h"
+#include "QtFlatCheckBox.h"
+#include "QtFlatEdit.h"
+#include "QtFlatMemo.h"
+#include "QtFlatProgressBar.h"
+#include "QtFlatRadioButton.h"
+#include "QtFlatTitlebar.h"
+#include "QtLabel.h"
+#include "QtMainWindow.h"
+#include "SortSandbox.h"
+#include "TestFiles.h"
+#include "UiTestSupport.h"
+
+using namespace ordalo;
+using namespace testing_files;
+
+namespace {
+
+// Answers every dialog in code and records what was asked and shown.
+class FakeDialogs : public Dialogs {
+ public:
+  bool confirmationAnswer = true;
+  bool warningAnswer = true;
+  std::optional<QString> folder;
+  std::function<void()> onMessage;  // runs while the summary would be on screen
+
+  QStringList questions;  // "confirmation: ..." and "warning: ..."
+  QStringList messages;
+  QStringList errors;
+  QStringList pickerPrompts;
+  const Form* pickerOwner = nullptr;
+
+  bool AskConfirmation(const std::string& text) override {
+    questions << QStringLiteral("confirmation: ") + QString::fromStdString(text);
+    return confirmationAnswer;
+  }
+  bool AskWarning(const std::string& text) override {
+    questions << QStringLiteral("warning: ") + QString::fromStdString(text);
+    return warningAnswer;
+  }
+  void ShowMessage(const std::string& text) override {
+    messages << QString::fromStdString(text);
+    if (onMessage) onMessage();
+  }
+  void ShowError(const std::string& text) override { errors << QString::fromStdString(text); }
+  std::optional<std::string> PickFolder(const Form& owner, const std::string& prompt) override {
+    pickerOwner = &owner;
+    pickerPrompts << QString::fromStdString(prompt);
+    if (!folder) return std::nullopt;
+    return folder->toStdString();
+  }
+  int Calls() const {
+    return int(questions.size() + messages.size() + errors.size() + pickerPrompts.size());
+  }
+};
+
+QImage Grab(QWidget* widget) {
+  return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The brightest pixel: the full-coverage colour of light text on a dark bar.
+QRgb Brightest(const QImage& image) {
+  QRgb best = qRgb(0, 0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) > qGray(best)) best = image.pixel(x, y);
+  return best;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void windowFollowsTheModel();
+  void tabOrder_data();
+  void tabOrder();
+  void flatButtonsTakeFocusOnlyByClick();
+  void secondLineTogglesTheOptionWithoutMovingFocus();
+  void radioButtonsCheckOnlyByReleasedClick();
+  void pickerFillsOrEmptiesTheField_data();
+  void pickerFillsOrEmptiesTheField();
+  void enterAndEscapeDoNothing_data();
+  void enterAndEscapeDoNothing();
+  void titleBarFollowsActivation();
+  void infoWindowIsModalAndDeactivatesTheTitle();
+  void blackFrameAlongTheEdge();
+  void titleBarDragMovesTheWindow();
+  void crossClosesTheWindow();
+
+  void runThroughQtsEventLoop();
+  void closeDuringARunEndsItAfterTheFileInHand();
+
+ private:
+  void ShowWindow();
+  // Fills the directory with mp3 files, each tagged with the artist given ("" for no tag), and
+  // returns the snapshot of the directory before the run.
+  Snapshot MakeFiles(const std::vector<std::pair<std::string, std::string>>& files);
+  // Types the directory into the field and presses Start with the mouse; a run that hangs ends
+  // the program.
+  void StartRun();
+  // The widget that shows the model's control.
+  QWidget* WidgetOf(const Control* control) const;
+  // Checks the artist mode and puts a probe in place of the window's tag reader.
+  FaultyTag& ArtistModeWithProbe();
+
+  std::unique_ptr<FakeDialogs> dialogs_;
+  std::unique_ptr<QtMainWindow> window_;
+  std::unique_ptr<TempDir> dir_;
+};
+
+void MainWindowTest::init() {
+  dialogs_ = std::make_unique<FakeDialogs>();
+  window_ = std::make_unique<QtMainWindow>(*dialogs_);
+  dir_ = std::make_unique<TempDir>();
+}
+
+void MainWindowTest::cleanup() {
+  window_.reset();
+  dialogs_.reset();
+  dir_.reset();
+}
+
+void MainWindowTest::ShowWindow() {
+  window_->show();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+Snapshot MainWindowTest::MakeFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::size_t body = 400;
+  for (const auto& [name, artist] : files) {
+    Id3v1 tag;
+    tag.artist = artist;
+    tag.album = artist.empty() ? "" : artist + " Album";
+    WriteMp3(*dir_ / name, body++, artist.empty() ? nullptr : &tag);
+  }
+  return TakeSnapshot(dir_->path());
+}
+
+void MainWindowTest::StartRun() {
+  const ScopedHangLimit limit(kHangSeconds);
+  window_->folderEdit->clear();
+  QTest::keyClicks(window_->folderEdit, QString::fromStdString(dir_->str()));
+  QTest::mouseClick(window_->startButton, Qt::LeftButton);
+}
+
+QWidget* MainWindowTest::WidgetOf(const Control* control) const {
+  return control ? window_->findChild<QWidget*>(QString::fromStdString(control->Name())) : nullptr;
+}
+
+FaultyTag& MainWindowTest::ArtistModeWithProbe() {
+  QTest::mouseClick(window_->artistModeButton, Qt::LeftButton);
+  auto probe = std::make_unique<FaultyTag>();
+  FaultyTag& ref = *probe;
+  window_->Model().tagReader = std::move(probe);
+  return ref;
+}
+
+void MainWindowTest::windowFollowsTheModel() {
+  MainWindow& model = window_->Model();
+  const QString caption = QString::fromStdString(model.Caption());
+  QCOMPARE(window_->windowTitle(), caption);
+  // The model's OnCreated gave the application its title, which the message boxes take too.
+  QCOMPARE(QGuiApplication::applicationDisplayName(), caption);
+  QCOMPARE(ApplicationTitle(), caption);
+  QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+  QCOMPARE(window_->size(), QSize(model.ClientSize().width, model.ClientSize().height));
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  QCOMPARE(window_->palette().color(QPalette::Window), QtColor(MainWindow::kColor));
+  QCOMPARE(window_->font().pixelSize(), model.TextFont().pixelHeight);
+
+  // Widgets placed by Qt hand their places to the model, so the model's are noted first.
+  std::vector<QRect> designed;
+  for (const Control* control : model.Controls()) designed.push_back(QtRect(control->Bounds()));
+  VerifyWidgetsFollowModel(*window_, model);
+  QCOMPARE(window_->folderEdit->text(), QString::fromStdString(model.folderEdit.Text()));
+  QStringList lines;
+  for (const std::string& line : model.helpText.Lines()) lines << QString::fromStdString(line);
+  QCOMPARE(window_->helpText->Lines(), lines);
+  QVERIFY(window_->helpText->isReadOnly());
+  QCOMPARE(window_->helpText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(window_->helpText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(window_->helpText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  for (QWidget* widget : window_->findChildren<QWidget*>())
+    QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+
+  // Placed in the middle of the screen when it first opens, the focus where the model puts it.
+  ShowWindow();
+  const QRect screen = window_->screen()->geometry();
+  QVERIFY(qAbs(window_->geometry().center().x() - screen.center().x()) <= 1);
+  QVERIFY(qAbs(window_->geometry().center().y() - screen.center().y()) <= 1);
+  QCOMPARE(QApplication::focusWidget(), WidgetOf(model.InitialFocus()));
+  // Showing moved nothing.
+  VerifyWidgetsFollowModel(*window_, model);
+  for (std::size_t i = 0; i < designed.size(); ++i)
+    QCOMPARE(QtRect(model.Controls()[i]->Bounds()), designed[i]);
+}
+
+void MainWindowTest::tabOrder_data() {
+  QTest::addColumn<int>("checkedRadio");
+  QTest::newRow("first mode") << 1;
+  QTest::newRow("second mode") << 2;
+  QTest::newRow("third mode") << 3;
+}
+
+// Tab and Shift+Tab move Qt's focus along the model's tab order, round the end, whichever radio
+// button is checked and so a tab stop.
+void MainWindowTest::tabOrder() {
+  QFETCH(int, checkedRadio);
+  ShowWindow();
+  QtFlatRadioButton* radios[] = {window_->fileNameModeButton, window_->artistModeButton,
+                                 window_->albumModeButton};
+  QtFlatRadioButton* checked = radios[checkedRadio - 1];
+  QTest::mouseClick(checked, Qt::LeftButton);
+  QVERIFY(checked->Checked());
+  const MainWindow& model = window_->Model();
+  window_->capitaliseCheckBox->setFocus();
+  QList<QWidget*> visited;
+  for (const bool forward : {true, false}) {
+    for (int step = 0; step < 5; ++step) {
+      QWidget* from = QApplication::focusWidget();
+      const Control* next =
+          model.NextTabStop(model.Find(from->objectName().toStdString()), forward);
+      QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget(), WidgetOf(next));
+      visited << QApplication::focusWidget();
+    }
+  }
+  QVERIFY(visited.contains(checked));
+}
+
+void MainWindowTest::flatButtonsTakeFocusOnlyByClick() {
+  ShowWindow();
+  for (QtFlatButton* button : {window_->browseButton, window_->startButton, window_->infoButton}) {
+    QCOMPARE(button->focusPolicy(), Qt::ClickFocus);
+    window_->folderEdit->setFocus();
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));  // released outside
+  }
+  // A focused Start is pressed by the space bar; the field is empty, so nothing is asked.
+  QTest::keyClick(window_->startButton, Qt::Key_Space);
+  QCOMPARE(dialogs_->Calls(), 0);
+  window_->browseButton->setFocus();
+  dialogs_->folder = QStringLiteral("/musik");
+  QTest::keyClick(window_->browseButton, Qt::Key_Space);
+  QCOMPARE(dialogs_->pickerPrompts.size(), 1);
+}
+
+void MainWindowTest::secondLineTogglesTheOptionWithoutMovingFocus() {
+  ShowWindow();
+  window_->folderEdit->setFocus();
+  QTest::mouseClick(window_->capitaliseSecondLine, Qt::LeftButton);
+  QVERIFY(!window_->capitaliseCheckBox->Checked());
+  QCOMPARE(QApplication::focusWidget(), window_->folderEdit);
+  QTest::mouseClick(window_->capitaliseSecondLine, Qt::LeftButton);
+  QVERIFY(window_->capitaliseCheckBox->Checked());
+  QCOMPARE(QApplication::focusWidget(), window_->folderEdit);
+  // The check box itself toggles by click and, while focused, by the space bar.
+  QTest::mouseClick(window_->capitaliseCheckBox, Qt::LeftButton);
+  QVERIFY(!window_->capitaliseCheckBox->Checked());
+  QCOMPARE(QApplication::focusWidget(), window_->capitaliseCheckBox);
+  QTest::keyClick(window_->capitaliseCheckBox, Qt::Key_Space);
+  QVERIFY(window_->capitaliseCheckBox->Checked());
+  // A right click on the label does nothing.
+  QTest::mouseClick(window_->capitaliseSecondLine, Qt::RightButton);
+  QVERIFY(window_->capitaliseCheckBox->Checked());
+}
+
+void MainWindowTest::radioButtonsCheckOnlyByReleasedClick() {
+  ShowWindow();
+  QTest::mouseClick(window_->artistModeButton, Qt::LeftButton);
+  QVERIFY(window_->artistModeButton->Checked());
+  QVERIFY(!window_->fileNameModeButton->Checked());
+  QCOMPARE(window_->fileNameModeButton->focusPolicy(), Qt::ClickFocus);
+  QCOMPARE(window_->artistModeButton->focusPolicy(), Qt::StrongFocus);
+  // Released elsewhere, the right button, and the keyboard check nothing.
+  QTest::mousePress(window_->albumModeButton, Qt::LeftButton);
+  QTest::mouseRelease(window_->albumModeButton, Qt::LeftButton, {}, QPoint(-3, -3));
+  QTest::mouseClick(window_->fileNameModeButton, Qt::RightButton);
+  window_->artistModeButton->setFocus();
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right})
+    QTest::keyClick(window_->artistModeButton, key);
+  QVERIFY(window_->artistModeButton->Checked());
+  QVERIFY(!window_->fileNameModeButton->Checked());
+  QVERIFY(!window_->albumModeButton->Checked());
+}
+
+void MainWindowTest::pickerFillsOrEmptiesTheField_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<bool>("chosen");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("chosen into an empty field") << QString() << true << QStringLiteral("/x/Musik");
+  QTest::newRow("chosen replaces a typed path")
+      << QStringLiteral("/alt") << true << QStringLiteral("/x/Musik");
+  QTest::newRow("cancelled empties the field") << QStringLiteral("/alt") << false << QString();
+}
+
+void MainWindowTest::pickerFillsOrEmptiesTheField() {
+  QFETCH(QString, before);
+  QFETCH(bool, chosen);
+  QFETCH(QString, after);
+  ShowWindow();
+  window_->folderEdit->setText(before);
+  if (chosen) dialogs_->folder = QStringLiteral("/x/Musik");
+  QTest::mouseClick(window_->browseButton, Qt::LeftButton);
+  QCOMPARE(window_->folderEdit->text(), after);
+  QCOMPARE(dialogs_->pickerPrompts, QStringList{QStringLiteral("Sortier-Verzeichnis:")});
+  QCOMPARE(dialogs_->pickerOwner, &window_->Model());
+}
+
+void MainWindowTest::enterAndEscapeDoNothing_data() {
+  QTest::addColumn<QString>("focused");
+  for (const char* name : {"folderEdit", "helpText", "fileNameModeButton", "capitaliseCheckBox",
+                           "browseButton", "startButton", "infoButton", "closeButton"})
+    QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void MainWindowTest::enterAndEscapeDoNothing() {
+  QFETCH(QString, focused);
+  QDialog info;
+  window_->SetInfoWindow(&info);
+  ShowWindow();
+  MakeFiles({{"a - b.mp3", ""}});
+  window_->folderEdit->setText(QString::fromStdString(dir_->str()));
+  auto* target = window_->findChild<QWidget*>(focused);
+  QVERIFY(target);
+  target->setFocus(Qt::MouseFocusReason);
+  QCOMPARE(QApplication::focusWidget(), target);
+  const Snapshot before = TakeSnapshot(dir_->path());
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(target, key);
+  // Alt with a letter of a caption is no accelerator either (the field may take it as text).
+  if (target != window_->folderEdit) QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
+  QCOMPARE(dialogs_->Calls(), 0);
+  QVERIFY(window_->isVisible());
+  QVERIFY(!info.isVisible());
+  QCOMPARE(window_->folderEdit->text(), QString::fromStdString(dir_->str()));
+  QVERIFY(window_->capitaliseCheckBox->Checked());
+  QVERIFY(window_->fileNameModeButton->Checked());
+  QCOMPARE(TakeSnapshot(dir_->path()), before);
+}
+
+void MainWindowTest::titleBarFollowsActivation() {
+  QtFlatTitlebar* bar = window_->titleBar;
+  QVERIFY(!bar->Active());  // inactive until first activated
+  ShowWindow();
+  QTRY_VERIFY(bar->Active());
+  QImage image = Grab(bar);
+  QCOMPARE(image.pixel(2, 2), qRgb(0, 0, 0));
+  QCOMPARE(Brightest(image.copy(0, 0, 420, 19)), qRgb(255, 255, 255));
+
+  QWidget other;
+  other.resize(50, 50);
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  QTRY_VERIFY(!bar->Active());
+  image = Grab(bar);
+  QCOMPARE(Brightest(image.copy(0, 0, 420, 19)), QtRgb(8559266));
+  QCOMPARE(image.pixel(2, 2), qRgb(0, 0, 0));
+
+  window_->activateWindow();
+  QTRY_VERIFY(bar->Active());
+  QCOMPARE(Brightest(Grab(bar).copy(0, 0, 420, 19)), qRgb(255, 255, 255));
+}
+
+void MainWindowTest::infoWindowIsModalAndDeactivatesTheTitle() {
+  QDialog info;
+  window_->SetInfoWindow(&info);
+  ShowWindow();
+  bool seen = false;
+  QTimer::singleShot(0, &info, [&] {
+    const auto closeInfo = qScopeGuard([&] { info.accept(); });
+    QVERIFY(info.isModal());
+    QVERIFY(info.isVisible());
+    // The activation reaches the windows as events; wait for them to be handled.
+    QTRY_VERIFY(!window_->titleBar->Active());
+    QCOMPARE(Brightest(Grab(window_->titleBar).copy(0, 0, 420, 19)), QtRgb(8559266));
+    seen = true;
+  });
+  QTest::mouseClick(window_->infoButton, Qt::LeftButton);
+  QVERIFY(seen);
+  QVERIFY(!info.isVisible());
+  window_->activateWindow();
+  QTRY_VERIFY(window_->titleBar->Active());
+}
+
+void MainWindowTest::blackFrameAlongTheEdge() {
+  ShowWindow();
+  const QImage image = Grab(window_.get());
+  const QRgb black = qRgb(0, 0, 0);
+  for (int y = 0; y < image.height(); ++y) {
+    QCOMPARE(image.pixel(0, y), black);
+    QCOMPARE(image.pixel(image.width() - 1, y), black);
+  }
+  for (int x = 0; x < image.width(); ++x) QCOMPARE(image.pixel(x, image.height() - 1), black);
+  // Inside the frame the window's grey.
+  QCOMPARE(image.pixel(1, 100), qRgb(226, 226, 226));
+  QCOMPARE(image.pixel(450, 220), qRgb(226, 226, 226));
+}
+
+void MainWindowTest::titleBarDragMovesTheWindow() {
+  ShowWindow();
+  QtFlatTitlebar* bar = window_->titleBar;
+  bar->SetUseSystemMove(false);
+  const QPoint start = window_->pos();
+  QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(100, 8));
+  QVERIFY(bar->Dragging());
+  QMouseEvent move(QEvent::MouseMove, QPointF(130, 18), bar->mapToGlobal(QPointF(130, 18)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QCOMPARE(window_->pos(), start + QPoint(30, 10));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(100, 8));
+  QVERIFY(!bar->Dragging());
+  QApplication::sendEvent(bar, &move);
+  QCOMPARE(window_->pos(), start + QPoint(30, 10));
+  // A right button press starts no drag.
+  QTest::mousePress(bar, Qt::RightButton, {}, QPoint(10, 8));
+  QVERIFY(!bar->Dragging());
+  QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(10, 8));
+}
+
+void MainWindowTest::crossClosesTheWindow() {
+  QDialog info;
+  window_->SetInfoWindow(&info);
+  ShowWindow();
+  QTest::mouseClick(window_->closeButton, Qt::LeftButton);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(!info.isVisible());
+  QCOMPARE(dialogs_->Calls(), 0);
+}
+
+// A run started from the widgets: the typed directory reaches the run, the progress bar's widget
+// is shown while it works and hidden after, Qt's events are handled once per file (a timer
+// started during one file has fired by the next), and a click or the space bar on Start
+// meanwhile starts no second run.
+void MainWindowTest::runThroughQtsEventLoop() {
+  ShowWindow();
+  const Snapshot before =
+      MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", ""}, {"4.mp3", "abba"}});
+  FaultyTag& probe = ArtistModeWithProbe();
+  std::vector<bool> visible;
+  int timersSeen = 0;
+  QObject timerScope;  // drops the last timer, which would fire after this test
+  probe.onOpen = [&](int index, const std::string&) {
+    visible.push_back(window_->progressBar->isVisible());
+    QCOMPARE(timersSeen, index);
+    if (index == 0) {
+      QVERIFY(window_->Model().Running());
+      QTest::mouseClick(window_->startButton, Qt::LeftButton);
+      QTest::keyClick(window_->startButton, Qt::Key_Space);
+    }
+    QTimer::singleShot(0, &timerScope, [&] { ++timersSeen; });
+  };
+
+  StartRun();
+
+  QCOMPARE(dialogs_->questions.size(), 2);
+  QCOMPARE(dialogs_->questions.first(),
+           QStringLiteral("confirmation: Wollen Sie alle *.mp3 Dateien im Ordner \"") +
+               QString::fromStdString(dir_->str()) + QStringLiteral("\" sortieren ?"));
+  QCOMPARE(probe.opens, 4);
+  QCOMPARE(visible, std::vector<bool>(4, true));
+  QCOMPARE(dialogs_->messages.size(), 1);
+  QVERIFY(window_->progressBar->isHidden());
+  const Snapshot after = TakeSnapshot(dir_->path());
+  VERIFY_NOTHING_LOST(before, after);
+  QCOMPARE(Paths(after),
+           (std::vector<std::string>{"3.mp3", "Abba/4.mp3", "Queen/1.mp3", "Queen/2.mp3"}));
+}
+
+void MainWindowTest::closeDuringARunEndsItAfterTheFileInHand() {
+  ShowWindow();
+  const Snapshot before = MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", "abba"}});
+  FaultyTag& probe = ArtistModeWithProbe();
+  probe.onOpen = [&](int index, const std::string&) {
+    // The system's close request arrives while the first file is in hand.
+    if (index == 0)
+      QMetaObject::invokeMethod(
+          window_.get(), [this] { window_->windowHandle()->close(); }, Qt::QueuedConnection);
+    else
+      QVERIFY(window_->isVisible());  // not reached: the run stops before the second file
+  };
+  StartRun();
+  QCOMPARE(probe.opens, 1);
+  QVERIFY(dialogs_->messages.isEmpty());
+  QVERIFY(!window_->isVisible());
+  QVERIFY(!window_->Model().Running());
+  const Snapshot after = TakeSnapshot(dir_->path());
+  VERIFY_NOTHING_LOST(before, after);
+  int leftAtTop = 0;
+  for (const auto& path : Paths(after)) leftAtTop += path.find('/') == std::string::npos;
+  QCOMPARE(leftAtTop, 2);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

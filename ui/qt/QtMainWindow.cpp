@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include "QtMainWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QWindow>
+
+#include "QtCanvas.h"
+#include "QtDialogs.h"
+#include "QtFlatButton.h"
+#include "QtFlatCheckBox.h"
+#include "QtFlatEdit.h"
+#include "QtFlatMemo.h"
+#include "QtFlatProgressBar.h"
+#include "QtFlatRadioButton.h"
+#include "QtFlatTitlebar.h"
+#include "QtLabel.h"
+#include "Screen.h"
+
+namespace ordalo {
+
+QtMainWindow::QtMainWindow(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      QtFormHost<MainWindowHost>(static_cast<QWidget&>(*this)),
+      model_(std::make_unique<MainWindow>(*this, dialogs, QtTextMeasure::Instance())) {
+  MainWindow& m = *model_;
+  setObjectName(QStringLiteral("mainWindow"));
+  setWindowTitle(QString::fromStdString(m.Caption()));
+  setFixedSize(m.ClientSize().width, m.ClientSize().height);
+  setFont(QtFont(m.TextFont()));
+  QPalette background = palette();
+  background.setColor(QPalette::Window, QtColor(MainWindow::kColor));
+  background.setColor(QPalette::WindowText, Qt::black);
+  setPalette(background);
+  setAutoFillBackground(false);
+
+  titleBar = widgets_.Add(m.titleBar, new QtFlatTitlebar(m.titleBar, this));
+  closeButton = widgets_.Add(m.closeButton, new QtFlatButton(m.closeButton, titleBar));
+  folderLabel = widgets_.Add(m.folderLabel, new QtLabel(m.folderLabel, this));
+  folderEdit = widgets_.Add(m.folderEdit, new QtFlatEdit(m.folderEdit, this));
+  browseButton = widgets_.Add(m.browseButton, new QtFlatButton(m.browseButton, this));
+  fileNameModeButton =
+      widgets_.Add(m.fileNameModeButton, new QtFlatRadioButton(m.fileNameModeButton, this));
+  artistModeButton =
+      widgets_.Add(m.artistModeButton, new QtFlatRadioButton(m.artistModeButton, this));
+  albumModeButton = widgets_.Add(m.albumModeButton, new QtFlatRadioButton(m.albumModeButton, this));
+  capitaliseCheckBox =
+      widgets_.Add(m.capitaliseCheckBox, new QtFlatCheckBox(m.capitaliseCheckBox, this));
+  capitaliseSecondLine =
+      widgets_.Add(m.capitaliseSecondLine, new QtLabel(m.capitaliseSecondLine, this));
+  startButton = widgets_.Add(m.startButton, new QtFlatButton(m.startButton, this));
+  infoButton = widgets_.Add(m.infoButton, new QtFlatButton(m.infoButton, this));
+  helpText = widgets_.Add(m.helpText, new QtFlatMemo(m.helpText, this));
+  progressBar = widgets_.Add(m.progressBar, new QtFlatProgressBar(m.progressBar, this));
+
+  widgets_.WidgetOf(m.InitialFocus())->setFocus();
+  m.OnCreated();
+}
+
+// The widgets go first: they show the model's controls to the last.
+QtMainWindow::~QtMainWindow() {
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+}
+
+void QtMainWindow::SetApplicationTitle(const std::string& title) {
+  QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
+}
+
+void QtMainWindow::ShowInfoWindow() {
+  if (!infoWindow_) return;
+  // Kept above this window, which gets the activation back when the Info window closes.
+  infoWindow_->winId();
+  if (QWindow* info = infoWindow_->windowHandle(); info && windowHandle())
+    info->setTransientParent(windowHandle());
+  infoWindow_->exec();
+}
+
+void QtMainWindow::ProcessPendingEvents() {
+  QCoreApplication::processEvents();
+}
+
+void QtMainWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QtCanvas canvas(painter);
+  model_->PaintBackground(canvas);
+}
+
+void QtMainWindow::showEvent(QShowEvent* event) {
+  if (model_->PlaceOnFirstShow()) CentreOnScreen(*this, screen());
+  QWidget::showEvent(event);
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  if (model_->OnCloseRequest())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool QtMainWindow::focusNextPrevChild(bool next) {
+  return widgets_.FocusNextTabStop(*model_, next);
+}
+
+}  // namespace ordalo
