@@ -125,7 +125,10 @@ std::vector<std::string> MakeArtists(Random& random, std::size_t k) {
     } else {
       name = std::string(kFirst[random.Below(kFirst.size())]) + " " +
              std::string(kLast[random.Below(kLast.size())]);
-      if (k > kFirst.size() * kLast.size() / 4) name += " " + std::to_string(artists.size());
+      if (k > kFirst.size() * kLast.size() / 4) {
+        name += ' ';
+        name += std::to_string(artists.size());
+      }
     }
     if (seen.insert(name).second) artists.push_back(name);
   }
@@ -173,9 +176,17 @@ std::string BigEndian(std::uint32_t value, bool syncsafe) {
 
 // Latin-1 text as 2.4 writes it (UTF-8) or as 2.3 does (UTF-16 with a byte-order mark).
 std::string TextFrameData(int version, std::string_view latin1) {
-  if (version == 4) return "\x03" + Latin1ToUtf8(latin1);
-  std::string data = "\x01\xFF\xFE";
-  for (char c : latin1) data += std::string{c, '\0'};
+  std::string data;
+  if (version == 4) {
+    data.push_back('\x03');
+    data.append(Latin1ToUtf8(latin1));
+    return data;
+  }
+  data.append("\x01\xFF\xFE");
+  for (char c : latin1) {
+    data.push_back(c);
+    data.push_back('\0');
+  }
   return data;
 }
 

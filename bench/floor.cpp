@@ -21,13 +21,14 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
+#include "FileOps.h"
 #include "FolderIndex.h"
-#include "MP3Tag.h"
 #include "NamingRules.h"
 #include "ScanDirectory.h"
 #include "SortMode.h"
-#include "SortRun.h"
+#include "TagRead.h"
 
 using namespace ordalo;
 
@@ -64,22 +65,17 @@ std::string ArtistFolder(int directoryFd, const char* name) {
   const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat st {};
-  std::array<unsigned char, kTagSize> block{};
-  bool ok = ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kTagSize) &&
-            ::pread(fd, block.data(), block.size(), st.st_size - kTagSize) ==
-                static_cast<ssize_t>(kTagSize);
-  Id3v2Text id3v2;
-  if (ok) {
+  TagBytes bytes;
+  TagReadResult result = TagReadResult::ReadError;
+  if (::fstat(fd, &st) == 0) {
     const auto readAt = [fd](unsigned char* buffer, std::size_t count, long long offset) {
       return static_cast<long long>(::pread(fd, buffer, count, offset));
     };
-    ok = ReadId3v2(readAt, st.st_size, id3v2) != Id3v2Status::ReadError;
+    result = ReadTagBytes(readAt, st.st_size, true, bytes);
   }
   ::close(fd);
-  if (!ok) return {};
-  TID3Rec rec = ParseTagBlock(block);
-  if (rec.Header != std::string_view("TAG")) ClearTag(rec);
-  return TagModeFolderName(smTagArtist, id3v2, rec, true);
+  if (result == TagReadResult::ReadError) return {};
+  return TagModeFolderName(smTagArtist, FieldsOf(result, std::move(bytes)), true);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <istream>
 #include <ostream>
 
+#include "FileOps.h"
 #include "FileSystem.h"
 #include "JsonLines.h"
+#include "MP3Tag.h"
 #include "PathRules.h"
 
 namespace ordalo {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Jobs.h"
 #include "SortMode.h"
-#include "TagPrefetch.h"
 
 namespace ordalo {
 
@@ -14,7 +14,7 @@ struct CliOptions {
   SortMode mode = smFileName;  // as the window opens
   bool capitalise = true;
   bool id3v1Only = false;     // the tag modes read the ID3v1 trailer only
-  int jobs = kAutomaticJobs;  // the threads that read tags, see TagPrefetch.h
+  int jobs = kAutomaticJobs;  // the threads that read tags, see Jobs.h
   bool assumeYes = false;
   bool dryRun = false;
   bool verbose = false;  // a line for each file of a real run as well

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "JsonLines.h"
 
-#include "NamingRules.h"
 #include "PathRules.h"
+#include "PlainText.h"
 
 namespace ordalo {
 
 namespace {
+
+using platform::IsUtf8;
+using platform::Utf8CharacterLength;
 
 constexpr char kHex[] = "0123456789abcdef";
 
@@ -83,10 +86,16 @@ const char* OutcomeName(FileOutcome outcome) {
 }
 
 std::string FileJson(const FileReport& report) {
-  std::string out = "{" + NameFields("file", ExtractFileName(report.path)) + ", ";
+  std::string out = "{";
+  out += NameFields("file", ExtractFileName(report.path));
+  out += ", ";
   out += report.folder.empty() ? "\"folder\": null" : NameFields("folder", report.folder);
-  out += std::string(", \"outcome\": \"") + OutcomeName(report.outcome) + '"';
-  return out + ", \"reason\": " + JsonReason(report.reason) + '}';
+  out += ", \"outcome\": \"";
+  out += OutcomeName(report.outcome);
+  out += "\", \"reason\": ";
+  out += JsonReason(report.reason);
+  out += '}';
+  return out;
 }
 
 std::string SummaryJson(int fileCount, int notSortedCount) {

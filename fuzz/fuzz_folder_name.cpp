@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FolderNameChecks.h"
+#include "MP3Tag.h"
 #include "NamingRules.h"
 #include "SortRun.h"
 #include "Text.h"

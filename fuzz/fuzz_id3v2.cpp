@@ -4,16 +4,18 @@
 // read that fails gives a read error; a file said to be longer than its bytes ends cleanly.
 // The folder names the tag modes make from its text, and from an ID3v1 trailer at the input's
 // end, are valid UTF-8 without control characters and keep every folder-name rule.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <span>
+#include <utility>
 
 #include "FolderNameChecks.h"
 #include "Id3v2.h"
-#include "MP3Tag.h"
-#include "SortRun.h"
+#include "NamingRules.h"
+#include "TagRead.h"
 
 using namespace ordalo;
 
@@ -27,15 +29,17 @@ void CheckText(const Id3v2Text& text) {
 }
 
 void CheckFolderNames(const Id3v2Text& text, std::span<const unsigned char> input) {
-  TID3Rec trailer;
-  ClearTag(trailer);
+  TagBytes bytes;
+  bytes.id3v2 = text;
+  TagReadResult result = TagReadResult::TooSmall;
   if (input.size() >= kTagSize) {
-    trailer = ParseTagBlock(input.last<kTagSize>());
-    if (trailer.Header != std::string_view("TAG")) ClearTag(trailer);
+    std::copy_n(input.end() - kTagSize, kTagSize, bytes.trailer.begin());
+    result = TagReadResult::Read;
   }
+  const TagFields fields = FieldsOf(result, std::move(bytes));
   for (const SortMode mode : {smTagArtist, smTagAlbum, smTagAlbumArtist}) {
     for (const bool capitalise : {false, true}) {
-      const std::string name = TagModeFolderName(mode, text, trailer, capitalise);
+      const std::string name = TagModeFolderName(mode, fields, capitalise);
       if (!name.empty()) CheckTagFolderName(name);
     }
   }

@@ -110,6 +110,11 @@ bool IsValidFolderName(std::string_view name);
 // Opens a directory by its path (a link to a directory is followed: the user named it).
 std::error_code OpenDirectory(const std::string& path, Directory& out);
 
+// Opens the directory `dir` holds once more, as a handle of its own (never by its path), for
+// threads that name entries in it while another thread uses `dir`: calls through one handle
+// from several threads pass its count of uses between their processors every time.
+std::error_code OpenDirectoryAgain(const Directory& dir, Directory& out);
+
 // Calls `each` for every entry directly in `dir` ("." and ".." left out) with its name and,
 // when the listing tells it cheaply, its kind; `kindKnown` is false where the caller has to
 // ask `LookAt`. The names come in the order the file system returns them.
@@ -131,10 +136,10 @@ std::error_code MakeFolder(const Directory& dir, const std::string& name);
 // when the name is no real directory.
 std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out);
 
-// How many folders a run may hold open at once, leaving room for the files it reads. POSIX
-// first raises the process's limit of open files to the most it may have: a directory with
-// thousands of artists needs as many folders.
-std::size_t FolderHandleBudget();
+// How many more handles the process may open now. POSIX first raises the process's limit of
+// open files to the most it may have (a directory with thousands of artists needs as many
+// folders), then counts the descriptors already open.
+std::size_t SpareHandles();
 
 // Removes the folder `name` in `dir` if it is empty; a folder with anything in it stays.
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name);

@@ -123,6 +123,15 @@ std::error_code OpenDirectory(const std::string& path, Directory& out) {
   return {};
 }
 
+std::error_code OpenDirectoryAgain(const Directory& dir, Directory& out) {
+  const int fd = ::openat(Fd(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  out.handle = Handle(fd);
+  out.device = dir.device;
+  out.index = dir.index;
+  return {};
+}
+
 std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
   // The listing gets a descriptor of its own, so the directory's stays open after it.
   const int fd = ::openat(Fd(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -196,7 +205,7 @@ std::error_code OpenFolder(const Directory& dir, const std::string& name, Direct
   return {};
 }
 
-std::size_t FolderHandleBudget() {
+std::size_t SpareHandles() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
   if (limit.rlim_cur < limit.rlim_max) {
@@ -204,12 +213,21 @@ std::size_t FolderHandleBudget() {
     raised.rlim_cur = limit.rlim_max;
     if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
   }
-  // What the process may open, less room for the readers' files, the streams and the
-  // libraries' own (half of a small limit).
   constexpr rlim_t kMost = 1 << 20;
-  constexpr rlim_t kRoom = 256;
-  const rlim_t open = limit.rlim_cur == RLIM_INFINITY ? kMost : std::min(limit.rlim_cur, kMost);
-  return static_cast<std::size_t>(open > 2 * kRoom ? open - kRoom : std::max<rlim_t>(open / 2, 16));
+  const rlim_t most = limit.rlim_cur == RLIM_INFINITY ? kMost : std::min(limit.rlim_cur, kMost);
+  // The descriptors open now, as the system lists them (less the listing's own); where it
+  // cannot list them, the standard streams and a few more.
+  rlim_t open = 0;
+  const std::unique_ptr<DIR, DirCloser> listing(::opendir("/proc/self/fd"));
+  if (listing) {
+    while (const dirent* entry = ::readdir(listing.get())) open += entry->d_name[0] != '.';
+    open -= 1;
+  } else if (errno == EMFILE || errno == ENFILE) {
+    return 0;
+  } else {
+    open = 16;
+  }
+  return static_cast<std::size_t>(most > open ? most - open : 0);
 }
 
 std::error_code RemoveEmptyFolder(const Directory& dir, const std::string& name) {

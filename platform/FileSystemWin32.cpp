@@ -387,6 +387,19 @@ std::error_code MakeFolder(const Directory& dir, const std::string& name) {
   return {};
 }
 
+std::error_code OpenDirectoryAgain(const Directory& dir, Directory& out) {
+  HANDLE copy = nullptr;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, dir.handle.Native(), process, &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+    return LastError();
+  out.handle = Handle(copy);
+  out.path = dir.path;
+  out.device = dir.device;
+  out.index = dir.index;
+  return {};
+}
+
 std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out) {
   std::wstring path;
   if (!Inside(dir, name, path)) return Missing();
@@ -402,8 +415,8 @@ std::error_code OpenFolder(const Directory& dir, const std::string& name, Direct
   return {};
 }
 
-std::size_t FolderHandleBudget() {
-  // A process may hold millions of handles; the budget only keeps a run's use bounded.
+std::size_t SpareHandles() {
+  // A process may hold millions of handles; this only keeps a run's use bounded.
   return 1 << 16;
 }
 

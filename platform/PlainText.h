@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Text that the Unicode rules of every system keep as it is (but for letter case), recognised
-// without asking the system (most names are such text), and the one UTF-8 encoder.
+// without asking the system (most names are such text), and the one UTF-8 encoder and
+// validator.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,53 @@ inline void AppendUtf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+// The length in bytes (1 to 4) of the UTF-8 character that `text` starts with; 0 when the text
+// is empty or does not start with a well-formed one (a stray or cut-off byte, an overlong form,
+// a surrogate, a code point beyond U+10FFFF). With `incomplete`, also whether the character
+// is well-formed as far as the text goes and only lacks bytes at its end.
+inline std::size_t Utf8CharacterLength(std::string_view text, bool* incomplete = nullptr) {
+  if (incomplete) *incomplete = false;
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range: no overlong forms,
+  if (lead >= 0xC2 && lead <= 0xDF) {     // surrogates or code points past U+10FFFF
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= text.size()) {
+      if (incomplete) *incomplete = true;
+      return 0;
+    }
+    const auto next = static_cast<unsigned char>(text[k]);
+    if (next < low || next > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
+// True when the whole text is valid UTF-8 (the empty text too).
+inline bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8CharacterLength(text.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 }  // namespace ordalo::platform

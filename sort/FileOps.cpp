@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "FileOps.h"
 
+#include <algorithm>
+
 #include "PathRules.h"
 
 namespace ordalo {
 
 using platform::EntryKind;
 
+std::size_t HandleBudget() {
+  const std::size_t spare = platform::SpareHandles();
+  const std::size_t own = kRunHandles + kLibraryHandles;
+  return spare > own ? spare - own : 0;
+}
+
 std::error_code FileOps::OpenDirectory(const std::string& path) {
-  return platform::OpenDirectory(path, directory_);
+  if (const auto error = platform::OpenDirectory(path, directory_)) return error;
+  return platform::OpenDirectoryAgain(directory_, tagDirectory_);
 }
 
 std::error_code FileOps::List(const platform::ListCallback& each) const {
@@ -25,7 +34,27 @@ bool FileOps::IsRelativeLink(const std::string& name) const {
 
 std::error_code FileOps::OpenForReading(const std::string& name, bool followLink,
                                         platform::ReadFile& out) const {
-  return platform::OpenForReading(directory_, name, followLink, out);
+  return platform::OpenForReading(tagDirectory_, name, followLink, out);
+}
+
+std::error_code SystemFileOps::CheckHandles() const {
+  if (handles_ == 0) return std::make_error_code(std::errc::too_many_files_open);
+  return {};
+}
+
+int SystemFileOps::ReadersWithin(int wanted) {
+  const std::size_t readers =
+      std::min(static_cast<std::size_t>(std::max(wanted, 0)), handles_ > 1 ? handles_ - 1 : 0);
+  heldFolders_ = std::max<std::size_t>(handles_ - readers, 1);
+  LetGoBeyondShare();
+  return static_cast<int>(readers);
+}
+
+void SystemFileOps::LetGoBeyondShare() {
+  while (recent_.size() > heldFolders_) {
+    folders_.at(recent_.back()).directory.handle = platform::Handle();
+    recent_.pop_back();
+  }
 }
 
 MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
@@ -52,9 +81,7 @@ bool SystemFileOps::UseFolder(const std::string& name) {
 void SystemFileOps::Hold(const std::string& name, Folder& folder) {
   recent_.push_front(name);
   folder.recent = recent_.begin();
-  if (recent_.size() <= heldFolders_) return;
-  folders_.at(recent_.back()).directory.handle = platform::Handle();
-  recent_.pop_back();
+  LetGoBeyondShare();
 }
 
 std::error_code SystemFileOps::Reopen(const std::string& name, Folder& folder) {

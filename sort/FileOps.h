@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <list>
 #include <map>
 #include <set>
@@ -20,6 +21,18 @@
 namespace ordalo {
 
 enum class MakeDirResult { Created, AlreadyDirectory, Failed };
+
+// The handles a run holds open beside its folders and its readers' files: its directory twice
+// (once for the opens of the files' tags), the file whose tag it reads at its turn (before the
+// first, the directory's listing), and the file of a run journal. Libraries may open a few of
+// their own while it runs.
+inline constexpr std::size_t kJournalHandles = 1;
+inline constexpr std::size_t kRunHandles = 3 + kJournalHandles;
+inline constexpr std::size_t kLibraryHandles = 4;
+
+// The handles a run's folders and readers may hold together: what the process may still open,
+// less the run's own and the libraries'. 0 when not even that is left.
+std::size_t HandleBudget();
 
 class FileOps {
  public:
@@ -35,7 +48,8 @@ class FileOps {
   // True when the name is a link written relative to the directory.
   bool IsRelativeLink(const std::string& name) const;
   // Opens a file of the directory for reading its tag; a link is followed only when asked.
-  // Called by the threads that read tags ahead of the run too, at the same time as the rest.
+  // Called by the threads that read tags ahead of the run too, at the same time as the rest:
+  // these opens go through a handle of the directory of their own.
   virtual std::error_code OpenForReading(const std::string& name, bool followLink,
                                          platform::ReadFile& out) const;
 
@@ -53,6 +67,13 @@ class FileOps {
   // Why the last MakeFolder or UseFolder that failed did, where the file system said.
   const std::error_code& FolderError() const { return folderError_; }
 
+  // too_many_files_open when the process may not open even one folder beside the run's own
+  // handles; asked before the run opens anything.
+  virtual std::error_code CheckHandles() const { return {}; }
+  // How many of `wanted` readers may each hold a file open beside the folders; a pass asks at
+  // its start, and the folders keep what the readers leave.
+  virtual int ReadersWithin(int wanted) { return wanted; }
+
  protected:
   const platform::Directory& Directory() const { return directory_; }
   // For MakeFolder and UseFolder: false, with the reason kept for FolderError.
@@ -63,17 +84,21 @@ class FileOps {
 
  private:
   platform::Directory directory_;
+  platform::Directory tagDirectory_;  // the same directory, for the opens of the tags
   std::error_code folderError_;
 };
 
-// The real file system. At most `heldFolders` folders stay open at once: past that, the one
-// used longest ago is closed, and opened again by its name when it is next used, where it must
+// The real file system. The run's folders and its readers' files share `handles` open handles:
+// the readers get what the folders can spare, and past the folders' share the folder used
+// longest ago is closed, and opened again by its name when it is next used, where it must
 // still be the same directory, or nothing is moved into it.
 class SystemFileOps : public FileOps {
  public:
-  explicit SystemFileOps(std::size_t heldFolders = platform::FolderHandleBudget())
-      : heldFolders_(std::max<std::size_t>(heldFolders, 1)) {}
+  explicit SystemFileOps(std::size_t handles = HandleBudget())
+      : handles_(handles), heldFolders_(std::max<std::size_t>(handles, 1)) {}
 
+  std::error_code CheckHandles() const override;
+  int ReadersWithin(int wanted) override;
   MakeDirResult MakeFolder(const std::string& name) override;
   bool UseFolder(const std::string& name) override;
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
@@ -88,6 +113,10 @@ class SystemFileOps : public FileOps {
   std::error_code Reopen(const std::string& name, Folder& folder);
   void Hold(const std::string& name, Folder& folder);
 
+  // Closes the folders used longest ago beyond the folders' share.
+  void LetGoBeyondShare();
+
+  std::size_t handles_;
   std::size_t heldFolders_;
   std::map<std::string, Folder> folders_;
   std::list<std::string> recent_;  // the open folders, the most recently used first

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 

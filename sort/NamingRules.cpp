@@ -14,6 +14,7 @@ namespace ordalo {
 namespace {
 
 using platform::AppendUtf8;
+using platform::IsUtf8;
 
 char UpperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -61,32 +62,6 @@ bool IsControlCharacter(char c) {
 }
 
 }  // namespace
-
-std::size_t Utf8CharacterLength(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto b = static_cast<unsigned char>(text[0]);
-  if (b < 0x80) return 1;
-  const std::size_t len = SequenceLength(text[0]);
-  if (len == 0 || len > text.size()) return 0;
-  std::uint32_t cp = b & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    if (!IsContinuationByte(text[k])) return 0;
-    cp = (cp << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
-  }
-  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-      (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-    return 0;
-  return len;
-}
-
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = Utf8CharacterLength(text.substr(i));
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
-}
 
 std::string CapitalizeWords(std::string_view text) {
   std::string out(text);
@@ -155,6 +130,19 @@ std::string TagFolderName(std::string_view tagText, bool capitalise, TagText sou
   if (capitalise) name = CapitalizeWords(name);
   if (IsBlank(name)) return {};
   return DiskFolderName(source == TagText::Id3v1 ? TagTextToUtf8(name) : name);
+}
+
+std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise) {
+  if (mode == smTagAlbumArtist) {
+    std::string name = TagFolderName(tags.id3v2.albumArtist, capitalise, TagText::Id3v2);
+    return name.empty() ? TagModeFolderName(smTagArtist, tags, capitalise) : name;
+  }
+  const bool byAlbum = mode == smTagAlbum;
+  std::string name =
+      TagFolderName(byAlbum ? tags.id3v2.album : tags.id3v2.artist, capitalise, TagText::Id3v2);
+  if (name.empty())
+    name = TagFolderName(byAlbum ? tags.id3v1Album : tags.id3v1Artist, capitalise, TagText::Id3v1);
+  return name;
 }
 
 }  // namespace ordalo

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Pure text rules that turn one file into the name of the folder it belongs in.
+// Pure text rules that turn one file, by its name or its tags, into the name of the folder it
+// belongs in.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "SortMode.h"
+#include "TagRead.h"
 
 namespace ordalo {
 
@@ -24,13 +28,6 @@ std::string CleanTagName(std::string_view tagText);
 // characters and the blanks at its end. The key is taken from the file name only, so a dash in
 // the directory cannot move files out of it. Empty when the name has no "-" or nothing before it.
 std::string FileNameKey(std::string_view path, bool capitalise);
-
-// The length in bytes (1 to 4) of the UTF-8 character the text starts with; 0 when the text is
-// empty or does not start with valid UTF-8 (a stray or cut-off byte, an overlong form, a
-// surrogate, a code point beyond U+10FFFF).
-std::size_t Utf8CharacterLength(std::string_view text);
-// True when the whole text is valid UTF-8 (the empty text too).
-bool IsUtf8(std::string_view text);
 
 // ID3v1 text is stored in Windows code page 1252; the file system wants UTF-8. Text that
 // already is valid UTF-8 with at least one multi-byte sequence is taken as it is, also when
@@ -57,5 +54,10 @@ enum class TagText { Id3v1, Id3v2 };
 // The folder name that a tag's artist or album text gives, the way it will reach the disk;
 // empty when the text gives no usable name.
 std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source);
+
+// The folder name a tag mode gives for one file's tags: the field of the ID3v2 tag and, when
+// that gives no name (no tag, no such frame, or nothing left after cleaning), the ID3v1 field.
+// The album-artist mode takes the ID3v2 album artist first, then the artist as smTagArtist.
+std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise);
 
 }  // namespace ordalo

@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "SortRun.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "FileOps.h"
+#include "FileSystem.h"
+#include "FolderIndex.h"
+#include "MP3Tag.h"
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
@@ -68,27 +75,35 @@ class UnusedFolderGuard {
   FileOps& ops_;
 };
 
-// Where the reads made ahead for the file in hand are, when the pass has readers.
+// Where the tags read ahead for the file in hand are, when the pass has readers.
 struct ReadAhead {
   TagPrefetch* readers = nullptr;
   std::size_t index = 0;  // the file's place in the list
 };
 
-// The reads made ahead answer the file's tag read only when they were made from the file that
-// lies there at its turn, and as the component reads: otherwise it reads the file itself.
-void AnswerFromReadAhead(const ReadAhead& ahead, const platform::FileIdentity& identity,
-                         TMP3Tag& tag) {
-  const PrefetchedTag* read = ahead.readers->Take(ahead.index);
-  if (read && read->identity == identity && read->withId3v2 == tag.ReadsId3v2())
-    tag.AnswerNextReadFrom(read->reads);
+// The texts the tag modes read from the file at its turn: from its reader ahead when that
+// reader read the very file that lies there now, as the component reads it (with a read error
+// it met raised here, at the file's turn); otherwise read through the component now.
+TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead,
+                   const platform::FileIdentity& identity) {
+  if (ahead.readers) {
+    PrefetchedTag* read = ahead.readers->Take(ahead.index);
+    if (read && read->identity == identity && read->withId3v2 == tag.ReadsId3v2()) {
+      if (read->failed) throw EReadError(read->error);
+      return std::move(read->fields);
+    }
+  }
+  tag.SetFilename(path);
+  return tag.Fields();
 }
 
 // One file at its turn. It is looked at again first: another program may have taken it away or
 // put something else in its place since the listing, and that is never opened or moved.
-FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag,
-                    bool& followLink, FolderIndex& folders, FileOps& ops, std::string& folder,
-                    std::error_code& reason, const ReadAhead& ahead) {
-  const std::string name(ExtractFileName(path));
+// `name` is the file's name in the directory, `path` the directory's text and the name.
+FileOutcome SortOne(SortMode mode, const std::string& name, const std::string& path,
+                    bool capitalise, TMP3Tag& tag, bool& followLink, FolderIndex& folders,
+                    FileOps& ops, std::string& folder, std::error_code& reason,
+                    const ReadAhead& ahead) {
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers ? &identity : nullptr);
   if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
@@ -98,8 +113,9 @@ FileOutcome SortOne(SortMode mode, const std::string& path, bool capitalise, TMP
   }
   if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) return FileOutcome::RelativeLink;
   followLink = kind == EntryKind::LinkToFile;
-  if (ahead.readers) AnswerFromReadAhead(ahead, identity, tag);
-  folder = DecideFolderName(mode, path, capitalise, tag);
+  folder = mode == smFileName
+               ? DiskFolderName(FileNameKey(path, capitalise))
+               : TagModeFolderName(mode, ReadTags(path, tag, ahead, identity), capitalise);
   if (folder.empty()) return FileOutcome::NoFolderName;
   FolderIndex::Folder* target = folders.Resolve(folder, ops, &reason);
   if (!target) return FileOutcome::FolderBlocked;
@@ -133,7 +149,8 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
                const std::string& typed, RunResult& result) {
   const std::string directory = WithFinalSeparator(typed);
   DirectoryScan scan;
-  std::error_code failure = ops.OpenDirectory(directory);
+  std::error_code failure = ops.CheckHandles();
+  if (!failure) failure = ops.OpenDirectory(directory);
   if (!failure) failure = ScanDirectory(ops, scan);
   if (failure && !IsAbsent(failure)) {
     result.end = RunEnd::ListError;
@@ -157,8 +174,8 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
     // The readers go through the whole list (a file an earlier pass moved is simply not there)
     // and stop with the pass, however it ends.
     std::optional<TagPrefetch> readers;
-    if (const int wanted = ReadersFor(mode, jobs, fileList.size()); wanted > 0)
-      readers.emplace(ops, fileList, tag.ReadsId3v2(), wanted);
+    if (const int allowed = ops.ReadersWithin(ReadersFor(mode, jobs, fileList.size())); allowed > 0)
+      readers.emplace(ops, fileList, tag.ReadsId3v2(), allowed);
     for (int i = 0; i < count; ++i) {
       frontEnd.SetProgressPosition(i + 1);
       frontEnd.ProcessPendingEvents();
@@ -168,11 +185,11 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
       }
       State& state = states[static_cast<std::size_t>(i)];
       if (state == State::Sorted) continue;
-      const std::string path = directory + fileList[static_cast<std::size_t>(i)];
-      FileReport report{path, {}, FileOutcome::NoFolderName, {}};
+      const std::string& name = fileList[static_cast<std::size_t>(i)];
+      FileReport report{directory + name, {}, FileOutcome::NoFolderName, {}};
       const ReadAhead ahead{readers ? &*readers : nullptr, static_cast<std::size_t>(i)};
-      report.outcome = SortOne(mode, path, frontEnd.CapitaliseChecked(), tag, followLink,
-                               scan.folders, ops, report.folder, report.reason, ahead);
+      report.outcome = SortOne(mode, name, report.path, frontEnd.CapitaliseChecked(), tag,
+                               followLink, scan.folders, ops, report.folder, report.reason, ahead);
       if (report.outcome == FileOutcome::Moved) {
         if (state == State::NotSorted) --result.notSortedCount;
         state = State::Sorted;
@@ -216,22 +233,7 @@ std::string DecideFolderName(SortMode mode, const std::string& path, bool capita
                              TMP3Tag& tag) {
   if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
   tag.SetFilename(path);
-  return TagModeFolderName(mode, tag.Id3v2(), tag.Record(), capitalise);
-}
-
-std::string TagModeFolderName(SortMode mode, const Id3v2Text& id3v2, const TID3Rec& id3v1,
-                              bool capitalise) {
-  if (mode == smTagAlbumArtist) {
-    std::string name = TagFolderName(id3v2.albumArtist, capitalise, TagText::Id3v2);
-    return name.empty() ? TagModeFolderName(smTagArtist, id3v2, id3v1, capitalise) : name;
-  }
-  const bool byAlbum = mode == smTagAlbum;
-  std::string name =
-      TagFolderName(byAlbum ? id3v2.album : id3v2.artist, capitalise, TagText::Id3v2);
-  if (name.empty())
-    name =
-        TagFolderName(byAlbum ? id3v1.Album.str() : id3v1.Artist.str(), capitalise, TagText::Id3v1);
-  return name;
+  return TagModeFolderName(mode, tag.Fields(), capitalise);
 }
 
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) {

@@ -5,12 +5,13 @@
 #include <string>
 #include <system_error>
 
-#include "FileOps.h"
-#include "MP3Tag.h"
+#include "Jobs.h"
 #include "SortMode.h"
-#include "TagPrefetch.h"
 
 namespace ordalo {
+
+class FileOps;
+class TMP3Tag;
 
 inline constexpr const char* kWarningText =
     "Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\r\nFortfahren ?";
@@ -22,19 +23,13 @@ std::string SummaryText(int fileCount, int notSortedCount);
 // The text that the error display shows for an error that ended a run: a full stop is
 // appended when the last character sorts after ".".
 std::string ErrorDisplayText(const std::string& message);
-// The run's texts break lines with CR LF, as the message boxes they were written for did; a
-// terminal and today's message boxes want a plain line feed.
+// The run's texts break lines with CR LF, which Windows' message boxes show as one break; a
+// terminal and other message boxes want a plain line feed.
 std::string PlainLineBreaks(std::string text);
 
 // The folder name for one file in one mode, the way it will reach the disk; empty when the
 // file cannot be sorted. The tag modes read the tag through the given component.
 std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
-
-// The folder name a tag mode gives for one file's tags: the field of the ID3v2 tag and, when
-// that gives no name (no tag, no such frame, or nothing left after cleaning), the ID3v1 field.
-// The album-artist mode takes the ID3v2 album artist first, then the artist as smTagArtist.
-std::string TagModeFolderName(SortMode mode, const Id3v2Text& id3v2, const TID3Rec& id3v1,
-                              bool capitalise);
 
 // What happened to one file of the list.
 enum class FileOutcome {
@@ -100,11 +95,12 @@ struct RunResult {
 
 // Runs one sort in the directory that `ops` opens; `ops` serves this run only. The tag modes
 // read through `tag`. A file that cannot be opened or read ends the run at that file, and a
-// directory that exists but cannot be listed ends it before the first: the progress bar is
+// directory that exists but cannot be listed, or a limit of open files that leaves the run
+// too few, ends it before the first: the progress bar is
 // reset and hidden, files moved before stay moved, no summary is shown, and the result carries
 // the error display's text for the front end to show. A directory that does not exist is an
 // empty one. Safe to call again from inside ProcessPendingEvents: each call has its own state.
-// `jobs` is how many threads read tags (see TagPrefetch.h): the readers read ahead, and the
+// `jobs` is how many threads read tags (see Jobs.h): the readers read ahead, and the
 // run's thread still does everything else, in the list's order, as with one.
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs = kAutomaticJobs);
 

@@ -2,9 +2,11 @@
 #include "TagPrefetch.h"
 
 #include <algorithm>
-#include <string>
-#include <system_error>
+#include <exception>
+#include <utility>
 
+#include "Id3v2.h"
+#include "Jobs.h"
 #include "PathRules.h"
 
 namespace ordalo {
@@ -14,9 +16,21 @@ namespace {
 // Few files are read at the turns about as fast as readers start; a reader per 32 files.
 constexpr std::size_t kFilesPerReader = 32;
 
+// What one file read ahead holds in memory.
+std::size_t HeldBytes(const std::optional<PrefetchedTag>& tag) {
+  std::size_t bytes = sizeof(tag);
+  if (!tag) return bytes;
+  const TagFields& f = tag->fields;
+  for (const std::string* text :
+       {&f.id3v1Artist, &f.id3v1Album, &f.id3v2.artist, &f.id3v2.album, &f.id3v2.albumArtist})
+    bytes += text->capacity();
+  return bytes;
+}
+
 }  // namespace
 
 int AutomaticReaders(std::size_t files) {
+  if (files <= TagPrefetch::kBatch) return 0;
   const std::size_t wanted = (files + kFilesPerReader - 1) / kFilesPerReader;
   return static_cast<int>(std::clamp<std::size_t>(wanted, 1, kMaxJobs));
 }
@@ -27,9 +41,8 @@ TagPrefetch::TagPrefetch(const FileOps& ops, const std::vector<std::string>& pat
       paths_(paths),
       withId3v2_(withId3v2),
       batches_((paths_.size() + kBatch - 1) / kBatch),
-      windowBatches_(std::clamp<std::size_t>(batches_, 1, kWindow / kBatch)),
-      slots_(windowBatches_ * kBatch),
-      published_(windowBatches_, 0),
+      windowBatches_(std::clamp<std::size_t>(batches_, 1, kMostFilesAhead / kBatch)),
+      done_(windowBatches_),
       mostReaders_(std::min(static_cast<std::size_t>(std::max(readers, 0)), batches_)) {
   if (mostReaders_ > 0) AddReader();
 }
@@ -53,84 +66,146 @@ TagPrefetch::~TagPrefetch() {
   for (std::thread& reader : threads_) reader.join();
 }
 
-const PrefetchedTag* TagPrefetch::Take(std::size_t index) {
+PrefetchedTag* TagPrefetch::Take(std::size_t index) {
   if (threads_.empty() || index >= paths_.size()) return nullptr;
   const std::size_t batch = index / kBatch;
-  // One lock per batch, not per file: the batches before this one are given back to the
-  // readers, and the wait, if any, is for the whole batch.
-  if (holding_ != batch + 1) {
+  // One lock per batch, not per file: the batches before this one are given back, and the
+  // wait, if any, is for the whole batch.
+  if (held_.number != batch + 1) {
     std::unique_lock lock(mutex_);
-    const std::size_t freed = batch - released_;
+    Drop(held_);
+    // Batches the run passes over without asking for a file of them are freed as well; one a
+    // reader still reads is dropped by that reader when it hands it over.
+    for (Batch& place : done_) {
+      if (place.number != 0 && place.number <= batch) Drop(place);
+    }
     released_ = batch;
-    if (readersWaiting_ > 0 && freed == 1) room_.notify_one();
-    if (readersWaiting_ > 0 && freed > 1) room_.notify_all();
-    const auto done = [&] { return published_[batch % windowBatches_] == batch + 1; };
+    if ((batchWaiters_ > 0 && HalfTheWindowFree()) || bytesWaiters_ > 0) room_.notify_all();
+    Batch& place = done_[batch % windowBatches_];
+    const auto ready = [&] { return place.number == batch + 1; };
     // Having to wait means the readers fall behind, as they do on a cold disk, where each read
     // waits for the device: one more reader then waits beside them. On warm files one reader
     // keeps ahead, and more would only take processor time from this thread.
-    if (!done() && threads_.size() < mostReaders_) AddReader();
+    if (!ready() && threads_.size() < mostReaders_) AddReader();
     waitingFor_ = batch + 1;
-    ready_.wait(lock, done);
+    ready_.wait(lock, ready);
     waitingFor_ = 0;
-    holding_ = batch + 1;
+    held_ = std::exchange(place, Batch{});
   }
-  const Slot& slot = SlotOf(index);
-  return slot.read ? &slot.tag : nullptr;
+  std::optional<PrefetchedTag>& tag = held_.tags[index - batch * kBatch];
+  return tag ? &*tag : nullptr;
+}
+
+// Under the lock.
+bool TagPrefetch::HalfTheWindowFree() const {
+  return nextBatch_ <= released_ + windowBatches_ / 2;
+}
+
+void TagPrefetch::Drop(Batch& batch) {
+  bytesHeld_ -= batch.bytes;
+  batch = Batch{};
 }
 
 void TagPrefetch::Reader() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    // A batch is taken only where the run's thread is done with the one a window before it.
-    while (!stop_ && nextBatch_ < batches_ && nextBatch_ >= released_ + windowBatches_) {
-      ++readersWaiting_;
-      room_.wait(lock);
-      --readersWaiting_;
+    // A batch is taken only a window ahead of the run's thread at most, and never one it has
+    // gone past already. A reader that finds the window full waits until half of it is free,
+    // and then reads batch after batch: one wake-up for many batches, not one for each.
+    nextBatch_ = std::max(nextBatch_, released_.load());
+    if (nextBatch_ < batches_ && nextBatch_ >= released_ + windowBatches_) {
+      ++batchWaiters_;
+      room_.wait(lock, [&] { return stop_ || HalfTheWindowFree(); });
+      --batchWaiters_;
+      nextBatch_ = std::max(nextBatch_, released_.load());
     }
     if (stop_ || nextBatch_ >= batches_) return;
     const std::size_t batch = nextBatch_++;
     lock.unlock();
-    ReadBatch(batch);
+    Batch done = ReadBatch(batch);
     lock.lock();
-    published_[batch % windowBatches_] = batch + 1;
-    if (waitingFor_ == batch + 1) ready_.notify_one();
+    Publish(std::move(done));
   }
 }
 
-void TagPrefetch::ReadBatch(std::size_t batch) {
-  const std::size_t end = std::min(paths_.size(), (batch + 1) * kBatch);
-  for (std::size_t index = batch * kBatch; index < end; ++index) {
-    Slot& slot = SlotOf(index);
-    slot.read = false;
-    // A stop leaves the rest of the batch unread; nobody takes it any more.
-    if (stop_.load(std::memory_order_relaxed)) continue;
+// Under the lock. A batch the run's thread has gone past is dropped; any other has its own
+// place, which holds no batch the run still wants: a reader takes a batch only a window ahead of
+// the released ones.
+void TagPrefetch::Publish(Batch&& batch) {
+  const std::size_t number = batch.number;
+  if (number <= released_) {
+    Drop(batch);
+    if (bytesWaiters_ > 0) room_.notify_all();
+    return;
+  }
+  done_[(number - 1) % windowBatches_] = std::move(batch);
+  if (waitingFor_ == number) ready_.notify_one();
+}
+
+TagPrefetch::Batch TagPrefetch::ReadBatch(std::size_t batch) {
+  Batch done;
+  done.number = batch + 1;
+  const std::size_t first = batch * kBatch;
+  const std::size_t end = std::min(paths_.size(), first + kBatch);
+  done.tags.resize(end - first);
+  for (std::size_t index = first; index < end; ++index) {
+    // A stop, or a run gone past the batch, leaves the rest unread: nobody takes it.
+    if (!WaitForRoom(batch) || batch < released_.load(std::memory_order_relaxed)) break;
+    std::optional<PrefetchedTag>& tag = done.tags[index - first];
     try {
-      ReadOne(index, slot);
+      ReadOne(index, tag);
     } catch (const std::exception&) {
-      slot.read = false;  // out of memory: the file is read at its turn
+      tag.reset();  // out of memory: the file is read at its turn
     }
+    const std::size_t bytes = HeldBytes(tag);
+    done.bytes += bytes;
+    Hold(bytes);
+  }
+  return done;
+}
+
+void TagPrefetch::Hold(std::size_t bytes) {
+  const std::size_t now = bytesHeld_ += bytes;
+  std::size_t most = mostBytesHeld_.load(std::memory_order_relaxed);
+  while (now > most && !mostBytesHeld_.compare_exchange_weak(most, now)) {
   }
 }
 
-void TagPrefetch::ReadOne(std::size_t index, Slot& slot) const {
+// A reader over the bound waits until the run's thread frees some, or until its batch is the
+// one the run needs next, which must come whatever it holds. False on a stop.
+bool TagPrefetch::WaitForRoom(std::size_t batch) {
+  if (bytesHeld_.load(std::memory_order_relaxed) < kMostBytesAhead) return !stop_;
+  std::unique_lock lock(mutex_);
+  ++bytesWaiters_;
+  room_.wait(lock, [&] { return stop_ || bytesHeld_ < kMostBytesAhead || batch <= released_; });
+  --bytesWaiters_;
+  return !stop_;
+}
+
+void TagPrefetch::ReadOne(std::size_t index, std::optional<PrefetchedTag>& out) const {
   // A link is read at its turn, where the run knows whether it may be followed.
+  // The run's list holds names; a list of paths is opened by the names in it.
+  const std::string& path = paths_[index];
+  const std::string_view name = ExtractFileName(path);
   platform::ReadFile file;
-  if (ops_.OpenForReading(std::string(ExtractFileName(paths_[index])), false, file)) return;
-  PrefetchedTag& tag = slot.tag;
+  if (ops_.OpenForReading(name.size() == path.size() ? path : std::string(name), false, file))
+    return;
+  PrefetchedTag& tag = out.emplace();
   tag.identity = file.identity;
   tag.withId3v2 = withId3v2_;
-  tag.reads.Start(file.size);
-  const ReadAtFn recordingRead = [&](unsigned char* buffer, std::size_t count, long long offset) {
-    if (tag.reads.KeptBytes() + count > kMostBytesPerFile) return -1LL;
-    std::error_code error;
-    const long long got = platform::ReadAt(file, buffer, count, offset, error);
-    if (got >= 0) tag.reads.Keep(offset, count, buffer, static_cast<std::size_t>(got));
-    return got;
+  const ReadAtFn readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
+    return platform::ReadAt(file, buffer, count, offset, tag.error);
   };
-  // A read that failed, or gave too much to keep, is made again at the file's turn, so that
-  // its error comes there and nowhere earlier.
   TagBytes bytes;
-  slot.read = ReadTagBytes(recordingRead, file.size, withId3v2_, bytes) != TagReadResult::ReadError;
+  const TagReadResult result = ReadTagBytes(readAt, file.size, withId3v2_, bytes);
+  tag.failed = result == TagReadResult::ReadError;
+  if (tag.failed) return;
+  tag.fields = FieldsOf(result, std::move(bytes));
+  // A long text grown a character at a time keeps up to twice its size; the window holds it
+  // for a while, so it gives the rest back.
+  for (std::string* text :
+       {&tag.fields.id3v2.artist, &tag.fields.id3v2.album, &tag.fields.id3v2.albumArtist})
+    if (text->capacity() > 2 * text->size() + 64) text->shrink_to_fit();
 }
 
 }  // namespace ordalo

@@ -1,51 +1,55 @@
 // SPDX-License-Identifier: MIT
 // Reads the tags of one pass's files ahead of their turns, on threads of its own, so that the
 // run's thread does not wait for the disk: on a cold disk each read waits for the device, and
-// many readers wait together. Each reader takes the next few files of the list, in the list's
-// order; opens each relative to the directory the run holds open, never through a link and
-// without blocking (a FIFO or device is never read); makes the reads the tag component would
-// make; closes it; and hands the bytes over with the file's identity, a few files at a time.
-// The run's thread takes them in the same order and does everything else as without readers.
+// many readers wait together. Each reader takes the next few files of the list (a batch), in
+// the list's order; opens each relative to the directory the run holds open, never through a
+// link and without blocking (a FIFO or device is never read); reads its tags as the tag
+// component does and closes it; and hands over, a batch at a time, the file's identity with
+// the texts the tag modes read, or the error its read met. The run's thread takes them in the
+// same order and does everything else as without readers.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "FileOps.h"
-#include "MP3Tag.h"
+#include "FileSystem.h"
+#include "TagRead.h"
 
 namespace ordalo {
 
-// How many threads read tags: 1 reads each tag in the run's own thread at the file's turn;
-// more start that many readers beside it; automatic chooses by the number of files.
-inline constexpr int kAutomaticJobs = 0;
-inline constexpr int kMaxJobs = 16;
-// The readers for `files` files: one per kFilesPerReader, at least one, at most kMaxJobs.
+// The readers for `files` files when the number is chosen automatically: none for the files of
+// one batch, which one reader would read no sooner than the run's thread does at their turns;
+// else one per kFilesPerReader, at most kMaxJobs.
 int AutomaticReaders(std::size_t files);
 
-// One file read ahead: its identity when it was opened and the reads made from it.
+// One file read ahead: which file it was when opened, and what its tags gave.
 struct PrefetchedTag {
   platform::FileIdentity identity;
   bool withId3v2 = true;
-  RecordedReads reads;
+  bool failed = false;  // a read failed or came back short; `error` holds the system's reason
+  std::error_code error;
+  TagFields fields;
 };
 
 class TagPrefetch {
  public:
   // Files are handed over in batches of this many; a reader takes one batch at a time.
   static constexpr std::size_t kBatch = 16;
-  // The readers stay at most this many files ahead of the run's thread, which bounds the
-  // memory the reads take (about 4.3 KB a file) however long the list.
-  static constexpr std::size_t kWindow = 512;
-
-  // A file whose reads give more than this is read at its turn instead: a tag of many small
-  // frames must not make the window large.
-  static constexpr std::size_t kMostBytesPerFile = 256 * 1024;
+  // The readers stay at most this many files ahead of the run's thread, which keeps them as far
+  // ahead on a cold disk as more would...
+  static constexpr std::size_t kMostFilesAhead = 512;
+  // ...and hold at most about this many bytes of what they read, whatever the tags hold: a
+  // reader waits before its next file until the run's thread has used some, unless its batch
+  // is the one the run needs next.
+  static constexpr std::size_t kMostBytesAhead = 4 << 20;
 
   // Reads the files `paths` of the directory `ops` holds open (each is opened by its name,
   // relative to it) on at most `readers` threads: one at first, and one more each time the run's
@@ -58,45 +62,55 @@ class TagPrefetch {
   TagPrefetch(const TagPrefetch&) = delete;
   TagPrefetch& operator=(const TagPrefetch&) = delete;
 
-  // The reads of file `index` of the list, waiting for them if the readers are not there yet;
-  // nullptr when they could not be made (no such file, no regular file, an open or a read that
-  // failed, a link): the file is then read at its turn as without readers, so that whatever
-  // went wrong goes wrong at its turn. An index is never smaller than the one before, and the
-  // answer stays valid until the next call.
-  const PrefetchedTag* Take(std::size_t index);
+  // What the read of file `index` of the list gave, waiting for it if the readers are not there
+  // yet; nullptr when the file could not be opened (no such file, no regular file, an open that
+  // failed, a link): it is then read at its turn as without readers, so that whatever went
+  // wrong goes wrong at its turn. An index is never smaller than the one before. The answer is
+  // the caller's until the next call, which frees it.
+  PrefetchedTag* Take(std::size_t index);
 
   int Readers() const { return static_cast<int>(threads_.size()); }
+  // The most bytes the files read ahead held at any moment so far.
+  std::size_t MostBytesHeld() const { return mostBytesHeld_.load(); }
 
  private:
-  struct Slot {
-    bool read = false;
-    PrefetchedTag tag;
+  // The files of one batch, filled by one reader on its own and handed over whole.
+  struct Batch {
+    std::size_t number = 0;  // the batch's number plus one; 0 for none
+    std::vector<std::optional<PrefetchedTag>> tags;
+    std::size_t bytes = 0;  // what its files hold, as counted in bytesHeld_
   };
 
   void AddReader();
   void Reader();
-  void ReadBatch(std::size_t batch);
-  void ReadOne(std::size_t index, Slot& slot) const;
-  Slot& SlotOf(std::size_t index) { return slots_[index % slots_.size()]; }
+  Batch ReadBatch(std::size_t batch);
+  void ReadOne(std::size_t index, std::optional<PrefetchedTag>& out) const;
+  bool WaitForRoom(std::size_t batch);
+  bool HalfTheWindowFree() const;
+  void Hold(std::size_t bytes);
+  void Drop(Batch& batch);
+  void Publish(Batch&& batch);
 
   const FileOps& ops_;
   const std::vector<std::string>& paths_;
   const bool withId3v2_;
   const std::size_t batches_;
   const std::size_t windowBatches_;
-  std::vector<Slot> slots_;
 
   std::mutex mutex_;
-  std::condition_variable room_;        // readers wait for a batch they may take
-  std::condition_variable ready_;       // the run's thread waits for the batch it needs
-  std::vector<std::size_t> published_;  // per window place: the batch done there, plus one
-  std::size_t nextBatch_ = 0;           // the next batch a reader takes
-  std::size_t released_ = 0;            // the batches before it are done with
-  std::size_t waitingFor_ = 0;          // the batch the run's thread waits for, plus one
-  int readersWaiting_ = 0;
+  std::condition_variable room_;            // readers wait for a batch they may take, or for bytes
+  std::condition_variable ready_;           // the run's thread waits for the batch it needs
+  std::vector<Batch> done_;                 // per window place: a batch a reader has handed over
+  std::size_t nextBatch_ = 0;               // the next batch a reader takes
+  std::atomic<std::size_t> released_ = 0;   // the batches before it are no longer wanted
+  std::atomic<std::size_t> bytesHeld_ = 0;  // by the files read and not yet freed
+  std::atomic<std::size_t> mostBytesHeld_ = 0;
+  std::size_t waitingFor_ = 0;  // the batch the run's thread waits for, plus one
+  int batchWaiters_ = 0;        // readers waiting for room in the window
+  int bytesWaiters_ = 0;        // readers waiting for bytes to be freed
   std::atomic<bool> stop_ = false;
 
-  std::size_t holding_ = 0;  // the run's thread: the batch it reads from, plus one
+  Batch held_;               // the run's thread: the batch it takes from
   std::size_t mostReaders_;  // the run's thread: how many readers it may start
   std::vector<std::thread> threads_;
 };

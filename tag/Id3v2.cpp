@@ -16,6 +16,7 @@ namespace ordalo {
 namespace {
 
 using platform::AppendUtf8;
+using platform::Utf8CharacterLength;
 
 using Bytes = std::span<const unsigned char>;
 
@@ -174,41 +175,12 @@ class TagBody {
   Resync resync_;
 };
 
-void AppendLatin1(Bytes text, std::string& out) {
-  for (const unsigned char b : text) AppendUtf8(out, b);
+std::string_view AsText(Bytes bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The length of the well-formed UTF-8 sequence that `text` starts with, 0 when it is not one;
-// `incomplete` tells a sequence that is well-formed as far as the text goes.
-std::size_t Utf8SequenceLength(Bytes text, bool& incomplete) {
-  incomplete = false;
-  const unsigned char lead = text[0];
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range: no overlong forms,
-  if (lead >= 0xC2 && lead <= 0xDF) {     // surrogates or code points past U+10FFFF
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k >= text.size()) {
-      incomplete = true;
-      return 0;
-    }
-    if (text[k] < low || text[k] > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return length;
+void AppendLatin1(Bytes text, std::string& out) {
+  for (const unsigned char b : text) AppendUtf8(out, b);
 }
 
 // Text declared UTF-8 that is not is mostly Latin-1 from a writer that got the encoding byte
@@ -216,7 +188,7 @@ std::size_t Utf8SequenceLength(Bytes text, bool& incomplete) {
 void AppendUtf8Value(Bytes value, bool cut, std::string& out) {
   for (std::size_t i = 0; i < value.size();) {
     bool incomplete = false;
-    const std::size_t length = Utf8SequenceLength(value.subspan(i), incomplete);
+    const std::size_t length = Utf8CharacterLength(AsText(value.subspan(i)), &incomplete);
     if (length > 0) {
       i += length;
       continue;
@@ -228,7 +200,7 @@ void AppendUtf8Value(Bytes value, bool cut, std::string& out) {
     AppendLatin1(value, out);
     return;
   }
-  out.append(reinterpret_cast<const char*>(value.data()), value.size());
+  out.append(AsText(value));
 }
 
 // One- and two-byte encodings end a value with one or two zero bytes; the reader takes the

@@ -15,27 +15,33 @@ if ! cmake --build "$build" -j"$(nproc)" --target core_tests form_tests ordalo-c
   tail -n 40 "$build/build.log"
   exit 1
 fi
+# Every test program runs under a deadline, so a run that hangs fails the stage instead of
+# blocking it; each takes well under a minute here.
+deadline=600
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Runs one test program into its log; fails the stage on any failure or report.
 run_tests() {
   local log="$build/$1.log" passed=true
-  "$build/bin/$1" --gtest_brief=1 >"$log" 2>&1 || passed=false
+  timeout "$deadline" "$build/bin/$1" --gtest_brief=1 >"$log" 2>&1 || passed=false
   if ! $passed && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
     # Some containers forbid what the leak checker needs (ptrace); the other checks still run.
     echo "sanitizers: the leak checker cannot run here; running without it"
     export ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}
     passed=true
-    "$build/bin/$1" --gtest_brief=1 >"$log" 2>&1 || passed=false
+    timeout "$deadline" "$build/bin/$1" --gtest_brief=1 >"$log" 2>&1 || passed=false
   fi
   if ! $passed; then
+    echo "sanitizers: $1 failed or did not end within ${deadline}s"
     grep -E "FAILED|ERROR|runtime error|Sanitizer" "$log" | head -n 30
     exit 1
   fi
 }
 run_tests core_tests
 run_tests form_tests
-if ! ORDALO_CLI="$build/bin/ordalo-cli" bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
+if ! ORDALO_CLI="$build/bin/ordalo-cli" timeout "$deadline" bash "$ROOT/tests/cli/end_to_end.sh" \
+  >"$build/cli.log" 2>&1; then
+  echo "sanitizers: the end-to-end test of ordalo-cli failed or did not end within ${deadline}s"
   grep -E "FAIL|ERROR|runtime error" "$build/cli.log" | head -n 20
   exit 1
 fi
@@ -55,10 +61,13 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # Kernels with more address randomisation than the sanitizer knows refuse its memory layout;
 # setarch without it gives the layout it expects.
 tsan=()
-if ! "$build/bin/pool_tests" --gtest_list_tests >/dev/null 2>&1; then tsan=(setarch "$(uname -m)" -R); fi
+if ! timeout 60 "$build/bin/pool_tests" --gtest_list_tests >/dev/null 2>&1; then
+  tsan=(setarch "$(uname -m)" -R)
+fi
 run_tests_tsan() {
   local log="$build/pool_tests.log"
-  if ! "${tsan[@]}" "$build/bin/pool_tests" --gtest_brief=1 >"$log" 2>&1; then
+  if ! timeout "$deadline" "${tsan[@]}" "$build/bin/pool_tests" --gtest_brief=1 >"$log" 2>&1; then
+    echo "sanitizers: pool_tests failed or did not end within ${deadline}s"
     grep -E "FAILED|ThreadSanitizer|WARNING" "$log" | head -n 30
     exit 1
   fi

@@ -37,7 +37,8 @@ for tests in core_tests form_tests; do
 done
 
 wrapper="$ROOT/tests/cli/wine-ordalo-cli.sh"
-if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
+if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' timeout 900 bash "$ROOT/tests/cli/end_to_end.sh" \
+  >"$build/cli.log" 2>&1; then
   grep -E "FAIL" "$build/cli.log" | head -n 20
   fail "the end-to-end test of ordalo-cli.exe failed"
 fi
@@ -54,7 +55,7 @@ for mode in filename artist album; do
   for dry in "" --dry-run; do
     music "$work/linux/$mode$dry/Müsik"
     cp -a "$work/linux/$mode$dry" "$work/windows-$mode$dry"
-    linux_out=$(cd "$work/linux/$mode$dry" && "$linux_cli" --yes $dry --mode "$mode" Müsik 2>&1) &&
+    linux_out=$(cd "$work/linux/$mode$dry" && timeout 60 "$linux_cli" --yes $dry --mode "$mode" Müsik 2>&1) &&
       linux_status=0 || linux_status=$?
     windows_out=$(cd "$work/windows-$mode$dry" && "$wrapper" --yes $dry --mode "$mode" Müsik 2>&1) &&
       windows_status=0 || windows_status=$?
@@ -73,7 +74,7 @@ done
 # Wrong use and a missing directory end alike too.
 for args in "--mode genre x" "--yes $work/none" ""; do
   # shellcheck disable=SC2086 # the arguments are split on purpose
-  "$linux_cli" $args >/dev/null 2>&1 && linux_status=0 || linux_status=$?
+  timeout 60 "$linux_cli" $args >/dev/null 2>&1 && linux_status=0 || linux_status=$?
   # shellcheck disable=SC2086
   "$wrapper" $args >/dev/null 2>&1 && windows_status=0 || windows_status=$?
   [ "$linux_status" = "$windows_status" ] ||

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 
+#include "ChildProcess.h"
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
 #include "FaultyOps.h"
@@ -137,6 +139,17 @@ std::string Sep() {
   return std::string(1, kPathSeparator);
 }
 
+// ordalo-cli's run within the hang limit: a run that hangs fails the test instead of blocking it.
+int RunCliWithin(const CliOptions& options, const CliStreams& io,
+                 const std::atomic<bool>* interrupted = nullptr) {
+  const ScopedHangLimit limit(kHangSeconds);
+  return RunCli(options, io, interrupted);
+}
+int RunCliWithin(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag) {
+  const ScopedHangLimit limit(kHangSeconds);
+  return RunCli(options, io, ops, tag);
+}
+
 struct CliRun {
   int status;
   std::string out;
@@ -146,7 +159,7 @@ struct CliRun {
 CliRun RunWith(const CliOptions& options, const std::string& input, bool terminal) {
   std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = RunCli(options, {in, out, err, terminal, terminal});
+  const int status = RunCliWithin(options, {in, out, err, terminal, terminal});
   return {status, out.str(), err.str()};
 }
 
@@ -293,7 +306,7 @@ TEST(RunCli, NamesAndTagsReachTheTerminalEscaped) {
   std::ostringstream out, err;
   // Questions need a terminal on standard input; the progress bar's own escapes stay out.
   const CliStreams io{answers, out, err, true, false};
-  ASSERT_EQ(RunCli(options, io), 0);
+  ASSERT_EQ(RunCliWithin(options, io), 0);
   const CliRun asked{0, out.str(), err.str()};
   EXPECT_NE(asked.err.find(shownDirectory + "\" sortieren ?"), std::string::npos) << asked.err;
   EXPECT_NE(asked.err.find("!\nFortfahren ?"), std::string::npos) << asked.err;
@@ -331,7 +344,7 @@ TEST(RunCli, AnInterruptAtAQuestionEndsWithStatus130) {
   std::istringstream in;  // the read was cut off by the signal
   std::ostringstream out, err;
   const std::atomic<bool> interrupted{true};
-  const int status = RunCli(Options(dir), {in, out, err, true, true}, &interrupted);
+  const int status = RunCliWithin(Options(dir), {in, out, err, true, true}, &interrupted);
   EXPECT_EQ(status, 130);
   EXPECT_NE(err.str().find("abgebrochen"), std::string::npos);
   EXPECT_EQ(TakeSnapshot(dir.path()), before);
@@ -350,7 +363,7 @@ TEST(RunCli, OutputThatCannotBeWrittenIsAnError) {
     std::istringstream in;
     std::ostringstream out, err;
     out.setstate(std::ios::badbit);
-    const int status = RunCli(options, {in, out, err, false, false});
+    const int status = RunCliWithin(options, {in, out, err, false, false});
     EXPECT_EQ(status, 1) << "dry run " << dryRun;
     EXPECT_NE(err.str().find("ordalo-cli: Schreibfehler"), std::string::npos) << err.str();
     ExpectNothingLost(before, TakeSnapshot(dir.path()));
@@ -380,7 +393,7 @@ CliRun RunChecked(CliOptions options, const TempDir& dir, FileOps& ops, TMP3Tag&
   std::istringstream in;
   std::ostringstream out, err;
   const Snapshot before = TakeSnapshot(dir.path());
-  const int status = RunCli(options, {in, out, err, false, errIsTerminal}, ops, tag);
+  const int status = RunCliWithin(options, {in, out, err, false, errIsTerminal}, ops, tag);
   ExpectNothingLost(before, TakeSnapshot(dir.path()));
   return {status, out.str(), err.str()};
 }

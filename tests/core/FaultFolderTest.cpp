@@ -7,12 +7,15 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "ChildProcess.h"
+#include "HookedOps.h"
 #include "ScopedMount.h"
 #include "SortSandbox.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -352,7 +355,7 @@ TEST_P(FolderSwapped, NoMoveFollowsTheLinkOutside) {
   Mp3("Toto - Three.mp3", "Toto", "Toto");
   // Holding one folder, the run lets go of the last when it holds this one.
   if (swap.letGo) fs::create_directory(music / "Other");
-  SwappingOps ops(swap.letGo ? 1 : platform::FolderHandleBudget());
+  SwappingOps ops(swap.letGo ? 1 : HandleBudget());
   bool swapped = false;
   bool refused = false;  // the folder could be neither renamed nor removed
   auto putLinkInPlace = [&] {
@@ -433,5 +436,74 @@ TEST_F(FewHeldFolders, SortsAsHoldingThemAll) {
     EXPECT_TRUE(fs::exists(music / band / (band + " - Song " + std::to_string(i) + ".mp3"))) << i;
   }
 }
+
+#ifndef _WIN32
+class OpenFileLimit : public SortSandbox,
+                      public testing::WithParamInterface<std::tuple<std::size_t, int>> {};
+
+// The room a limit of open files leaves beside the descriptors the process holds already.
+constexpr std::size_t kTooLittleRoom = kRunHandles + kLibraryHandles;
+
+// 320 files for 40 folders, read slowly, under a limit of open files that leaves the run only a few
+// descriptors beside the ones the process holds already: the readers get what the folders can
+// spare, folders are let go of and opened again, and every file is sorted. A limit that leaves
+// not even one folder ends the run before anything moves, saying why.
+TEST_P(OpenFileLimit, EveryFileIsSortedOrNothingMoves) {
+  const auto& [room, readers] = GetParam();
+  std::vector<std::string> sorted;
+  for (int i = 0; i < 320; ++i) {
+    const std::string name = "Track " + std::to_string(i) + ".mp3";
+    Mp3(name, "Band " + std::to_string(i % 40));
+    sorted.push_back("Band " + std::to_string(i % 40) + "/" + name);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  const ChildResult child = RunInChild(
+      [&](std::string& out) {
+        rlimit limit{};
+        const std::size_t spare = platform::SpareHandles();
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < spare) return 99;
+        const rlim_t open = limit.rlim_cur - spare;
+        const rlimit low{open + room, open + room};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return 99;
+        auto fe = FrontEnd(smTagArtist);
+        // Each file held open a while, as by a slow disk: the run waits, and the readers grow to
+        // the most they may be, each holding a file.
+        HookedOps ops;
+        ops.onOpen = [](const std::string&, platform::ReadFile& file, const HookedOps::Open& open) {
+          const auto error = open(file);
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          return error;
+        };
+        const RunResult outcome = RunSort(fe, ops, tag, readers);
+        out = outcome.error;
+        return static_cast<int>(outcome.end);
+      },
+      std::chrono::seconds(kHangSeconds), false);
+  ASSERT_FALSE(child.timedOut) << "the run hangs";
+  ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
+  if (room > kTooLittleRoom) {
+    EXPECT_EQ(child.exitCode, static_cast<int>(RunEnd::Finished)) << child.output;
+    EXPECT_EQ(Files(), sorted);
+  } else {
+    EXPECT_EQ(child.exitCode, static_cast<int>(RunEnd::ListError));
+    EXPECT_EQ(child.output,
+              ErrorDisplayText(ListErrorText(
+                  music.string(), std::make_error_code(std::errc::too_many_files_open))));
+    EXPECT_EQ(TakeSnapshot(sandbox.path()), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, OpenFileLimit,
+                         testing::Combine(testing::Values(kTooLittleRoom, kTooLittleRoom + 1,
+                                                          kTooLittleRoom + 4, 16),
+                                          testing::Values(1, kMaxJobs, kAutomaticJobs)),
+                         [](const auto& info) {
+                           return "Room" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  (std::get<1>(info.param) == kAutomaticJobs
+                                       ? std::string("Automatic")
+                                       : std::to_string(std::get<1>(info.param)) + "Jobs");
+                         });
+#endif
 
 }  // namespace

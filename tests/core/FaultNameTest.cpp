@@ -51,7 +51,7 @@ TEST_P(HostileFileName, GivesAFolderInsideOrStays) {
   Expect(smFileName, GetParam().text, GetParam().folder);
 }
 
-const std::string kLongest = "a" + std::string(246, 'b') + " - x.mp3";  // 255 bytes
+const std::string kLongest = std::string(1, 'a') + std::string(246, 'b') + " - x.mp3";  // 255 bytes
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileFileName,
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef _WIN32  // Windows names are Unicode without control characters, and "\" separates
                 // The tests' std::filesystem stops at 260 characters on Windows: paths
                 // longer than that have a test of their own, through the seam.
-        NameCase{"255 bytes", kLongest, "A" + std::string(246, 'b')},
+        NameCase{"255 bytes", kLongest, std::string(1, 'A') + std::string(246, 'b')},
         NameCase{"Latin-1 byte, not UTF-8", "\xE4rzte - live.mp3", "\xE4rzte"},
         NameCase{"0xFF bytes", "\xFF\xFF - x.mp3", "\xFF\xFF"},
         NameCase{"newline", "Ab\nba - x.mp3", "Abba"},

@@ -59,6 +59,11 @@ bool MakeLinkToDirectory(const fs::path& at, const fs::path& subDirectory) {
   fs::create_directory_symlink(subDirectory, at);
   return true;
 }
+bool MakeLinkToFifo(const fs::path& at, const fs::path& subDirectory) {
+  if (::mkfifo((subDirectory / "pipe").c_str(), 0644) != 0) return false;
+  fs::create_symlink(fs::absolute(subDirectory / "pipe"), at);
+  return true;
+}
 #endif
 struct Entry {
   const char* what;
@@ -78,6 +83,7 @@ const Entry kNotFiles[] = {
     {"device", MakeDevice, 'c'},
     {"dangling link", MakeDanglingLink, 'n'},
     {"link to a directory", MakeLinkToDirectory, 'n'},
+    {"link to a FIFO", MakeLinkToFifo, 'n'},
 #endif
 };
 

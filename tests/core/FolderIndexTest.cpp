@@ -99,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                            : "Stra\xC3\x9F"
                              "e",
                   kWindows},
-        IndexCase{"Latin-1 bytes, not UTF-8", {{"\xE4rzte", true}}, "\xC4rzte", "\xC4rzte", true}),
+        IndexCase{"Latin-1 bytes, not UTF-8", {{"\xE4rzte", true}}, "\xC4rzte", "\xC4rzte", true},
+        IndexCase{"not UTF-8, its ASCII letters in the other case",
+                  {{"abba \xE4", true}},
+                  "ABBA \xE4",
+                  "abba \xE4",
+                  false}),
     [](const auto& info) { return Identifier(info.param.what); });
 
 TEST(FolderIndex, AFolderThatCannotBeMadeBlocksTheName) {

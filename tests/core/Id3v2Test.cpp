@@ -187,6 +187,15 @@ std::vector<Row> Rows() {
   add("invalid UTF-8 is Latin-1",
       Id3v2Tag{.frames = {Artist(4, "\x03Mot\xF6rhead"), Album(4, "\x03\xC0\xAF")}},
       "Mot\xC3\xB6rhead", "\xC3\x80\xC2\xAF");
+  // Only a frame cut short may end inside a character; a whole one that does is not UTF-8.
+  add("a lead byte ending a whole UTF-8 frame is Latin-1",
+      Id3v2Tag{.frames = {Artist(4,
+                                 "\x03"
+                                 "Abba\xC3"),
+                          Album(4, std::string("\x03"
+                                               "Gold\xE2\x82\0",
+                                               8))}},
+      "Abba\xC3\x83", "Gold\xC3\xA2\xC2\x82");
   add("unknown encoding gives no text",
       Id3v2Tag{.frames = {Artist(4,
                                  "\x07"

@@ -292,6 +292,15 @@ TEST(TMP3Tag, ReadsTheId3v2TagInTheSameOpenAndClearsItAtEveryRead) {
   EXPECT_EQ(reader.Error(), kErrNoTag);
   EXPECT_EQ(reader.Id3v2().artist, "The Beatles");
 
+  // Too small for a trailer, and still read for its ID3v2 tag.
+  WriteMp3(dir / "tiny.mp3", 10, nullptr, id3v2);
+  ASSERT_LE(fs::file_size(dir / "tiny.mp3"), kTagSize);
+  reader.SetFilename((dir / "tiny.mp3").string());
+  EXPECT_FALSE(reader.Valid());
+  EXPECT_EQ(reader.Error(), kErrFileTooSmall);
+  EXPECT_TRUE(reader.HasId3v2());
+  EXPECT_EQ(reader.Id3v2().artist, "The Beatles");
+
   reader.SetReadsId3v2(false);
   reader.SetFilename((dir / "both.mp3").string());
   EXPECT_TRUE(reader.Valid());

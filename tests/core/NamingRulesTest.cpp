@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "NamingRules.h"
+#include "PlainText.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
+using platform::Utf8CharacterLength;
 using testing_files::kWindows;
 
 namespace {
@@ -161,9 +163,15 @@ TEST(TagTextToUtf8, ConvertsCodePage1252UnlessAlreadyUtf8) {
 }
 
 // Each boundary of UTF-8: the shortest and longest form of each length, and each way a byte
-// sequence fails to be one character. Only the text's start counts.
+// sequence fails to be one character. Only the text's start counts; a character that only lacks
+// bytes at the text's end is told apart from one that is wrong.
 TEST(Utf8CharacterLength, TellsAValidCharacterFromEveryKindOfInvalidByte) {
-  const std::vector<std::pair<std::string, std::size_t>> cases = {
+  struct Case {
+    std::string text;
+    std::size_t length;
+    bool incomplete = false;
+  };
+  const std::vector<Case> cases = {
       {"", 0},
       {"a\xFF", 1},
       {std::string(1, '\0'), 1},
@@ -186,13 +194,18 @@ TEST(Utf8CharacterLength, TellsAValidCharacterFromEveryKindOfInvalidByte) {
       {"\xED\xBF\xBF", 0},      // a surrogate
       {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
       {"\xF5\x80\x80\x80", 0},  // beyond U+10FFFF
-      {"\xC3", 0},              // cut off
-      {"\xE2\x82", 0},          // cut off
+      {"\xC3", 0, true},        // cut off
+      {"\xE2\x82", 0, true},    // cut off
+      {"\xF0\x90", 0, true},    // cut off
+      {"\xE0\x9F", 0},          // overlong before it is cut off
       {"\xC3\x41", 0},          // no continuation byte
       {"\xE2\x82\xACrest", 3},  // the rest does not count
   };
-  for (const auto& [text, length] : cases)
-    EXPECT_EQ(Utf8CharacterLength(text), length) << testing::PrintToString(text);
+  for (const Case& c : cases) {
+    bool incomplete = !c.incomplete;
+    EXPECT_EQ(Utf8CharacterLength(c.text, &incomplete), c.length) << testing::PrintToString(c.text);
+    EXPECT_EQ(incomplete, c.incomplete) << testing::PrintToString(c.text);
+  }
 }
 
 // Writers that put UTF-8 into the 30 bytes of an ID3v1 field cut it there, or at 29 bytes

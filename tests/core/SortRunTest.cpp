@@ -9,6 +9,7 @@
 #endif
 
 #include "FaultyOps.h"
+#include "Id3v2Builder.h"
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
@@ -300,6 +301,31 @@ INSTANTIATE_TEST_SUITE_P(
                               "Bj\xC3\xB6rk"}),
     [](const auto& info) { return Identifier(info.param.what); });
 
+class TooSmallForATrailer : public SortSandbox, public testing::WithParamInterface<int> {};
+
+// A file of at most 128 bytes has no room for an ID3v1 trailer, and is sorted by the ID3v2 tag
+// at its start all the same, read at its turn or ahead of it.
+TEST_P(TooSmallForATrailer, IsSortedByItsId3v2Tag) {
+  const std::string id3v2 =
+      Id3v2Tag{.frames = {Artist(3, TextFrameData(TextEncoding::Latin1, {"Abba"}))}}.Bytes();
+  std::vector<std::string> expected = {"Empty.mp3"};
+  WriteFile(music / "Empty.mp3", "");
+  for (const std::size_t body : {std::size_t{0}, std::size_t{60}, 128 - id3v2.size()}) {
+    const std::string name = "Tiny " + std::to_string(body) + ".mp3";
+    WriteMp3(music / name, body, nullptr, id3v2);
+    expected.push_back("Abba/" + name);
+  }
+  std::sort(expected.begin(), expected.end());
+  jobs = GetParam();
+  auto fe = FrontEnd(smTagArtist);
+  const RunResult outcome = RunChecked(fe);
+  EXPECT_EQ(outcome.end, RunEnd::Finished) << outcome.error;
+  EXPECT_EQ(Files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TooSmallForATrailer, testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "Jobs"; });
+
 TEST_F(SortRunTest, AlbumModeUsesTheAlbum) {
   Mp3("a.mp3", "Abba", "gold greatest hits");
   Mp3("b.mp3", "Abba", "");
@@ -524,7 +550,7 @@ const DryRunCase kDryRunCases[] = {
        const char* const artists[] = {"nul", "COM3.x", "a\x01z", "prn ", "Abba"};
        for (int i = 0; i < 5; ++i) {
          Id3v1 tag{.artist = artists[i]};
-         WriteMp3(dir / ("t" + std::to_string(i) + ".mp3"), 300, &tag);
+         WriteMp3(dir / (std::string("t") + std::to_string(i) + ".mp3"), 300, &tag);
        }
      }},
 };

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -137,6 +138,9 @@ struct ReadFault {
   std::error_code (*open)(const std::string& name, platform::ReadFile& out,
                           const HookedOps::Open& open);
   const char* error;  // "%s" stands for the file's path
+  // How often the file is opened with readers: an open that failed is made again at the turn,
+  // a read that failed is the file's error, raised at its turn.
+  int opensWithReaders;
 };
 
 const ReadFault kReadFaults[] = {
@@ -144,7 +148,7 @@ const ReadFault kReadFaults[] = {
      [](const std::string&, platform::ReadFile&, const HookedOps::Open&) {
        return std::make_error_code(std::errc::permission_denied);
      },
-     "Datei %s kann nicht geöffnet werden."},
+     "Datei %s kann nicht geöffnet werden.", 2},
     {"failing read",  // a handle that cannot be read from: every read fails
      [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
        if (const auto error = open(out)) return error;
@@ -156,14 +160,14 @@ const ReadFault kReadFaults[] = {
        out = std::move(unreadable);
        return std::error_code();
      },
-     "Stream-Read-Fehler."},
+     "Stream-Read-Fehler.", 1},
     {"short read",  // the file ends before the size it was opened with
      [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
        const auto error = open(out);
        out.size += 1000;
        return error;
      },
-     "Stream-Read-Fehler."},
+     "Stream-Read-Fehler.", 1},
 };
 
 void PrintTo(const ReadFault& fault, std::ostream* os) {
@@ -175,7 +179,8 @@ class ReadErrorAhead : public SortSandbox,
 
 // The readers meet the fault long before the file's turn; the run still moves every file
 // before it, ends at it with the error it ends with when reading at the turns, and leaves it
-// and every file after it in place.
+// and every file after it in place. Every other file the run reached is opened once only,
+// by its reader or at its turn.
 TEST_P(ReadErrorAhead, EndsTheRunAtThatFileWithTheSameError) {
   const auto& [fault, readers] = GetParam();
   for (int i = 0; i < 100; ++i)
@@ -185,8 +190,14 @@ TEST_P(ReadErrorAhead, EndsTheRunAtThatFileWithTheSameError) {
   constexpr std::size_t kFaulty = 70;
   const std::string faultyName(ExtractFileName(order[kFaulty]));
   std::atomic<int> faultyOpens = 0;
+  std::mutex mutex;
+  std::map<std::string, int> opens;
   HookedOps ops;
   ops.onOpen = [&](const std::string& name, platform::ReadFile& out, const HookedOps::Open& open) {
+    {
+      const std::lock_guard lock(mutex);
+      ++opens[name];
+    }
     if (name != faultyName) return open(out);
     ++faultyOpens;
     return fault.open(name, out, open);
@@ -203,8 +214,9 @@ TEST_P(ReadErrorAhead, EndsTheRunAtThatFileWithTheSameError) {
   EXPECT_EQ(fe.reports.size(), kFaulty);
   for (std::size_t i = 0; i < order.size(); ++i)
     EXPECT_EQ(fs::exists(order[i]), i >= kFaulty) << order[i];
-  // Read ahead once and once more at its turn; only the turn's failure counts.
-  EXPECT_EQ(faultyOpens, readers == 1 ? 1 : 2);
+  EXPECT_EQ(faultyOpens, readers == 1 ? 1 : fault.opensWithReaders);
+  for (std::size_t i = 0; i < kFaulty; ++i)
+    EXPECT_EQ(opens[std::string(ExtractFileName(order[i]))], 1) << order[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Pool, ReadErrorAhead,
@@ -242,7 +254,8 @@ TEST_P(StopAhead, EndsTheReadersWithTheRun) {
   EXPECT_EQ(fe.reports.size(), static_cast<std::size_t>(kStopAt - 1));
   for (std::size_t i = 0; i < order.size(); ++i)
     ASSERT_EQ(fs::exists(order[i]), i + 1 >= kStopAt) << order[i];
-  EXPECT_LE(readerOpens, kStopAt + static_cast<int>(TagPrefetch::kWindow + TagPrefetch::kBatch))
+  EXPECT_LE(readerOpens,
+            kStopAt + static_cast<int>(TagPrefetch::kMostFilesAhead + TagPrefetch::kBatch))
       << "the readers ran further ahead than their window";
 }
 
@@ -300,6 +313,109 @@ TEST_P(ReplacedAfterItsRead, IsReadAgainAtItsTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Pool, ReplacedAfterItsRead, testing::Values(2, kMaxJobs),
                          [](const auto& info) { return JobsName(info.param); });
+
+// Waits until `done` holds, at most a few seconds, so that a test whose scene never comes fails
+// instead of waiting for it for ever.
+bool AwaitFor(const std::atomic<bool>& done) {
+  for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done;
+}
+
+class WholeBatchGone : public SortSandbox {};
+
+// Every file of the second batch is gone at its turn, so the run asks for none of them and
+// passes on while a reader, slowed by the disk, still reads that batch; a window later, other
+// readers read a batch beyond. The slow reader finishes only then, and the run reaches that later
+// batch only after it: the batch it then takes is the one read for it, and the run ends with
+// every other file sorted by its own tag.
+TEST_F(WholeBatchGone, WhileItsReaderIsSlowDoesNotStopTheRun) {
+  constexpr std::size_t kBatch = TagPrefetch::kBatch;
+  const std::size_t laterBatch = TagPrefetch::kMostFilesAhead / kBatch + 1;
+  const std::size_t count = (laterBatch + 2) * kBatch;
+  for (std::size_t i = 0; i < count; ++i)
+    Mp3("Track " + std::to_string(i) + ".mp3", "Band " + std::to_string(i % 5));
+  const FileList order = ListingOrder();
+  std::map<std::string, std::size_t> place;
+  for (std::size_t i = 0; i < order.size(); ++i) place[std::string(ExtractFileName(order[i]))] = i;
+  const auto batchOf = [&](const std::string& name) { return place.at(name) / kBatch; };
+  const auto runThread = std::this_thread::get_id();
+  std::atomic<bool> slowReaderStarted = false, laterBatchRead = false, slowReaderDone = false;
+  HookedOps ops;
+  ops.onOpen = [&](const std::string& name, platform::ReadFile& out, const HookedOps::Open& open) {
+    const bool reader = std::this_thread::get_id() != runThread;
+    if (reader && batchOf(name) == 1 && !slowReaderStarted.exchange(true)) {
+      EXPECT_TRUE(AwaitFor(laterBatchRead)) << "no reader read the later batch";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const auto error = open(out);
+      slowReaderDone = true;
+      return error;
+    }
+    if (reader && place.at(name) == (laterBatch + 1) * kBatch - 1) laterBatchRead = true;
+    return open(out);
+  };
+  const fs::path aside = sandbox / "aside";
+  fs::create_directory(aside);
+  jobs = kMaxJobs;
+  auto fe = FrontEnd(smTagArtist);
+  fe.onEvents = [&](int position) {
+    const auto index = static_cast<std::size_t>(position - 1);
+    if (index == 0) {
+      for (std::size_t i = kBatch; i < 2 * kBatch; ++i)
+        fs::rename(order[i], aside / fs::path(order[i]).filename());
+    }
+    if (index == laterBatch * kBatch) {
+      EXPECT_TRUE(AwaitFor(slowReaderDone)) << "the slow reader never read";
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  };
+  const RunResult outcome = RunChecked(fe, ops);
+  EXPECT_EQ(outcome.end, RunEnd::Finished) << outcome.error;
+  EXPECT_EQ(outcome.notSortedCount, static_cast<int>(kBatch));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string name(ExtractFileName(order[i]));
+    const int track = std::stoi(name.substr(name.find(' ') + 1));
+    const fs::path expected =
+        i / kBatch == 1 ? aside / name : music / ("Band " + std::to_string(track % 5)) / name;
+    EXPECT_TRUE(fs::exists(expected)) << expected;
+  }
+}
+
+class BytesAhead : public SortSandbox {};
+
+// Files whose ID3v2 artist is a long text, far more of them than the bytes the readers may hold:
+// however far ahead they run, they hold about that many bytes and the files the run's thread
+// needs, and each file still gets its own text.
+TEST_F(BytesAhead, StayWithinTheBoundWhateverTheTagsHold) {
+  constexpr std::size_t kText = 60 * 1024;
+  constexpr std::size_t kFiles = 200;
+  static_assert(kFiles * kText > 2 * TagPrefetch::kMostBytesAhead);
+  static_assert(kFiles < TagPrefetch::kMostFilesAhead);
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    const std::string artist = std::to_string(i) + std::string(kText, 'a');
+    WriteMp3(
+        music / ("Track " + std::to_string(i) + ".mp3"), 100, nullptr,
+        Id3v2Tag{.frames = {Artist(4, TextFrameData(TextEncoding::Latin1, {artist}))}}.Bytes());
+  }
+  const FileList order = ListingOrder();
+  HookedOps ops;
+  ASSERT_FALSE(ops.OpenDirectory(music.string()));
+  // Beyond the bound: the batch the run's thread holds, the one it needs next, which comes
+  // whatever the others hold, and a file each reader took before the bound was reached.
+  const std::size_t slack = (2 * TagPrefetch::kBatch + kMaxJobs) * (kText + 1024);
+  const ScopedHangLimit limit(kHangSeconds);
+  TagPrefetch pool(ops, order, true, kMaxJobs);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const PrefetchedTag* tag = pool.Take(i);
+    ASSERT_NE(tag, nullptr) << order[i];
+    const std::string name(ExtractFileName(order[i]));
+    EXPECT_EQ(tag->fields.id3v2.artist,
+              name.substr(6, name.find('.') - 6) + std::string(kText, 'a'))
+        << order[i];
+    // The run's thread slow at first, so that the readers run as far ahead as they may.
+    if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EXPECT_LE(pool.MostBytesHeld(), TagPrefetch::kMostBytesAhead + slack);
+}
 
 class PoolSize : public SortSandbox {};
 

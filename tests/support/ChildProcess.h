@@ -47,6 +47,9 @@ ordalo::platform::Handle HoldOpenForWriting(const std::filesystem::path& file);
 // every other open of it fails until the handle closes. Elsewhere the handle is closed at once.
 ordalo::platform::Handle HoldUnshared(const std::filesystem::path& path);
 
+// How long a run may take before a test calls it hung; a run in a test takes milliseconds.
+inline constexpr unsigned kHangSeconds = 20;
+
 // Ends the whole test program with a message if it is still inside its scope after `seconds`:
 // a run that hangs fails instead of blocking the test suite.
 // A watching thread does it, the same on every system.

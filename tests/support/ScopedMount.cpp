@@ -100,10 +100,25 @@ ScopedMount ScopedMount::Bindfs(const std::filesystem::path& source,
   return mount;
 }
 
+namespace {
+
+// A path in double quotes for the shell, built by appending: GCC 12 at -O3 takes a literal
+// put before a temporary string for an overlapping copy (-Wrestrict).
+std::string Quoted(const std::string& path) {
+  std::string quoted;
+  quoted.reserve(path.size() + 2);
+  quoted += '"';
+  quoted += path;
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace
+
 ScopedMount ScopedMount::ExfatImage(const std::filesystem::path& image,
                                     const std::filesystem::path& at, int megabytes) {
   ScopedMount mount(at, false);
-  const std::string file = "\"" + image.string() + "\"";
+  const std::string file = Quoted(image.string());
   const std::filesystem::path loopFile = image.string() + ".loop";
   mount.ok_ = mount.RunMount("truncate -s " + std::to_string(megabytes) + "M " + file +
                                  " && mkfs.exfat " + file + " && losetup -f --show " + file +
@@ -119,7 +134,7 @@ ScopedMount ScopedMount::ExfatImage(const std::filesystem::path& image,
 ScopedMount ScopedMount::FatImage(const std::filesystem::path& image,
                                   const std::filesystem::path& at, int megabytes) {
   ScopedMount mount(at, false);
-  const std::string file = "\"" + image.string() + "\"";
+  const std::string file = Quoted(image.string());
   mount.ok_ =
       mount.RunMount("truncate -s " + std::to_string(megabytes) + "M " + file + " && mkfs.vfat " +
                          file + " && fusefat -o rw+ " + file + " \"" + at.string() + "\"",

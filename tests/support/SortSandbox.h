@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FaultyTag.h"
 #include "ScanDirectory.h"
 #include "ScriptedFrontEnd.h"
@@ -17,9 +18,6 @@
 #include "TestFiles.h"
 
 namespace testing_files {
-
-// How long a run may take before a test calls it hung; a run here takes milliseconds.
-inline constexpr unsigned kHangSeconds = 20;
 
 inline constexpr SortMode kEveryMode[] = {smFileName, smTagArtist, smTagAlbum, smTagAlbumArtist};
 // A mode's name as a test name can hold it.

@@ -117,8 +117,8 @@ class TagMaker {
       tag.frames.push_back(Id3v2Frame{.id = v == 2 ? "PIC" : "APIC", .data = picture});
     }
     if (Chance(0.3))
-      tag.frames.push_back(Id3v2Frame{.id = v == 2 ? "UFI" : "PRIV",
-                                      .data = "x" + std::string(1, '\0') + Binary(40)});
+      tag.frames.push_back(
+          Id3v2Frame{.id = v == 2 ? "UFI" : "PRIV", .data = std::string("x\0", 2) + Binary(40)});
     std::shuffle(tag.frames.begin(), tag.frames.end(), random_);
     if (v == 4) {
       for (Id3v2Frame& frame : tag.frames) {

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#include "TagRead.h"
+
+#include <utility>
+
+namespace ordalo {
+
+TagReadResult ReadTagBytes(const ReadAtFn& readAt, long long fileSize, bool withId3v2,
+                           TagBytes& out) {
+  const bool trailer = fileSize > static_cast<long long>(kTagSize);
+  if (trailer &&
+      readAt(out.trailer.data(), kTagSize, fileSize - static_cast<long long>(kTagSize)) !=
+          static_cast<long long>(kTagSize))
+    return TagReadResult::ReadError;
+  if (withId3v2) {
+    const Id3v2Status status = ReadId3v2(readAt, fileSize, out.id3v2);
+    if (status == Id3v2Status::ReadError) return TagReadResult::ReadError;
+    out.hasId3v2 = status == Id3v2Status::Found;
+  }
+  return trailer ? TagReadResult::Read : TagReadResult::TooSmall;
+}
+
+TagFields FieldsOf(TagReadResult result, TagBytes&& bytes) {
+  TagFields fields;
+  fields.id3v2 = std::move(bytes.id3v2);
+  if (result != TagReadResult::Read) return fields;
+  const TID3Rec rec = ParseTagBlock(bytes.trailer);
+  if (IsId3v1Tag(rec)) {
+    fields.id3v1Artist = rec.Artist;
+    fields.id3v1Album = rec.Album;
+  }
+  return fields;
+}
+
+}  // namespace ordalo
