@@ -9,9 +9,11 @@
 
 #include "FileOps.h"
 #include "FileSystem.h"
+#include "Journal.h"
 #include "JsonLines.h"
 #include "MP3Tag.h"
 #include "PathRules.h"
+#include "UndoCli.h"
 
 namespace ordalo {
 
@@ -161,16 +163,32 @@ void CliFrontEnd::ClearProgress() {
 
 void CliFrontEnd::FileDone(const FileReport& report) {
   // A dry run only predicts: nothing in it failed.
-  const bool failed = !options_.dryRun && CouldNotMove(report.outcome);
+  TellFile(!options_.dryRun && CouldNotMove(report.outcome), FileLine(report), FileJson(report));
+}
+
+void CliFrontEnd::FileDone(const UndoReport& report) {
+  TellFile(!options_.dryRun && Stayed(report.outcome), UndoFileLine(report), UndoFileJson(report));
+}
+
+void CliFrontEnd::TellFile(bool failed, const std::string& line, const std::string& json) {
   if (failed) ++notMoved_;
   const bool everyFile = options_.dryRun || options_.verbose || options_.json;
   if (!failed && (options_.quiet || !everyFile)) return;
   ClearProgress();
-  if (options_.json) io_.out << FileJson(report) << '\n';
+  if (options_.json) io_.out << json << '\n';
   if (failed)
-    io_.err << "ordalo-cli: " << FileLine(report) << '\n';
+    io_.err << "ordalo-cli: " << line << '\n';
   else if (!options_.json)
-    io_.out << FileLine(report) << '\n';
+    io_.out << line << '\n';
+}
+
+bool CliFrontEnd::ConfirmUndo(const JournalHeader& run, std::size_t files) {
+  return Ask(UndoQuestionText(run, files, options_.directory));
+}
+
+void CliFrontEnd::JournalDamaged(const std::string& where, std::size_t offset) {
+  ClearProgress();
+  io_.err << "ordalo-cli: " << TerminalText(DamagedJournalText(where, offset)) << '\n';
 }
 
 int CliFrontEnd::EndWithError(const std::string& message, const std::error_code& reason, int status,
@@ -184,6 +202,8 @@ int CliFrontEnd::EndWithError(const std::string& message, const std::error_code&
 }
 
 int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bool>* interrupted) {
+  if (options.action == CliAction::Undo) return RunUndo(options, io, interrupted);
+  if (options.action == CliAction::ListRuns) return ListJournaledRuns(options, io);
   SystemFileOps systemOps;
   DryRunFileOps dryRunOps;
   TMP3Tag tag;
@@ -192,25 +212,25 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bo
 }
 
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
-           const std::atomic<bool>* interrupted) {
+           const std::atomic<bool>* interrupted, RunJournal* journal) {
   CliFrontEnd frontEnd(options, io, interrupted);
-  {
-    // Said before the questions: a directory that is not there, or cannot be listed.
-    platform::Directory probe;
-    const auto error = platform::OpenDirectory(options.directory, probe);
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
-      return frontEnd.EndWithError("Verzeichnis \"" + options.directory + "\" nicht gefunden",
-                                   error, 2);
-    if (error) return frontEnd.EndWithError(ListErrorText(options.directory, error), error, 2);
+  if (const int status = CheckDirectory(frontEnd, options.directory)) return status;
+  // A real run keeps a journal; where none can be made, it does not start, as said before the
+  // questions where the state directory cannot be made.
+  RunJournal ownJournal;
+  if (options.dryRun || !options.journal) {
+    journal = nullptr;
+  } else if (!journal) {
+    journal = &ownJournal;
   }
-  if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
-    return frontEnd.EndWithError(
-        "keine Rückfrage möglich, die Standardeingabe ist kein Terminal; mit --yes werden "
-        "beide Fragen mit \"Ja\" beantwortet",
-        {}, 2);
+  if (journal) {
+    JournalStore store;
+    if (const auto error = store.Open(true))
+      return frontEnd.EndWithError(JournalStartErrorText(store.Path(), error), error, 2);
   }
+  if (const int status = CheckCanAsk(frontEnd, options, io)) return status;
   tag.SetReadsId3v2(!options.id3v1Only);
-  const RunResult result = RunSort(frontEnd, ops, tag, options.jobs);
+  const RunResult result = RunSort(frontEnd, ops, tag, options.jobs, journal);
   int status = 0;
   switch (result.end) {
     case RunEnd::Stopped:
@@ -221,7 +241,11 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
       status = frontEnd.EndWithError(result.error, result.reason, 1, true);
       break;
     case RunEnd::ListError:
+    case RunEnd::JournalUnwritable:
       status = frontEnd.EndWithError(result.error, result.reason, 2);
+      break;
+    case RunEnd::JournalFailed:
+      status = frontEnd.EndWithError(result.error, result.reason, 1);
       break;
     case RunEnd::Finished:
       if (options.json && !options.quiet)
@@ -233,6 +257,23 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
       break;
   }
   return OutputWritten(io) ? status : 1;
+}
+
+int CheckDirectory(CliFrontEnd& frontEnd, const std::string& directory) {
+  platform::Directory probe;
+  const auto error = platform::OpenDirectory(directory, probe);
+  if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+    return frontEnd.EndWithError("Verzeichnis \"" + directory + "\" nicht gefunden", error, 2);
+  if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);
+  return 0;
+}
+
+int CheckCanAsk(CliFrontEnd& frontEnd, const CliOptions& options, const CliStreams& io) {
+  if (options.assumeYes || options.dryRun || io.inIsTerminal) return 0;
+  return frontEnd.EndWithError(
+      "keine Rückfrage möglich, die Standardeingabe ist kein Terminal; mit --yes werden "
+      "beide Fragen mit \"Ja\" beantwortet",
+      {}, 2);
 }
 
 int TellWrongUse(const CliParse& parse, std::ostream& out, std::ostream& err) {

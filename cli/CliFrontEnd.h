@@ -13,6 +13,7 @@
 
 #include "CliOptions.h"
 #include "SortRun.h"
+#include "Undo.h"
 
 namespace ordalo {
 
@@ -29,7 +30,9 @@ struct CliStreams {
   bool errIsTerminal = false;
 };
 
-class CliFrontEnd : public SortFrontEnd {
+// The front end of a sort and of an undo: the two share the questions, the progress bar and the
+// way each file and each error is told.
+class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
  public:
   CliFrontEnd(const CliOptions& options, const CliStreams& io,
               const std::atomic<bool>* interrupted = nullptr);
@@ -47,8 +50,12 @@ class CliFrontEnd : public SortFrontEnd {
   bool StopRequested() override { return interrupted_ && interrupted_->load(); }
   void FileDone(const FileReport& report) override;
 
+  bool ConfirmUndo(const JournalHeader& run, std::size_t files) override;
+  void JournalDamaged(const std::string& where, std::size_t offset) override;
+  void FileDone(const UndoReport& report) override;
+
   // How many files a real run meant to move and could not (a file without a name and a
-  // relative link stay by rule and do not count).
+  // relative link stay by rule and do not count), or a real undo could not move back.
   int NotMovedCount() const { return notMoved_; }
   // Tells an error that ends the run, on standard error after the program's name, with the
   // system's reason in brackets when asked, and with --json as an object on standard output
@@ -58,6 +65,9 @@ class CliFrontEnd : public SortFrontEnd {
 
  private:
   bool Ask(const std::string& text);
+  // Tells one file: on standard error when it could not be moved, whatever the options;
+  // otherwise with -v, --json or in a dry run, as `line` or as `json`.
+  void TellFile(bool failed, const std::string& line, const std::string& json);
   void DrawProgress();
   void ClearProgress();
 
@@ -73,14 +83,23 @@ class CliFrontEnd : public SortFrontEnd {
 };
 
 // Runs the whole command; returns the exit status (0 done or declined, 1 a file could not be
-// read or the output could not be written, 2 wrong use or a directory that cannot be listed,
-// 3 done, but at least one file could not be moved, 130 interrupted).
+// read or the output or a journal could not be written, 2 wrong use, a directory that cannot be
+// listed, a run that cannot be journaled, or no run to take back, 3 done, but at least one file
+// could not be moved, 130 interrupted).
 int RunCli(const CliOptions& options, const CliStreams& io,
            const std::atomic<bool>* interrupted = nullptr);
-// The same on a given view of the file system and with a given tag reader, which a test may
-// make fail.
+// A sort on a given view of the file system and with a given tag reader, which a test may make
+// fail; a real run keeps `journal` (one of its own when none is given) unless told not to.
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
-           const std::atomic<bool>* interrupted = nullptr);
+           const std::atomic<bool>* interrupted = nullptr, RunJournal* journal = nullptr);
+
+// Says so, with status 2, when the directory is not there or cannot be listed: before any
+// question. 0 when it can be.
+int CheckDirectory(CliFrontEnd& frontEnd, const std::string& directory);
+
+// Says so, with status 2, when a question would have to be asked and standard input is no
+// terminal; 0 when it can be asked or need not be.
+int CheckCanAsk(CliFrontEnd& frontEnd, const CliOptions& options, const CliStreams& io);
 
 // Tells a command line that cannot be run: the reason and the usage text on standard error,
 // with --json an object on standard output too; returns 2.

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "CliOptions.h"
 
+#include <functional>
+#include <utility>
+
 namespace ordalo {
 
 const char* const kUsage =
     "Aufruf: ordalo-cli [--mode filename|artist|album|albumartist] [--id3v1-only]\n"
-    "                  [--jobs N] [--no-capitalize] [--yes] [--dry-run] [-v|-q]\n"
-    "                  [--json] VERZEICHNIS\n"
+    "                  [--jobs N] [--no-capitalize] [--no-journal] [--yes] [--dry-run]\n"
+    "                  [-v|-q] [--json] VERZEICHNIS\n"
+    "        ordalo-cli --undo [--yes] [--dry-run] [-v|-q] [--json] VERZEICHNIS\n"
+    "        ordalo-cli --runs [--json] [VERZEICHNIS]\n"
     "\n"
     "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
+    "Jeder Sortiervorgang, auch einer im Fenster, wird protokolliert und lässt sich mit\n"
+    "--undo zurücknehmen.\n"
     "\n"
     "  --mode filename     Ordner nach dem Wort vor dem \"-\" im Dateinamen (Vorgabe)\n"
     "  --mode artist       Ordner nach dem Interpreten im ID3-Tag\n"
@@ -20,6 +27,11 @@ const char* const kUsage =
     "                      jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
     "                      Anzahl der Dateien)\n"
     "  --no-capitalize     Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
+    "  --no-journal        kein Protokoll schreiben; der Lauf lässt sich dann nicht\n"
+    "                      zurücknehmen\n"
+    "  --undo              den letzten noch nicht zurückgenommenen Lauf in VERZEICHNIS\n"
+    "                      zurücknehmen; noch einmal: den davor\n"
+    "  --runs              die protokollierten Läufe zeigen, mit VERZEICHNIS nur dessen\n"
     "  --yes               beide Rückfragen mit \"Ja\" beantworten\n"
     "  --dry-run           nichts ändern, nur zeigen, wohin jede Datei käme\n"
     "  -v, --verbose       auch beim Sortieren eine Zeile je Datei: wohin sie\n"
@@ -38,9 +50,14 @@ const char* const kUsage =
     "die nicht verschoben werden konnten, und ein Fehler auf der Standardausgabe.\n"
     "Die Rückfragen bleiben auch mit -q und --json; --yes beantwortet sie.\n"
     "\n"
+    "Die Protokolle liegen in $XDG_STATE_HOME/ordalo (sonst ~/.local/state/ordalo),\n"
+    "unter Windows in %LOCALAPPDATA%\\Ordalo; die letzten 50 bleiben. Lässt sich kein\n"
+    "Protokoll schreiben, beginnt der Lauf nicht (Exit-Status 2).\n"
+    "\n"
     "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lese- oder Schreibfehler,\n"
     "2 falscher Aufruf, 3 fertig, aber mindestens eine Datei konnte nicht verschoben\n"
-    "werden (eine Datei ohne Ordnernamen zählt nicht), 130 mit Strg+C unterbrochen.\n";
+    "werden (eine Datei ohne Ordnernamen zählt nicht; bei --undo: nicht\n"
+    "zurückverschoben werden), 130 mit Strg+C unterbrochen.\n";
 
 namespace {
 
@@ -58,12 +75,49 @@ bool TakeOutputOption(const std::string& arg, CliOptions& options) {
   return true;
 }
 
+// The options of the journal: --undo and --runs choose what the command does, --no-journal
+// leaves a run without one; false for any other argument.
+bool TakeJournalOption(const std::string& arg, CliOptions& options,
+                       const std::function<void(std::string)>& wrong) {
+  const auto action = [&](CliAction chosen) {
+    if (options.action != CliAction::Sort && options.action != chosen)
+      wrong("--undo und --runs schließen einander aus");
+    options.action = chosen;
+  };
+  if (arg == "--undo") {
+    action(CliAction::Undo);
+  } else if (arg == "--runs") {
+    action(CliAction::ListRuns);
+  } else if (arg == "--no-journal") {
+    options.journal = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// What --undo and --runs do not go with: the options of a sort, and for --runs everything but
+// --json. `sortOption` is the first option of a sort given; empty for none.
+void CheckJournalOptions(const CliOptions& options, const std::string& sortOption,
+                         const std::function<void(std::string)>& wrong) {
+  if (options.action == CliAction::Sort) return;
+  const std::string action = options.action == CliAction::Undo ? "--undo" : "--runs";
+  if (!sortOption.empty()) wrong(action + " und " + sortOption + " schließen einander aus");
+  if (options.action != CliAction::ListRuns) return;
+  for (const auto& [given, name] : {std::pair{options.assumeYes, "--yes"},
+                                    {options.dryRun, "--dry-run"},
+                                    {options.verbose, "-v"},
+                                    {options.quiet, "-q"}})
+    if (given) wrong(action + " und " + name + " schließen einander aus");
+}
+
 }  // namespace
 
 CliParse ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions options;
   bool haveDirectory = false;
   bool optionsEnded = false;
+  std::string sortOption;  // the first option that only a sort takes
   // The first wrong argument is the one told; the rest are still read, so that a --json after
   // it has the error written as JSON too.
   std::string error;
@@ -80,7 +134,10 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       options.version = true;
     } else if (!optionsEnded && TakeOutputOption(arg, options)) {
       // taken
+    } else if (!optionsEnded && TakeJournalOption(arg, options, wrong)) {
+      if (arg == "--no-journal" && sortOption.empty()) sortOption = arg;
     } else if (!optionsEnded && (arg == "--mode" || arg.starts_with("--mode="))) {
+      if (sortOption.empty()) sortOption = "--mode";
       std::string value;
       if (arg == "--mode") {
         if (i + 1 == args.size()) {
@@ -97,6 +154,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       else
         wrong("unbekannter Modus \"" + value + "\": filename, artist, album oder albumartist");
     } else if (!optionsEnded && (arg == "--jobs" || arg.starts_with("--jobs="))) {
+      if (sortOption.empty()) sortOption = "--jobs";
       const std::string value =
           arg == "--jobs" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(7);
       const bool digits = !value.empty() && value.size() <= 2 &&
@@ -106,10 +164,12 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
         options.jobs = jobs;
       else
         wrong("--jobs braucht eine Zahl von 1 bis " + std::to_string(kMaxJobs));
-    } else if (!optionsEnded && arg == "--id3v1-only") {
-      options.id3v1Only = true;
-    } else if (!optionsEnded && arg == "--no-capitalize") {
-      options.capitalise = false;
+    } else if (!optionsEnded && (arg == "--id3v1-only" || arg == "--no-capitalize")) {
+      if (sortOption.empty()) sortOption = arg;
+      if (arg == "--id3v1-only")
+        options.id3v1Only = true;
+      else
+        options.capitalise = false;
     } else if (!optionsEnded && arg == "--yes") {
       options.assumeYes = true;
     } else if (!optionsEnded && arg == "--dry-run") {
@@ -123,7 +183,10 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       haveDirectory = true;
     }
   }
-  if (!options.help && !options.version && !haveDirectory) wrong("kein Verzeichnis angegeben");
+  const bool directoryOptional = options.action == CliAction::ListRuns;
+  if (!options.help && !options.version && !haveDirectory && !directoryOptional)
+    wrong("kein Verzeichnis angegeben");
+  CheckJournalOptions(options, sortOption, wrong);
   if (haveDirectory && options.directory.empty()) wrong("leeres Verzeichnis angegeben");
   if (options.verbose && options.quiet) wrong("-v und -q schließen einander aus");
   // A dry run only shows; with nothing to show it would be no run at all.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "JsonLines.h"
 
+#include <ctime>
+
 #include "PathRules.h"
 #include "PlainText.h"
 
@@ -102,6 +104,49 @@ std::string SummaryJson(int fileCount, int notSortedCount) {
   return "{\"summary\": {\"files\": " + std::to_string(fileCount) +
          ", \"sorted\": " + std::to_string(fileCount - notSortedCount) +
          ", \"notSorted\": " + std::to_string(notSortedCount) + "}}";
+}
+
+std::string UndoFileJson(const UndoReport& report) {
+  constexpr const char* kNames[] = {"moved-back", "in-place", "name-taken",
+                                    "gone",       "replaced", "move-failed"};
+  return "{" + NameFields("file", report.file) + ", " + NameFields("folder", report.folder) +
+         ", \"outcome\": \"" + kNames[static_cast<int>(report.outcome)] +
+         "\", \"reason\": " + JsonReason(report.reason) + "}";
+}
+
+std::string UndoSummaryJson(const UndoResult& result) {
+  const int files = result.back + result.inPlace + result.stayed;
+  return "{\"summary\": {\"files\": " + std::to_string(files) +
+         ", \"movedBack\": " + std::to_string(result.back) +
+         ", \"inPlace\": " + std::to_string(result.inPlace) +
+         ", \"stayed\": " + std::to_string(result.stayed) +
+         ", \"foldersRemoved\": " + std::to_string(result.foldersRemoved) + "}}";
+}
+
+std::string RunJson(const RunListing& run) {
+  const Journal& journal = run.contents;
+  const std::time_t seconds = static_cast<std::time_t>(journal.header.time / 1000000000);
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &seconds);
+#else
+  gmtime_r(&seconds, &utc);
+#endif
+  char time[32];
+  const std::string when(time, std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc));
+  constexpr const char* kEnds[] = {"cut-off", "finished", "stopped", "failed"};
+  constexpr const char* kUndo[] = {"no", "started", "partly", "yes"};
+  const auto number = [](long long n) { return n < 0 ? std::string("null") : std::to_string(n); };
+  return "{\"run\": {" + NameFields("journal", run.journal) + ", \"time\": \"" + when + "\", " +
+         NameFields("directory", journal.header.directory) +
+         ", \"mode\": " + JsonString(journal.header.mode) +
+         ", \"version\": " + JsonString(journal.header.version) + ", \"ended\": \"" +
+         kEnds[static_cast<int>(journal.end)] + "\", \"moved\": " + number(journal.moved) +
+         ", \"noted\": " + std::to_string(journal.moves.size()) + ", \"takenBack\": \"" +
+         kUndo[static_cast<int>(run.undo.state)] + "\", \"damagedAt\": " +
+         (journal.damagedAt == std::string::npos ? std::string("null")
+                                                 : std::to_string(journal.damagedAt)) +
+         "}}";
 }
 
 std::string ErrorJson(std::string_view message, const std::error_code& reason, int status) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "SortRun.h"
+#include "Undo.h"
 
 namespace ordalo {
 
@@ -27,6 +28,17 @@ std::string FileJson(const FileReport& report);
 
 // {"summary": {"files": N, "sorted": N, "notSorted": N}}
 std::string SummaryJson(int fileCount, int notSortedCount);
+
+// {"file": NAME, "folder": NAME, "outcome": NAME, "reason": TEXT or null} for a file an undo
+// took back or left, the outcome one of "moved-back", "in-place", "name-taken", "gone",
+// "replaced", "move-failed".
+std::string UndoFileJson(const UndoReport& report);
+// {"summary": {"files": N, "movedBack": N, "inPlace": N, "stayed": N, "foldersRemoved": N}}
+std::string UndoSummaryJson(const UndoResult& result);
+// {"run": {"journal": PATH, "time": "YYYY-MM-DDTHH:MM:SSZ", "directory": PATH, "mode": NAME,
+//  "version": TEXT, "ended": "finished" | "stopped" | "failed" | "cut-off", "moved": N or null,
+//  "noted": N, "takenBack": "no" | "started" | "partly" | "yes", "damagedAt": N or null}}
+std::string RunJson(const RunListing& run);
 
 // {"error": {"message": TEXT, "reason": TEXT or null, "status": N}}
 std::string ErrorJson(std::string_view message, const std::error_code& reason, int status);

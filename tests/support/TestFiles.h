@@ -45,6 +45,13 @@ class TempDir {
   fs::path path_;
 };
 
+// Where the journals of the test program's runs go: a temporary state directory of its own,
+// made at the program's start and set as XDG_STATE_HOME (LOCALAPPDATA on Windows), so that no
+// test writes into the state directory of the user who runs it.
+fs::path JournalDirectory();
+// The state directory's base for a child that has become the user nobody (POSIX).
+fs::path UnprivilegedStateHome();
+
 // One ID3v1 trailer; fields are raw bytes, written as given and padded with `pad`.
 struct Id3v1 {
   std::string header = "TAG";
