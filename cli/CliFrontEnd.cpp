@@ -163,17 +163,23 @@ void CliFrontEnd::ClearProgress() {
 
 void CliFrontEnd::FileDone(const FileReport& report) {
   // A dry run only predicts: nothing in it failed.
-  TellFile(!options_.dryRun && CouldNotMove(report.outcome), FileLine(report), FileJson(report));
+  const bool failed = !options_.dryRun && CouldNotMove(report.outcome);
+  if (Tells(failed)) TellFile(failed, FileLine(report), options_.json ? FileJson(report) : "");
 }
 
 void CliFrontEnd::FileDone(const UndoReport& report) {
-  TellFile(!options_.dryRun && Stayed(report.outcome), UndoFileLine(report), UndoFileJson(report));
+  const bool failed = !options_.dryRun && Stayed(report.outcome);
+  if (Tells(failed))
+    TellFile(failed, UndoFileLine(report), options_.json ? UndoFileJson(report) : "");
+}
+
+bool CliFrontEnd::Tells(bool failed) {
+  if (failed) ++notMoved_;
+  const bool everyFile = options_.dryRun || options_.verbose || options_.json;
+  return failed || (!options_.quiet && everyFile);
 }
 
 void CliFrontEnd::TellFile(bool failed, const std::string& line, const std::string& json) {
-  if (failed) ++notMoved_;
-  const bool everyFile = options_.dryRun || options_.verbose || options_.json;
-  if (!failed && (options_.quiet || !everyFile)) return;
   ClearProgress();
   if (options_.json) io_.out << json << '\n';
   if (failed)

@@ -65,8 +65,10 @@ class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
 
  private:
   bool Ask(const std::string& text);
-  // Tells one file: on standard error when it could not be moved, whatever the options;
-  // otherwise with -v, --json or in a dry run, as `line` or as `json`.
+  // Whether a file is told: on standard error when it could not be moved, whatever the
+  // options; otherwise with -v, --json or in a dry run. Counts the files not moved.
+  bool Tells(bool failed);
+  // Tells it, as `line` or, with --json, as `json`.
   void TellFile(bool failed, const std::string& line, const std::string& json);
   void DrawProgress();
   void ClearProgress();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 
@@ -10,21 +11,41 @@ namespace ordalo {
 
 namespace {
 
-// CRC-32 as zlib and Ethernet compute it (reflected polynomial 0xEDB88320).
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
+// CRC-32 as zlib and Ethernet compute it (reflected polynomial 0xEDB88320), eight bytes a step
+// through eight tables, so that checking a journal costs little beside the run.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t t = 1; t < 8; ++t)
+    for (std::size_t i = 0; i < 256; ++i)
+      tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+  return tables;
 }();
 
+std::uint32_t Word(const char* at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(at[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(at[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(at[2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(at[3])) << 24;
+}
+
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0) {
+  const auto& t = kCrcTables;
   crc = ~crc;
-  for (const char b : bytes)
-    crc = kCrcTable[(crc ^ static_cast<unsigned char>(b)) & 0xFF] ^ (crc >> 8);
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  for (; left >= 8; left -= 8, at += 8) {
+    const std::uint32_t low = Word(at) ^ crc, high = Word(at + 4);
+    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^
+          t[0][high >> 24];
+  }
+  for (; left > 0; --left, ++at)
+    crc = t[0][(crc ^ static_cast<unsigned char>(*at)) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -37,16 +58,6 @@ unsigned long long TakeLittleEndian(std::string_view bytes) {
   for (std::size_t i = bytes.size(); i-- > 0;)
     value = (value << 8) | static_cast<unsigned char>(bytes[i]);
   return value;
-}
-
-// One record as it lies in the file: length, check, content.
-std::string Framed(std::string_view content) {
-  std::string length;
-  PutLittleEndian(length, content.size(), 4);
-  std::string out = length;
-  PutLittleEndian(out, Crc32(content, Crc32(length)), 4);
-  out += content;
-  return out;
 }
 
 // Reads the fields of one record's content in the order RecordBuilder wrote them; any field
@@ -103,14 +114,27 @@ std::size_t ForEachRecord(std::string_view bytes, std::string_view firstLine, Ea
 
 }  // namespace
 
+RecordBuilder::RecordBuilder(std::string& out, char kind) : out_(out), start_(out.size()) {
+  out_.append(8, '\0');  // length and check, filled in at the end
+  out_ += kind;
+}
+
+RecordBuilder::~RecordBuilder() {
+  const std::size_t length = out_.size() - start_ - 8;
+  for (int i = 0; i < 4; ++i) out_[start_ + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+  const std::string_view record(out_.data() + start_, out_.size() - start_);
+  const std::uint32_t check = Crc32(record.substr(8), Crc32(record.substr(0, 4)));
+  for (int i = 0; i < 4; ++i) out_[start_ + 4 + i] = static_cast<char>((check >> (8 * i)) & 0xFF);
+}
+
 RecordBuilder& RecordBuilder::Number(unsigned long long value) {
-  PutLittleEndian(bytes_, value, 8);
+  PutLittleEndian(out_, value, 8);
   return *this;
 }
 
 RecordBuilder& RecordBuilder::Text(std::string_view text) {
-  PutLittleEndian(bytes_, text.size(), 4);
-  bytes_ += text;
+  PutLittleEndian(out_, text.size(), 4);
+  out_ += text;
   return *this;
 }
 
@@ -177,6 +201,15 @@ UndoNotes ParseUndoNotes(std::string_view bytes) {
   return notes;
 }
 
+RecordFile::~RecordFile() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (committer_.joinable()) committer_.join();
+}
+
 std::error_code RecordFile::Create(const platform::Directory& dir, const std::string& name,
                                    std::string_view firstLine) {
   platform::Handle file;
@@ -196,19 +229,69 @@ std::error_code RecordFile::OpenExisting(const platform::Directory& dir, const s
   return {};
 }
 
-void RecordFile::Add(std::string_view content) {
-  if (file_.IsOpen()) pending_ += Framed(content);
+void RecordFile::Close() {
+  WaitForCommit();
+  file_ = platform::Handle();
+}
+
+RecordBuilder RecordFile::Add(char kind) {
+  if (file_.IsOpen()) return RecordBuilder(pending_, kind);
+  discarded_.clear();
+  return RecordBuilder(discarded_, kind);
+}
+
+std::error_code RecordFile::Failed(std::error_code error) {
+  if (error) file_ = platform::Handle();
+  pending_.clear();
+  return error;
 }
 
 std::error_code RecordFile::Commit() {
+  if (const auto error = WaitForCommit()) return error;
   if (!file_.IsOpen()) return std::make_error_code(std::errc::bad_file_descriptor);
   std::error_code error;
   if (!pending_.empty()) error = Append(pending_);
   if (!error) error = Sync();
+  return Failed(error);
+}
+
+void RecordFile::CommitInBackground() {
+  if (!file_.IsOpen()) return;
+  if (!committer_.joinable()) committer_ = std::thread([this] { Committer(); });
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !busy_; });
+  inFlight_.swap(pending_);
   pending_.clear();
-  // A file that failed once is not written to again: what follows could not be read anyway.
-  if (error) Close();
-  return error;
+  busy_ = true;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+std::error_code RecordFile::WaitForCommit() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !busy_; });
+  const std::error_code error = failed_;
+  failed_ = {};
+  lock.unlock();
+  return error ? Failed(error) : error;
+}
+
+void RecordFile::Committer() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return busy_ || stop_; });
+    if (!busy_) return;
+    lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
+    std::error_code error = inFlight_.empty() ? std::error_code() : Append(inFlight_);
+    if (!error) error = Sync();
+    const auto took = std::chrono::steady_clock::now() - start;
+    lock.lock();
+    lastCommitTime_ = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+    failed_ = error;
+    busy_ = false;
+    changed_.notify_all();
+  }
 }
 
 std::error_code RecordFile::Append(std::string_view bytes) {
@@ -234,14 +317,13 @@ std::error_code RunJournal::Start(const JournalHeader& header) {
     name_.clear();
     return error;
   }
-  Add(RecordBuilder(kHeaderRecord)
-          .Number(static_cast<unsigned long long>(header.time))
-          .Text(header.version)
-          .Text(header.mode)
-          .Text(header.directory)
-          .Number(header.device)
-          .Number(header.index)
-          .Bytes());
+  Add(kHeaderRecord)
+      .Number(static_cast<unsigned long long>(header.time))
+      .Text(header.version)
+      .Text(header.mode)
+      .Text(header.directory)
+      .Number(header.device)
+      .Number(header.index);
   // The header and the journal's name are on the disk before the run changes anything.
   error = Commit();
   if (!error) error = platform::SyncDirectory(store.Directory());
@@ -261,27 +343,25 @@ std::string RunJournal::Where() const {
 }
 
 void RunJournal::FolderMade(const std::string& name, const platform::Directory& folder) {
-  Add(RecordBuilder(kFolderRecord).Text(name).Number(folder.device).Number(folder.index).Bytes());
+  Add(kFolderRecord).Text(name).Number(folder.device).Number(folder.index);
 }
 
 void RunJournal::MoveAhead(const std::string& file, const std::string& folder,
                            const platform::FileIdentity& identity) {
-  Add(RecordBuilder(kMoveRecord)
-          .Text(file)
-          .Text(folder)
-          .Number(identity.device)
-          .Number(identity.index)
-          .Number(static_cast<unsigned long long>(identity.size))
-          .Number(static_cast<unsigned long long>(identity.written))
-          .Bytes());
+  Add(kMoveRecord)
+      .Text(file)
+      .Text(folder)
+      .Number(identity.device)
+      .Number(identity.index)
+      .Number(static_cast<unsigned long long>(identity.size))
+      .Number(static_cast<unsigned long long>(identity.written));
 }
 
 void RunJournal::End(JournalEnd end, long long moved, long long files) {
-  Add(RecordBuilder(kEndRecord)
-          .Number(static_cast<unsigned long long>(end))
-          .Number(static_cast<unsigned long long>(moved))
-          .Number(static_cast<unsigned long long>(files))
-          .Bytes());
+  Add(kEndRecord)
+      .Number(static_cast<unsigned long long>(end))
+      .Number(static_cast<unsigned long long>(moved))
+      .Number(static_cast<unsigned long long>(files));
   if (IsOpen()) Commit();
 }
 

@@ -12,10 +12,13 @@
 // notes when it starts and when it has finished, in records of the same form.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "FileSystem.h"
@@ -87,47 +90,76 @@ struct UndoNotes {
 
 UndoNotes ParseUndoNotes(std::string_view bytes);
 
+// Writes one record at the end of a buffer: a kind byte, then numbers and texts; its length and
+// check are filled in when the builder goes.
+class RecordBuilder {
+ public:
+  RecordBuilder(std::string& out, char kind);
+  ~RecordBuilder();
+  RecordBuilder(const RecordBuilder&) = delete;
+  RecordBuilder& operator=(const RecordBuilder&) = delete;
+  RecordBuilder& Number(unsigned long long value);
+  RecordBuilder& Text(std::string_view text);
+
+ private:
+  std::string& out_;
+  std::size_t start_;
+};
+
 // A file of records being appended to, held open and locked while it is written. Records are
-// collected in memory and reach the file with Commit, which makes them durable.
+// collected in memory and reach the file with a commit, which makes them durable: at once, or
+// on a thread of the file's own while the caller goes on.
 class RecordFile {
  public:
-  virtual ~RecordFile() = default;
+  RecordFile() = default;
+  virtual ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
 
-  // Makes the file `name` in `dir` with its first line (busy when another program's file of
-  // that name exists... file_exists), or opens the existing one; either way locked.
+  // Makes the file `name` in `dir`, beginning with `firstLine` (file_exists when the name is
+  // taken), or opens the existing one; either way it is locked, or busy when another holds it.
   std::error_code Create(const platform::Directory& dir, const std::string& name,
                          std::string_view firstLine);
   std::error_code OpenExisting(const platform::Directory& dir, const std::string& name);
   bool IsOpen() const { return file_.IsOpen(); }
-  void Close() { file_ = platform::Handle(); }
+  // Waits for a commit at work, then closes the file.
+  void Close();
 
-  // Adds one record: its kind and content, encoded by the caller (see RecordBuilder).
-  void Add(std::string_view content);
-  // Writes the records added since the last commit and makes them durable.
+  // Adds one record of the given kind; its fields follow through the builder.
+  RecordBuilder Add(char kind);
+  // Writes the records added since the last commit and makes them durable, after the one at
+  // work in the background, if any.
   std::error_code Commit();
-  std::size_t Pending() const { return pending_.size(); }
+  // Hands the records added since the last commit to the file's thread, which writes them and
+  // makes them durable; WaitForCommit waits for that and tells how it went. One at a time: a
+  // second waits for the first to be done.
+  void CommitInBackground();
+  std::error_code WaitForCommit();
+  // How long the last commit in the background took, in nanoseconds.
+  long long LastCommitTime() const { return lastCommitTime_; }
 
  protected:
   // The two steps of a commit; a test replaces them to make the disk fill up or the program die
-  // in the middle of a write.
+  // in the middle of a write. Called on the file's thread for a commit in the background.
   virtual std::error_code Append(std::string_view bytes);
   virtual std::error_code Sync();
 
  private:
+  void Committer();
+  // A file that failed once is not written to again: what follows could not be read anyway.
+  std::error_code Failed(std::error_code error);
+
   platform::Handle file_;
   std::string pending_;
-};
-
-// Builds a record's content: a kind byte, then numbers and texts.
-class RecordBuilder {
- public:
-  explicit RecordBuilder(char kind) { bytes_ += kind; }
-  RecordBuilder& Number(unsigned long long value);
-  RecordBuilder& Text(std::string_view text);
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
+  std::string discarded_;  // records added once the file failed
+  std::thread committer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string inFlight_;  // the records the thread writes now
+  bool busy_ = false;     // the thread has records to write
+  bool stop_ = false;
+  std::error_code failed_;  // how the thread's last commit failed
+  long long lastCommitTime_ = 0;
 };
 
 // The journal a run writes. Before its first change the run starts it; it notes each folder it

@@ -185,12 +185,17 @@ int ReadersFor(SortMode mode, int jobs, std::size_t files) {
   return jobs == kAutomaticJobs ? AutomaticReaders(files) : std::min(jobs, kMaxJobs);
 }
 
-// With a journal, the files a run decides before the commit that lets them move: the first
-// batches are small, so that the first files move soon; then they grow, so that a commit, which
-// waits for the disk, is rare beside the work; they stay within what the readers read ahead,
-// so that the readers go on reading while the run moves a batch.
+// With a journal, the files a run decides at a time. While one batch's notes go to the disk on
+// the journal's own thread, the run decides the next; then it moves the first batch's files. The
+// first batches are small, so that the first files move soon. They grow while a commit takes more
+// than a fiftieth of the time the run spends on a batch: a commit waits for the disk, and on a
+// file system with a log of its own (ext4, NTFS) it also holds up the run's moves meanwhile.
 constexpr std::size_t kFirstBatch = 16;
-constexpr std::size_t kMostBatch = TagPrefetch::kMostFilesAhead;
+constexpr std::size_t kMostBatch = 4096;
+constexpr long long kCommitShare = 50;
+// The readers of a journaled run read as far ahead as two batches reach, so that they go on
+// reading while the run moves a batch's files.
+constexpr std::size_t kJournaledFilesAhead = 2 * kMostBatch;
 
 long long Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -217,10 +222,15 @@ class Passes {
   enum class State : char { Untouched, NotSorted, Sorted };
 
   bool StartJournal(const std::string& typed);
-  // Commits the journal's notes of the decided files, then moves them and tells the front end
-  // of each, in the list's order. False when the journal could not be written: then none of
-  // them is moved, and the run ends.
-  bool Flush();
+  // Moves the files of the sealed batch once the journal's notes of them are on the disk, and
+  // tells the front end of each, in the list's order. False when the journal could not be
+  // written: then none of them is moved, and the run ends.
+  bool ActOnSealed();
+  // Moves the sealed batch's files, then seals the batch decided now: its notes go to the disk
+  // while the next is decided. Without a journal the files decided now are moved at once.
+  bool Seal();
+  // Moves every file decided so far.
+  bool Finish() { return Seal() && ActOnSealed(); }
   void Count(const Decision& d);
 
   SortFrontEnd& frontEnd_;
@@ -232,8 +242,10 @@ class Passes {
   std::string directory_;
   DirectoryScan scan_;
   std::vector<State> states_;
-  std::vector<Decision> batch_;
+  std::vector<Decision> deciding_;  // the batch being decided
+  std::vector<Decision> sealed_;    // decided, its journal's notes on their way to the disk
   std::size_t batchSize_ = 1;
+  long long sealedAt_ = 0;
   std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
   int moved_ = 0;
 };
@@ -273,26 +285,38 @@ void Passes::Count(const Decision& d) {
   }
 }
 
-bool Passes::Flush() {
-  if (journal_ && !batch_.empty()) {
-    for (const Decision& d : batch_) {
-      if (d.toMove) journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
-    }
-    if (const auto error = journal_->Commit()) {
-      batch_.clear();
+bool Passes::ActOnSealed() {
+  if (sealed_.empty()) return true;
+  if (journal_) {
+    if (const auto error = journal_->WaitForCommit()) {
+      sealed_.clear();
+      deciding_.clear();
       result_.end = RunEnd::JournalFailed;
       result_.error = ErrorDisplayText(JournalWriteErrorText(journal_->Where(), error));
       result_.reason = error;
       return false;
     }
-    batchSize_ = std::min(batchSize_ * 2, kMostBatch);
+    if (journal_->LastCommitTime() * kCommitShare > Now() - sealedAt_ && batchSize_ < kMostBatch)
+      batchSize_ *= 2;
   }
-  for (Decision& d : batch_) {
+  for (Decision& d : sealed_) {
     if (d.toMove) Act(ops_, scan_.files[d.index], d);
     Count(d);
     frontEnd_.FileDone(d.report);
   }
-  batch_.clear();
+  sealed_.clear();
+  return true;
+}
+
+bool Passes::Seal() {
+  if (!ActOnSealed()) return false;
+  sealed_.swap(deciding_);
+  if (!journal_) return ActOnSealed();
+  for (const Decision& d : sealed_) {
+    if (d.toMove) journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
+  }
+  journal_->CommitInBackground();
+  sealedAt_ = Now();
   return true;
 }
 
@@ -340,18 +364,19 @@ void Passes::Run(const std::string& typed) {
     std::optional<TagPrefetch> readers;
     if (const int allowed = ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size()));
         allowed > 0)
-      readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed);
+      readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
+                      journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead);
     for (int i = 0; i < count; ++i) {
       frontEnd_.SetProgressPosition(i + 1);
       frontEnd_.ProcessPendingEvents();
       if (frontEnd_.StopRequested()) {
         // The files decided so far are done first: their turns have passed.
-        if (Flush()) result_.end = RunEnd::Stopped;
+        if (Finish()) result_.end = RunEnd::Stopped;
         return;
       }
       const auto index = static_cast<std::size_t>(i);
       if (states_[index] == State::Sorted) continue;
-      Decision& d = batch_.emplace_back();
+      Decision& d = deciding_.emplace_back();
       d.index = index;
       d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
       const ReadAhead ahead{readers ? &*readers : nullptr, index};
@@ -360,17 +385,17 @@ void Passes::Run(const std::string& typed) {
                scan_.folders, ops_, ahead, journal_ != nullptr, d);
       } catch (const EStreamError&) {
         // The run ends at this file; the files before it are done first.
-        batch_.pop_back();
-        if (!Flush()) return;
+        deciding_.pop_back();
+        if (!Finish()) return;
         throw;
       }
       if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
         if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
           journal_->FolderMade(d.target->name, *held);
       }
-      if (batch_.size() >= batchSize_ && !Flush()) return;
+      if (deciding_.size() >= batchSize_ && !Seal()) return;
     }
-    if (!Flush()) return;
+    if (!Finish()) return;
   }
   result_.end = RunEnd::Finished;
 }

@@ -194,8 +194,7 @@ UndoResult UndoLatestRun(UndoFrontEnd& frontEnd, const std::string& directoryTex
     error = notes.Create(store.Directory(), notesName, kUndoNotesFirstLine);
     if (error == std::errc::file_exists) error = notes.OpenExisting(store.Directory(), notesName);
     if (!error) {
-      notes.Add(
-          RecordBuilder(kUndoStartRecord).Number(static_cast<unsigned long long>(Now())).Bytes());
+      notes.Add(kUndoStartRecord).Number(static_cast<unsigned long long>(Now()));
       error = notes.Commit();
     }
     if (error) {
@@ -248,12 +247,11 @@ UndoResult UndoLatestRun(UndoFrontEnd& frontEnd, const std::string& directoryTex
   result.foldersRemoved = RemoveEmptyFolders(dir, journal.folders, dryRun, leaving);
   result.end = UndoEnd::Finished;
   if (dryRun) return result;
-  notes.Add(RecordBuilder(kUndoDoneRecord)
-                .Number(static_cast<unsigned long long>(Now()))
-                .Number(static_cast<unsigned long long>(result.back))
-                .Number(static_cast<unsigned long long>(result.stayed))
-                .Number(open ? 0 : 1)
-                .Bytes());
+  notes.Add(kUndoDoneRecord)
+      .Number(static_cast<unsigned long long>(Now()))
+      .Number(static_cast<unsigned long long>(result.back))
+      .Number(static_cast<unsigned long long>(result.stayed))
+      .Number(open ? 0 : 1);
   if (const auto failed = notes.Commit()) {
     result.end = UndoEnd::StateError;
     result.journal = store.Path() + platform::kPathSeparator + notesName;
