@@ -186,16 +186,18 @@ int ReadersFor(SortMode mode, int jobs, std::size_t files) {
 }
 
 // With a journal, the files a run decides at a time. While one batch's notes go to the disk on
-// the journal's own thread, the run decides the next; then it moves the first batch's files. The
-// first batches are small, so that the first files move soon. They grow while a commit takes more
-// than a fiftieth of the time the run spends on a batch: a commit waits for the disk, and on a
-// file system with a log of its own (ext4, NTFS) it also holds up the run's moves meanwhile.
+// the journal's own thread, the run decides the next; then it moves the first batch's files. A
+// commit waits for the disk, and on a file system with a log of its own (ext4, NTFS) it also
+// holds up the run's moves meanwhile, so commits are kept few: the first batch is small, so that
+// the first files move soon, and each is four times the one before up to kFullBatch; beyond
+// that they grow only while a commit takes more than a fiftieth of a batch's time (a slow disk).
 constexpr std::size_t kFirstBatch = 16;
-constexpr std::size_t kMostBatch = 4096;
+constexpr std::size_t kFullBatch = 4096;
+constexpr std::size_t kMostBatch = 1 << 16;
 constexpr long long kCommitShare = 50;
-// The readers of a journaled run read as far ahead as two batches reach, so that they go on
-// reading while the run moves a batch's files.
-constexpr std::size_t kJournaledFilesAhead = 2 * kMostBatch;
+// The readers of a journaled run read as far ahead as two full batches reach, so that they go
+// on reading while the run moves a batch's files.
+constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
 
 long long Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -296,8 +298,10 @@ bool Passes::ActOnSealed() {
       result_.reason = error;
       return false;
     }
-    if (journal_->LastCommitTime() * kCommitShare > Now() - sealedAt_ && batchSize_ < kMostBatch)
-      batchSize_ *= 2;
+    if (batchSize_ < kFullBatch)
+      batchSize_ *= 4;
+    else if (journal_->LastCommitTime() * kCommitShare > Now() - sealedAt_)
+      batchSize_ = std::min(batchSize_ * 2, kMostBatch);
   }
   for (Decision& d : sealed_) {
     if (d.toMove) Act(ops_, scan_.files[d.index], d);
