@@ -30,6 +30,18 @@ KeyEvent ModelKey(WPARAM virtualKey, LPARAM flags, bool down) {
     case VK_TAB:
       key.key = Key::Tab;
       break;
+    case VK_LEFT:
+      key.key = Key::Left;
+      break;
+    case VK_UP:
+      key.key = Key::Up;
+      break;
+    case VK_RIGHT:
+      key.key = Key::Right;
+      break;
+    case VK_DOWN:
+      key.key = Key::Down;
+      break;
     default:
       break;
   }

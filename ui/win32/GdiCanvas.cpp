@@ -161,6 +161,11 @@ void GdiCanvas::DottedFrame(const Rect& rect, Color color) {
   }
 }
 
+void GdiCanvas::FocusRect(const Rect& rect) {
+  const RECT area{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+  ::DrawFocusRect(dc_, &area);
+}
+
 // GDI leaves a line's last pixel out; the model counts it in.
 void GdiCanvas::Line(Point from, Point to, Color color) {
   const Owned<HPEN> pen(::CreatePen(PS_SOLID, 1, GdiColor(color)));

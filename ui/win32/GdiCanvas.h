@@ -42,6 +42,7 @@ class GdiCanvas : public MeasuringCanvas {
   void FillRect(const Rect& rect, Color color) override;
   void FrameRect(const Rect& rect, Color color) override;
   void DottedFrame(const Rect& rect, Color color) override;
+  void FocusRect(const Rect& rect) override;
   void Line(Point from, Point to, Color color) override;
   void Ellipse(const Rect& rect, Color fill, std::optional<Color> outline) override;
   void Text(Point topLeft, std::string_view text, const Font& font, Color color) override;
