@@ -72,15 +72,16 @@ use_wine_prefix() {
   fi
 }
 
-# Starts a virtual X server (package xvfb) of 800 x 600 pixels on the first free display and
-# exports DISPLAY; XVFB_PID is its process, which the caller ends.
+# Starts a virtual X server (package xvfb) of 800 x 600 pixels, or of XVFB_SCREEN (such as
+# 1920x1200x24), on the first free display and exports DISPLAY; XVFB_PID is its process, which the
+# caller ends. The server keeps its resources (xrdb) when the last client leaves.
 start_xvfb() {
   local display=99
   for _ in $(seq 20); do
     while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
       display=$((display + 1))
     done
-    Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$display" -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 50); do
       if [ -S "/tmp/.X11-unix/X$display" ]; then
