@@ -21,19 +21,22 @@ ensure_packages() {
 # rules of folder names, Qt for the windows and the fonts they are laid out for.
 CORE_PACKAGES=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev)
 BUILD_PACKAGES=("${CORE_PACKAGES[@]}" qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
+# tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
+SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 # Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
 # itself never links it. mid3v2 (python3-mutagen) and id3v2 tag files as users' taggers do.
 TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT
   # (no hard links), in user space, and the tools that make their images.
-  fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps)
+  fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps
+  # The real window: a virtual X server with the desktop's resources (xrdb) and keys from outside
+  # (xdotool), screenshots, and a screen reader's view of it on a private D-Bus session.
+  "${SCREENSHOT_PACKAGES[@]}" x11-xserver-utils xdotool dbus at-spi2-core python3-pyatspi)
 # The Windows programs: the mingw-w64 cross compiler with posix threads, and wine to run what
 # it builds (the package wine puts the `wine` command on the PATH; wine64 alone does not) with
 # the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma).
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
 WINDOWS_TEST_PACKAGES=(fonts-wine wine wine64)
-# tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
-SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
 configure_and_build() {
   local dir=$1
@@ -98,13 +101,14 @@ start_xvfb() {
   return 1
 }
 
-# Saves a PNG of Ordalo's main window, the top-level window of 452 x 248 pixels named after
-# Ordalo, on $DISPLAY (x11-utils, imagemagick); waits up to ten seconds for it to appear.
+# Saves a PNG of Ordalo's main window, the top-level window of 452 x 248 pixels (or
+# WINDOW_SIZE, such as 904x496 at 200 %) named after Ordalo, on $DISPLAY (x11-utils,
+# imagemagick); waits up to ten seconds for it to appear.
 save_main_window() {
-  local out=$1 window=""
+  local out=$1 window="" size=${WINDOW_SIZE:-452x248}
   for _ in $(seq 100); do
     window=$(xwininfo -root -children 2>/dev/null |
-      awk '/ Ordalo": / && / 452x248\+/ {print $1; exit}')
+      awk -v size=" $size+" '/ Ordalo": / && index($0, size) {print $1; exit}')
     [ -n "$window" ] && break
     sleep 0.1
   done
