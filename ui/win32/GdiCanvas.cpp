@@ -68,23 +68,31 @@ COLORREF Blend(COLORREF under, Color over, double share) {
              mix(GetBValue(under), BlueOf(over)));
 }
 
+// A 32-bit device-independent bitmap with its top row first, as the model keeps pictures; its
+// pixels in `bits`.
+HBITMAP TopDownBitmap(int width, int height, std::uint32_t*& bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP handle = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  bits = static_cast<std::uint32_t*>(pixels);
+  return handle;
+}
+
 // The bitmap as a device-independent bitmap, made once per picture: the model's pictures live as
 // long as the windows, and there are five of them.
 HBITMAP GdiBitmap(const Bitmap& bitmap) {
   static std::map<std::uint64_t, HBITMAP> made;
   if (const auto found = made.find(bitmap.Id()); found != made.end()) return found->second;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = bitmap.Width();
-  info.bmiHeader.biHeight = -bitmap.Height();  // top row first, as the model keeps them
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP handle = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::uint32_t* pixel = nullptr;
+  HBITMAP handle = TopDownBitmap(bitmap.Width(), bitmap.Height(), pixel);
   if (!handle) return nullptr;
   // A 32-bit pixel holds blue in its low byte, the model's colour red.
-  auto* pixel = static_cast<std::uint32_t*>(bits);
   for (const Color color : bitmap.Pixels())
     *pixel++ = static_cast<std::uint32_t>(RedOf(color)) << 16 |
                static_cast<std::uint32_t>(GreenOf(color)) << 8 |
@@ -103,18 +111,11 @@ HBITMAP ScaledGdiBitmap(const Bitmap& bitmap, double scale, SIZE& size) {
     return found->second.first;
   }
   const DeviceImage image = ImageAtScale(bitmap, scale);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = image.width;
-  info.bmiHeader.biHeight = -image.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP handle = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::uint32_t* bits = nullptr;
+  HBITMAP handle = TopDownBitmap(image.width, image.height, bits);
   if (!handle) return nullptr;
   // Alpha, red, green, blue from the top byte down: the layout AlphaBlend reads.
-  std::copy(image.pixels.begin(), image.pixels.end(), static_cast<std::uint32_t*>(bits));
+  std::copy(image.pixels.begin(), image.pixels.end(), bits);
   size = {image.width, image.height};
   made.emplace(key, std::make_pair(handle, size));
   return handle;
