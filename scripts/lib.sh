@@ -76,27 +76,27 @@ use_wine_prefix() {
 }
 
 # Starts a virtual X server (package xvfb) of 800 x 600 pixels, or of XVFB_SCREEN (such as
-# 1920x1200x24), on the first free display and exports DISPLAY; XVFB_PID is its process, which the
-# caller ends. The server keeps its resources (xrdb) when the last client leaves.
+# 1920x1200x24), and exports DISPLAY; XVFB_PID is its process, which the caller ends. The server
+# takes the first free display itself and names it when it is ready (-displayfd), so that
+# servers started at the same moment never share one; it keeps its resources (xrdb) when the
+# last client leaves.
 start_xvfb() {
-  local display=99
-  for _ in $(seq 20); do
-    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-      display=$((display + 1))
-    done
-    Xvfb ":$display" -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do
-      if [ -S "/tmp/.X11-unix/X$display" ]; then
-        export DISPLAY=":$display"
-        return 0
-      fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break # another server took the display first
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-    display=$((display + 1))
+  local named
+  named=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -noreset \
+    >"$named" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    if grep -qE '^[0-9]+$' "$named"; then
+      export DISPLAY=":$(head -n 1 "$named")"
+      rm -f "$named"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$named"
+  kill "$XVFB_PID" 2>/dev/null || true
   echo "no virtual X server could be started" >&2
   return 1
 }
@@ -118,6 +118,19 @@ save_main_window() {
   fi
   sleep 1 # let the first paint finish
   import -display "$DISPLAY" -window "$window" "$out"
+}
+
+# Saves the main window as save_main_window does, again (ten times at most: a loaded machine
+# paints late) until it is the picture EXPECTED (imagemagick); prints how many pixels differ at
+# the end, 0 when it is that picture.
+main_window_differs_from() {
+  local out=$1 expected=$2 differing=""
+  for _ in $(seq 10); do
+    save_main_window "$out" || return 1
+    differing=$(compare -metric AE "$out" "$expected" null: 2>&1) || true
+    [ "$differing" != 0 ] || break
+  done
+  echo "$differing"
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -56,11 +56,10 @@ out=$(timeout 60 wine "$build/bin/ordalo.exe" --help) && [[ $out == "Aufruf: ord
 # moves the pointer, which lights what it lies over.
 timeout 120 wine "$build/bin/ordalo.exe" &
 running_ordalo=$!
-save_main_window "$work/screenshot.png" || fail "no screenshot of ordalo.exe"
+differing=$(main_window_differs_from "$work/screenshot.png" "$ROOT/docs/screenshot-windows.png") ||
+  fail "no screenshot of ordalo.exe"
 timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
 wait "$running_ordalo" 2>/dev/null || true
-differing=$(compare -metric AE "$work/screenshot.png" "$ROOT/docs/screenshot-windows.png" \
-  null: 2>&1) || true
 [ "$differing" = 0 ] ||
   fail "at 96 dpi ordalo.exe differs from docs/screenshot-windows.png in [$differing] pixels"
 

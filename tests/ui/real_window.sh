@@ -45,16 +45,24 @@ scales)
   # The window at a scale: SIZE is what it must measure; the folder glyph on the browse button
   # at 200 % must be no enlargement: taken apart into every other pixel and enlarged again, it
   # would come back the same.
+  # The window of SIZE saved as NAME.png; with EXPECTED, it must become that picture.
   shot() {
-    local name=$1 size=$2
+    local name=$1 size=$2 expected=${3:-} differing=0
     XVFB_SCREEN=1920x1200x24 start_xvfb || fail "no virtual X server"
     if [ -n "${XFT_DPI:-}" ]; then
       echo "Xft.dpi: $XFT_DPI" | timeout 10 xrdb -merge || fail "xrdb cannot set Xft.dpi"
     fi
     timeout 60 "$ordalo" &
     app=$!
-    WINDOW_SIZE=$size save_main_window "$work/$name.png" || fail "$name: no window of $size"
+    export WINDOW_SIZE=$size
+    if [ -n "$expected" ]; then
+      differing=$(main_window_differs_from "$work/$name.png" "$expected") ||
+        fail "$name: no window of $size"
+    else
+      save_main_window "$work/$name.png" || fail "$name: no window of $size"
+    fi
     stop
+    [ "$differing" = 0 ] || fail "$name: the window differs from $expected in [$differing] pixels"
   }
   crisp() {
     local name=$1 glyph=$work/$1-glyph.png enlarged=$work/$1-enlarged.png
@@ -67,11 +75,7 @@ scales)
     [ "${differing:-0}" -ge 16 ] ||
       fail "$name: the folder glyph is its 1x pixels enlarged ($differing pixels differ)"
   }
-  shot 96dpi 452x248
-  differing=$(compare -metric AE "$work/96dpi.png" "$source_dir/docs/screenshot.png" null: 2>&1) ||
-    true
-  [ "$differing" = 0 ] ||
-    fail "at 96 dpi the window differs from docs/screenshot.png in [$differing] pixels"
+  shot 96dpi 452x248 "$source_dir/docs/screenshot.png"
   QT_SCALE_FACTOR=2 shot scale-factor 904x496
   crisp scale-factor
   XFT_DPI=192 shot xft-dpi 904x496

@@ -139,6 +139,8 @@ def main():
         check(node is not None, "the tree names \"%s\"" % name)
         check(node.getRoleName() == role,
               "\"%s\" is a %s, not a %s" % (name, role, node.getRoleName()))
+    # The keys go where the X server's focus is: the window must hold it first.
+    wait_for("the window is active", lambda: states(window).contains(pyatspi.STATE_ACTIVE))
     box = controls['Jedes neue Wort im "Ordner Namen" mit einem Großbuchstaben beginnen.']
     check(states(box).contains(pyatspi.STATE_CHECKED), "the option is checked")
     wait_for("the option has the focus", lambda: focused(box))

@@ -91,7 +91,8 @@ Bitmap DecodeGlyph(const unsigned char* file, std::size_t size, const unsigned c
   return glyph;
 }
 
-// One channel of a premultiplied pixel, 0 to 255, alpha too.
+// Source pixels summed by weight, premultiplied: each channel, alpha too, as 0 to 255 times
+// the weight of the drawn pixels; a transparent one adds nothing.
 struct Sample {
   double alpha = 0, red = 0, green = 0, blue = 0;
 

@@ -94,7 +94,7 @@ void SyncInputs(const QWidget& widget, Control& control) {
 }
 
 Qt::FocusPolicy FocusPolicyOf(const Control& control) {
-  if (control.TabStop()) return Qt::StrongFocus;
+  if (control.TabStop()) return control.ClickFocus() ? Qt::StrongFocus : Qt::TabFocus;
   return control.ClickFocus() ? Qt::ClickFocus : Qt::NoFocus;
 }
 
