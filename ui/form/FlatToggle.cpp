@@ -76,6 +76,18 @@ void FlatCheckBox::PaintBox(Canvas& canvas, const Rect& box) const {
   }
 }
 
+std::vector<FlatRadioButton*> FlatRadioButton::Group() const {
+  std::vector<FlatRadioButton*> group;
+  if (!Owner()) return group;
+  for (Control* control : Owner()->Controls()) {
+    auto* other = dynamic_cast<FlatRadioButton*>(control);
+    if (other && other->Parent() == Parent() && other->groupIndex_ == groupIndex_) {
+      if (other == this || Owner()->Showing(*other)) group.push_back(other);
+    }
+  }
+  return group;
+}
+
 void FlatRadioButton::SetChecked(bool checked) {
   if (checked && Owner()) {
     for (Control* control : Owner()->Controls()) {
@@ -86,6 +98,21 @@ void FlatRadioButton::SetChecked(bool checked) {
     }
   }
   FlatToggle::SetChecked(checked);
+}
+
+EventResult FlatRadioButton::KeyDown(const KeyEvent& key) {
+  if (!key.Plain()) return EventResult::Ignored;
+  int step = 0;
+  if (key.key == Key::Down || key.key == Key::Right) step = 1;
+  if (key.key == Key::Up || key.key == Key::Left) step = -1;
+  const std::vector<FlatRadioButton*> group = Group();
+  if (step == 0 || group.empty()) return EventResult::Ignored;
+  const auto count = static_cast<int>(group.size());
+  const auto at = static_cast<int>(std::find(group.begin(), group.end(), this) - group.begin());
+  FlatRadioButton& next = *group[static_cast<std::size_t>(((at + step) % count + count) % count)];
+  Owner()->MoveFocus(&next);
+  next.Clicked();
+  return EventResult::Handled;
 }
 
 void FlatRadioButton::PaintBox(Canvas& canvas, const Rect& box) const {

@@ -36,6 +36,15 @@ InfoWindow::InfoWindow(FormHost& host, LinkOpener& opener, const TextMeasure& me
   updatesButton.SetBounds({277, 21, 89, 25});
   updatesButton.SetCaption("Updates ?");
 
+  // The window opens with no control focused, as a mouse user knows it; Tab then visits what a
+  // click acts on, from the top: the update check, the two links, and the picture that closes
+  // the window.
+  mailLink.SetTabStop(true);
+  homePageLink.SetTabStop(true);
+  picture.SetTabStop(true);
+  picture.SetAccessibleName("Bild: schließt das Fenster");
+  SetTabOrder({&updatesButton, &mailLink, &homePageLink, &picture});
+
   picture.OnClick = [this] { OnPictureClicked(); };
   homePageLink.OnClick = [this] { OnHomePageClicked(); };
   mailLink.OnClick = [this] { OnMailClicked(); };

@@ -77,17 +77,22 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
            &helpText, &progressBar})
     Add(*control);
 
+  // A screen reader names each control by its caption; the others, and the check box whose
+  // caption runs on in a label of its own, are named here.
   titleBar.SetBounds({0, 0, 452, 19});
   titleBar.SetCaption(kBarCaption);
   closeButton.SetBounds({432, 0, 19, 19});
   closeButton.SetGlyph(GlyphBitmap(Glyph::Cross));
   closeButton.SetTransparent(true);
+  closeButton.SetAccessibleName("Schließen");
 
   folderLabel.SetBounds({10, 34, 0, 0});
   folderLabel.SetCaption("Verzeichnis:");
   folderEdit.SetBounds({10, 52, 170, 19});
+  folderEdit.SetAccessibleName("Verzeichnis");
   browseButton.SetBounds({189, 49, 25, 25});
   browseButton.SetGlyph(GlyphBitmap(Glyph::Folder));
+  browseButton.SetAccessibleName("Ordner wählen");
 
   fileNameModeButton.SetBounds({9, 79, 223, 17});
   fileNameModeButton.SetCaption("Wort vor dem \"-\" im Dateinamen sortieren");
@@ -100,6 +105,8 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
   capitaliseCheckBox.SetBounds({10, 143, 217, 17});
   capitaliseCheckBox.SetCaption("Jedes neue Wort im \"Ordner Namen\" mit");
   capitaliseCheckBox.SetChecked(true);
+  capitaliseCheckBox.SetAccessibleName(
+      "Jedes neue Wort im \"Ordner Namen\" mit einem Großbuchstaben beginnen.");
   capitaliseSecondLine.SetBounds({27, 158, 0, 0});
   capitaliseSecondLine.SetCaption("einem Großbuchstaben beginnen.");
 
@@ -108,8 +115,10 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
   startButton.SetGlyph(GlyphBitmap(Glyph::Loudspeaker));
   infoButton.SetBounds({193, 189, 25, 25});
   infoButton.SetGlyph(GlyphBitmap(Glyph::Info));
+  infoButton.SetAccessibleName("Info");
 
   helpText.SetBounds({258, 33, 185, 169});
+  helpText.SetAccessibleName("Hilfe");
   helpText.SetLines({
       "Bitte geben Sie ein Verzeichnis ",
       "an, \"Ordalo\" sucht dann die ",
@@ -128,11 +137,12 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
   progressBar.SetMin(0);
   progressBar.SetMax(100);
   progressBar.SetVisible(false);
+  progressBar.SetAccessibleName("Fortschritt");
 
-  // Tab goes field, help text, the checked radio button, check box; the flat buttons hold places in
-  // the order but are no tab stops.
-  SetTabOrder({&folderEdit, &browseButton, &startButton, &helpText, &infoButton,
-               &fileNameModeButton, &artistModeButton, &albumModeButton, &capitaliseCheckBox});
+  // Tab goes field, help text, the checked radio button, check box, and then on to every button
+  // a mouse can press, so that the keyboard reaches them all: browse, Start, Info, the cross.
+  SetTabOrder({&folderEdit, &helpText, &fileNameModeButton, &artistModeButton, &albumModeButton,
+               &capitaliseCheckBox, &browseButton, &startButton, &infoButton, &closeButton});
   SetInitialFocus(capitaliseCheckBox);
 
   tagReader->SetName("tagReader");

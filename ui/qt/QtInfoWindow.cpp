@@ -45,6 +45,9 @@ void QtInfoWindow::setVisible(bool visible) {
   // Placing it also keeps QDialog from centring it over its parent.
   if (visible && model_->PlaceOnFirstShow())
     CentreOnScreen(*this, parentWidget() ? parentWidget()->screen() : nullptr);
+  // Each showing starts on the window itself, with no control focused: Qt would otherwise
+  // give the focus to the first control that Tab reaches.
+  if (visible) model_->MoveFocus(model_->InitialFocus());
   QDialog::setVisible(visible);
 }
 

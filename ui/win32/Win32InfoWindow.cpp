@@ -16,8 +16,10 @@ Win32InfoWindow::Win32InfoWindow(HWND owner, LinkOpener& opener)
   });
 }
 
+// Each showing starts with no control focused, on the window itself.
 void Win32InfoWindow::ShowModal() {
   ::EnableWindow(owner_, FALSE);
+  model_.MoveFocus(model_.InitialFocus());
   window_.Show();
   MSG message{};
   while (window_.Handle() && ::IsWindowVisible(window_.Handle())) {
