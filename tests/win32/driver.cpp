@@ -8,10 +8,11 @@
 //   win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE
 //
 // types DIRECTORY into the field, declines the first question by Esc, then sorts the folder in
-// the file-name mode with both questions answered "&Ja", writes the summary's text (plain line
+// the file-name mode with both questions answered yes, writes the summary's text (plain line
 // breaks, UTF-8) to SUMMARY_FILE, opens the Info window and closes it by its picture, and closes
 // the program by the cross on its title bar. A second ordalo.exe is closed while its warning
-// waits: its run must end there, without a summary.
+// waits: its run must end there, without a summary. It expects the texts in the language the
+// programs take from the user's settings, which it takes from them too.
 #include <windows.h>
 
 #include <chrono>
@@ -32,6 +33,7 @@
 #include "Dialogs.h"
 #include "GdiCanvas.h"
 #include "InfoWindow.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "SortRun.h"
 #include "Win32InfoWindow.h"
@@ -319,23 +321,24 @@ struct Session {
 };
 
 // A question of the run: the next message box of the program, with this caption.
-HWND Question(const Session& session, const wchar_t* caption) {
+HWND Question(const Session& session, const char* caption) {
   const HWND box =
       WaitFor("a question appears", [&] { return FindWindowOf(session.id, L"#32770"); });
-  Check(TextOf(box) == caption, "it is \"" + ModelText(caption) + "\"");
+  Check(TextOf(box) == ApiText(caption), "it is \"" + std::string(caption) + "\"");
   return box;
 }
 
-// Asks the question with its text and the German buttons while the main window waits, and
-// answers it "&Ja".
-void AnswerYes(const Session& session, const wchar_t* caption, const std::string& text) {
+// Asks the question with its text and the buttons "&Ja" and "&Nein" (in English "&Yes" and
+// "&No") while the main window waits, and answers it yes.
+void AnswerYes(const Session& session, const char* caption, const std::string& text) {
   const HWND box = Question(session, caption);
   Check(MessageText(box) == ApiText(text), "it asks: " + text);
-  Check(ButtonTexts(box) == std::set<std::wstring>{L"&Ja", L"&Nein"},
-        "its buttons are \"&Ja\" and \"&Nein\"");
+  const std::string yes = Tr("&Ja"), no = Tr("&Nein");
+  Check(ButtonTexts(box) == std::set<std::wstring>{ApiText(yes), ApiText(no)},
+        "its buttons are \"" + yes + "\" and \"" + no + "\"");
   Check(!::IsWindowEnabled(session.main), "the main window waits for the answer");
-  Press(box, ChildWithText(box, L"Button", L"&Ja"));
-  WaitFor("it is answered \"&Ja\"", [&] { return !::IsWindow(box); });
+  Press(box, ChildWithText(box, L"Button", ApiText(yes)));
+  WaitFor("it is answered \"" + yes + "\"", [&] { return !::IsWindow(box); });
 }
 
 void Drive(const std::wstring& programPath, const std::string& directory,
@@ -362,7 +365,8 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   ClickAt(main, Middle(m, m.browseButton));
   const HWND picker = WaitFor("the folder picker opens", [&]() -> HWND {
     for (HWND window : TopWindows(first.id))
-      if (ClassOf(window) == L"#32770" && ChildWithText(window, L"Static", L"Sortier-Verzeichnis:"))
+      if (ClassOf(window) == L"#32770" &&
+          ChildWithText(window, L"Static", ApiText(Tr("Sortier-Verzeichnis:"))))
         return window;
     return nullptr;
   });
@@ -410,7 +414,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   });
 
   // While a question is open the main window is inactive and its title grey; Esc answers
-  // "&Nein", the run ends there, the title is white again, and the next Start asks the first
+  // no, the run ends there, the title is white again, and the next Start asks the first
   // question again.
   const Rect caption{0, 0, m.closeButton.Bounds().left, m.titleBar.Bounds().height};
   const auto titleIn = [&](Color color) {
@@ -419,16 +423,16 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   };
   Check(titleIn(kWhite), "the title is white while the main window is active");
   ClickAt(main, Middle(m, m.startButton));
-  const HWND declined = Question(first, L"Bestätigung");
+  const HWND declined = Question(first, Tr("Bestätigung"));
   WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
   PressKey(declined, VK_ESCAPE);
   WaitFor("Esc answers it", [&] { return !::IsWindow(declined); });
   WaitFor("the title turns white again", [&] { return titleIn(kWhite); });
 
-  // The run, both questions answered "&Ja".
+  // The run, both questions answered yes.
   ClickAt(main, Middle(m, m.startButton));
-  AnswerYes(first, L"Bestätigung", ConfirmationText(directory));
-  AnswerYes(first, L"Warnung", kWarningText);
+  AnswerYes(first, Tr("Bestätigung"), ConfirmationText(directory));
+  AnswerYes(first, Tr("Warnung"), WarningText());
   const HWND summary = WaitFor("the summary appears", [&] {
     return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
   });
@@ -464,15 +468,15 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   Check(*code == 0, "with status 0");
 
   // A close request during a run ends the run before the next file and then the program. It
-  // comes here while the warning waits, which is then answered "&Ja": the run must end
+  // comes here while the warning waits, which is then answered yes: the run must end
   // without sorting anything and without a summary.
   const Session second(programPath);
   second.TypeFolder(directory);
   ClickAt(second.main, Middle(m, m.startButton));
-  AnswerYes(second, L"Bestätigung", ConfirmationText(directory));
-  const HWND warning = Question(second, L"Warnung");
+  AnswerYes(second, Tr("Bestätigung"), ConfirmationText(directory));
+  const HWND warning = Question(second, Tr("Warnung"));
   ::PostMessageW(second.main, WM_CLOSE, 0, 0);
-  Press(warning, ChildWithText(warning, L"Button", L"&Ja"));
+  Press(warning, ChildWithText(warning, L"Button", ApiText(Tr("&Ja"))));
   const auto closed = WaitFor("a close request during the run ends it and then the program", [&] {
     if (FindWindowOf(second.id, L"#32770", ApiText(kApplicationTitle)))
       throw Failure("the run went on to its summary");
@@ -485,6 +489,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
 
 int main(int argc, char** argv) {
   platform::UseUtf8Console();
+  platform::UseUserLanguage();
   const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   if (arguments.size() != 3) {
     std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n";
