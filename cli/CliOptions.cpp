@@ -24,6 +24,24 @@ constexpr std::array<OptionSpec, 11> kOptions = {{
     {"version"},
 }};
 
+// The options without a value, and what each sets.
+struct Switch {
+  std::string_view name;
+  bool CliOptions::*field;
+  bool value;
+};
+constexpr std::array<Switch, 9> kSwitches = {{
+    {"id3v1-only", &CliOptions::id3v1Only, true},
+    {"no-capitalize", &CliOptions::capitalise, false},
+    {"yes", &CliOptions::assumeYes, true},
+    {"dry-run", &CliOptions::dryRun, true},
+    {"verbose", &CliOptions::verbose, true},
+    {"quiet", &CliOptions::quiet, true},
+    {"json", &CliOptions::json, true},
+    {"help", &CliOptions::help, true},
+    {"version", &CliOptions::version, true},
+}};
+
 std::string ModeValuesText(std::string_view option) {
   return Fill(Tr("%s braucht einen Wert: filename, artist, album oder albumartist"), {option});
 }
@@ -122,24 +140,9 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
         options.jobs = jobs;
       else
         wrong(JobsValuesText(Written(given)));
-    } else if (name == "id3v1-only") {
-      options.id3v1Only = true;
-    } else if (name == "no-capitalize") {
-      options.capitalise = false;
-    } else if (name == "yes") {
-      options.assumeYes = true;
-    } else if (name == "dry-run") {
-      options.dryRun = true;
-    } else if (name == "verbose") {
-      options.verbose = true;
-    } else if (name == "quiet") {
-      options.quiet = true;
-    } else if (name == "json") {
-      options.json = true;
-    } else if (name == "help") {
-      options.help = true;
-    } else if (name == "version") {
-      options.version = true;
+    } else {
+      for (const Switch& option : kSwitches)
+        if (option.name == name) options.*option.field = option.value;
     }
   }
   if (parsed.operands.size() > 1) wrong(Tr("nur ein Verzeichnis angeben"));
