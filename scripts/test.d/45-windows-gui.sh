@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # ordalo.exe, the window on Windows, cross-built in build-windows/ and driven under wine on a
-# virtual X server by tests/win32/driver.cpp: it types a folder into the field, presses Start,
-# answers both questions "&Ja", reads the summary, opens the Info window and closes it by its
-# picture, and closes the program by its cross. The folder must then hold what ordalo-cli from
+# virtual X server by tests/win32/driver.cpp, in German and in English: it types a folder into
+# the field, presses Start, answers both questions yes, reads the summary, opens the Info window
+# and closes it by its picture, and closes the program by its cross. The folder must then hold what ordalo-cli from
 # build/ leaves in a copy of it, and the summary must be the one ordalo-cli prints. Then both
 # programs' version information and manifests are read back, the portable zip and the installer
 # are made from these programs (twice: the same bytes), and the installer installs them
@@ -14,6 +14,8 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
   xvfb xauth nsis zip unzip
+# Wine takes Windows' language from the locale, which must be made.
+ensure_locales "${TEST_LOCALES[@]}"
 build="$ROOT/build-windows"
 started=$SECONDS
 fail() {
@@ -40,31 +42,43 @@ start_xvfb || fail "no virtual X server"
 started_wine=$SECONDS
 use_wine_prefix
 
-# The information options answer where the output goes, without a window.
+# The information options answer where the output goes, without a window, in the language of
+# the user's settings, which wine takes from the locale; so does wrong use, with status 2.
 version=$(sed -n 's/^#define ORDALO_VERSION "\(.*\)"$/\1/p' "$build/generated/OrdaloConfig.h")
 out=$(timeout 60 wine "$build/bin/ordalo.exe" --version) && [ "$out" = "ordalo $version" ] ||
   fail "ordalo.exe --version printed [$out]"
-out=$(timeout 60 wine "$build/bin/ordalo.exe" --help) && [[ $out == "Aufruf: ordalo "* ]] ||
-  fail "ordalo.exe --help printed [$out]"
+for row in "de_DE.UTF-8|Aufruf: ordalo " "en_US.UTF-8|Usage: ordalo "; do
+  out=$(LC_ALL=${row%%|*} timeout 60 wine "$build/bin/ordalo.exe" --he) &&
+    [[ $out == "${row#*|}"* ]] || fail "ordalo.exe --help under ${row%%|*} printed [$out]"
+done
+status=0
+out=$(LC_ALL=de_DE.UTF-8 timeout 60 wine "$build/bin/ordalo.exe" --frob 2>&1) || status=$?
+[ "$status" = 2 ] && [ "$out" = 'ordalo: unbekannte Option "--frob" (Hilfe: ordalo --help)' ] ||
+  fail "ordalo.exe --frob ended with $status and printed [$out]"
 
+# The window driven in German and in English: each time the folder must end as ordalo-cli leaves
+# a copy of it, and the summary must be ordalo-cli's in that language.
 source "$ROOT/tests/cli/music-folders.sh"
-music "$work/windows/Müsik"
-cp -a "$work/windows" "$work/linux"
-linux_summary=$(cd "$work/linux" && "$linux_cli" --yes Müsik 2>/dev/null) ||
-  fail "ordalo-cli failed on the folder"
 # Paths as a Windows user writes them: wine's drive Z: is "/".
 windows_path() { local path="Z:$1" && echo "${path//\//\\}"; }
-if ! timeout 180 wine "$build/bin/win32_driver.exe" "$(windows_path "$build/bin/ordalo.exe")" \
-  "$(windows_path "$work/windows/Müsik")" "$(windows_path "$work/summary.txt")" \
-  >"$build/gui.log" 2>&1; then
-  cat "$build/gui.log"
-  fail "driving ordalo.exe failed"
-fi
-checks=$(grep -c '^ok: ' "$build/gui.log")
-[ "$(cat "$work/summary.txt")" = "$linux_summary" ] ||
-  fail "the window's summary [$(cat "$work/summary.txt")] is not ordalo-cli's [$linux_summary]"
-[ "$(tree "$work/windows")" = "$(tree "$work/linux")" ] ||
-  fail "the window left another tree than ordalo-cli: $(diff <(tree "$work/windows") <(tree "$work/linux"))"
+checks=0
+for locale in de_DE.UTF-8 en_US.UTF-8; do
+  music "$work/$locale/windows/Müsik"
+  cp -a "$work/$locale/windows" "$work/$locale/linux"
+  linux_summary=$(cd "$work/$locale/linux" && LC_ALL=$locale "$linux_cli" --yes Müsik 2>/dev/null) ||
+    fail "ordalo-cli failed on the folder"
+  if ! LC_ALL=$locale timeout 180 wine "$build/bin/win32_driver.exe" \
+    "$(windows_path "$build/bin/ordalo.exe")" "$(windows_path "$work/$locale/windows/Müsik")" \
+    "$(windows_path "$work/$locale/summary.txt")" >"$build/gui-$locale.log" 2>&1; then
+    cat "$build/gui-$locale.log"
+    fail "driving ordalo.exe under $locale failed"
+  fi
+  checks=$((checks + $(grep -c '^ok: ' "$build/gui-$locale.log")))
+  [ "$(cat "$work/$locale/summary.txt")" = "$linux_summary" ] ||
+    fail "$locale: the window's summary [$(cat "$work/$locale/summary.txt")] is not ordalo-cli's [$linux_summary]"
+  [ "$(tree "$work/$locale/windows")" = "$(tree "$work/$locale/linux")" ] ||
+    fail "$locale: the window left another tree than ordalo-cli: $(diff <(tree "$work/$locale/windows") <(tree "$work/$locale/linux"))"
+done
 driven=$((SECONDS - started_wine))
 
 # Both programs carry their version information and their manifest, read back by windres.
