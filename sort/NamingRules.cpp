@@ -81,6 +81,14 @@ std::string RemoveControlCharacters(std::string_view text) {
       i += control;
       continue;
     }
+    // In bytes that are no UTF-8, the bytes around a character left out may meet as a C1
+    // character: it goes too.
+    const char pair[] = {out.empty() ? '\0' : out.back(), text[i]};
+    if (ControlCharacterLength({pair, 2}) == 2) {
+      out.pop_back();
+      ++i;
+      continue;
+    }
     out += text[i++];
   }
   return out;

@@ -72,7 +72,18 @@ TEST(CleanTagName, RemovesForbiddenCharactersZerosAndControlsEverywhere) {
        {"Abba  \0\0\0"s, "Abba  "},  // the blanks before the zeros stay
        {"Ab\0ba/\0:x"s, "Abbax"},    // also what stands after a zero
        {"  lead", "  lead"},
-       {"\0\0\0"s, ""}},
+       {"\0\0\0"s, ""},
+       {"A\xC2\x85"
+        "B\xC2\x9B"
+        "2J\xC2\x80",
+        "AB2J"},  // C1: U+0085, U+009B, U+0080
+       {"A\xC2\xA0"
+        "B",
+        "A\xC2\xA0"
+        "B"},  // U+00A0 is none
+       {"\xC2\xC2\x8B\x8B"
+        "x",
+        "x"}},  // no UTF-8: bytes that meet as C1 once one went
       [](const std::string& s) { return CleanTagName(s); }, "CleanTagName");
 }
 
