@@ -204,9 +204,13 @@ void StopOnSignals(std::atomic<int>& signal) {
 InterruptibleRead::InterruptibleRead() = default;
 InterruptibleRead::~InterruptibleRead() = default;
 
+// The C runtime tells a write to a pipe without a reader as an invalid argument; Windows' own
+// error says what happened ("the pipe is being closed", under wine "no process is on the other
+// end").
 bool IsReaderGone(int error) {
   const DWORD last = ::GetLastError();
-  return error == EPIPE || last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE;
+  return error == EPIPE || last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE ||
+         last == ERROR_PIPE_NOT_CONNECTED;
 }
 
 }  // namespace ordalo::platform

@@ -226,6 +226,19 @@ for args in "--dry $work/opts" "-ny $work/opts" "--mo=artist --dry-r $work/opts"
 done
 check "the dry runs changed nothing" "$before" "$(listing "$work/opts")"
 
+# A reader that goes away (| head -1) ends the run after the file in hand with 141, the reason
+# and the summary so far on standard error; every file is still there once.
+mkdir -p "$work/kopf"
+for i in $(seq 3000); do : >"$work/kopf/Band $i - Lied.mp3"; done
+names() { (cd "$1" && find . -type f | sed 's#.*/##' | sort); }
+before=$(names "$work/kopf")
+"$cli" --yes -v "$work/kopf" 2>"$work/err" | head -n 1 >/dev/null
+check "a reader that went away ends with 141" 141 "${PIPESTATUS[0]}"
+check "a reader that went away is told" "1 1" \
+  "$(grep -c '^ordalo-cli: Schreibfehler: ' "$work/err") $(grep -c '^Sortiervorgang unterbrochen' "$work/err")"
+check "a reader that went away: every file is there once" "$before" "$(names "$work/kopf")"
+rm -rf "$work/kopf"
+
 # A C1 control character (U+0080 to U+009F) in a tag is left out of the folder's name: byte 0x81
 # of an ID3v1 tag (the code page's U+0081) and U+0085 in an ID3v2 tag.
 mkdir -p "$work/c1"
