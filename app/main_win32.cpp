@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Start-up on Windows: the main window first, so that its closing ends the application, then
 // the Info window, hidden until the Info button shows it. A program without a console of its
-// own answers --help and --version on the console it was started from, in the file or pipe its
-// output goes to, or else in a message box.
+// own answers --help and --version, and tells wrong use, on the console it was started from, in
+// the file or pipe its output goes to, or else in a message box.
 #include <objbase.h>
 #include <windows.h>
 
