@@ -11,7 +11,7 @@ namespace ordalo {
 
 namespace {
 
-constexpr std::array<OptionSpec, 2> kOptions = {{{"help"}, {"version"}}};
+constexpr std::array<KnownOption, 2> kOptions = {{{"help"}, {"version"}}};
 
 #ifdef _WIN32
 constexpr bool kOneDashOptions = true;
@@ -25,7 +25,7 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments) {
   const ParsedCommandLine parsed = ParseGnuCommandLine(arguments, kOptions, kOneDashOptions);
   if (!parsed.error.empty()) return {std::nullopt, WrongUseLine("ordalo", parsed.error)};
   for (const GivenOption& given : parsed.options) {
-    if (given.spec->name == "help")
+    if (given.option->name == "help")
       return {Tr("Aufruf: ordalo [--help] [--version]\n"
                  "\n"
                  "Öffnet das Fenster von Ordalo, das die *.mp3-Dateien eines Verzeichnisses in "
@@ -33,7 +33,7 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments) {
                  "sortiert. Ohne Desktop sortiert ordalo-cli auf dem Terminal (ordalo-cli "
                  "--help).\n"),
               std::nullopt};
-    if (given.spec->name == "version") return {"ordalo " ORDALO_VERSION "\n", std::nullopt};
+    if (given.option->name == "version") return {"ordalo " ORDALO_VERSION "\n", std::nullopt};
   }
   return {};
 }

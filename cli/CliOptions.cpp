@@ -10,7 +10,7 @@ namespace ordalo {
 
 namespace {
 
-constexpr std::array<OptionSpec, 11> kOptions = {{
+constexpr std::array<KnownOption, 11> kOptions = {{
     {"mode", 'm', true},
     {"id3v1-only"},
     {"jobs", 'j', true},
@@ -52,7 +52,7 @@ std::string JobsValuesText(std::string_view option) {
 
 // How an option was written, for a message about its value.
 std::string Written(const GivenOption& given) {
-  return "--" + std::string(given.spec->name);
+  return "--" + std::string(given.option->name);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
     if (error.empty()) error = std::move(why);
   };
   for (const GivenOption& given : parsed.options) {
-    const std::string_view name = given.spec->name;
+    const std::string_view name = given.option->name;
     if (name == "mode") {
       if (const auto mode = ParseSortModeName(given.value))
         options.mode = *mode;

@@ -9,8 +9,8 @@ namespace {
 
 class Parser {
  public:
-  Parser(const std::vector<std::string>& args, std::span<const OptionSpec> specs)
-      : args_(args), specs_(specs) {}
+  Parser(const std::vector<std::string>& args, std::span<const KnownOption> known)
+      : args_(args), known_(known) {}
 
   void Wrong(std::string why) {
     if (result.error.empty()) result.error = std::move(why);
@@ -22,13 +22,13 @@ class Parser {
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(2, equals - 2);
     const std::string written = "--" + std::string(name);
-    std::vector<const OptionSpec*> matches;
-    for (const OptionSpec& spec : specs_) {
-      if (spec.name == name) {
-        matches = {&spec};
+    std::vector<const KnownOption*> matches;
+    for (const KnownOption& option : known_) {
+      if (option.name == name) {
+        matches = {&option};
         break;
       }
-      if (spec.name.starts_with(name)) matches.push_back(&spec);
+      if (option.name.starts_with(name)) matches.push_back(&option);
     }
     if (matches.empty()) {
       Wrong(Fill(Tr("unbekannte Option \"%s\""), {written}));
@@ -36,12 +36,12 @@ class Parser {
     }
     if (matches.size() > 1) {
       std::string candidates;
-      for (const OptionSpec* match : matches)
+      for (const KnownOption* match : matches)
         candidates += (candidates.empty() ? "--" : ", --") + std::string(match->name);
       Wrong(Fill(Tr("Option \"%s\" ist nicht eindeutig: %s"), {written, candidates}));
       return;
     }
-    const OptionSpec* found = matches.front();
+    const KnownOption* found = matches.front();
     const std::string shown = "--" + std::string(found->name);
     if (!found->takesValue) {
       if (equals != std::string::npos)
@@ -63,9 +63,9 @@ class Parser {
   void Short(std::size_t& i) {
     const std::string& arg = args_[i];
     for (std::size_t k = 1; k < arg.size(); ++k) {
-      const OptionSpec* found = nullptr;
-      for (const OptionSpec& spec : specs_)
-        if (spec.letter != 0 && spec.letter == arg[k]) found = &spec;
+      const KnownOption* found = nullptr;
+      for (const KnownOption& option : known_)
+        if (option.letter != 0 && option.letter == arg[k]) found = &option;
       if (!found) {
         Wrong(Fill(Tr("unbekannte Option \"%s\""), {"-" + std::string(1, arg[k])}));
         continue;
@@ -85,8 +85,8 @@ class Parser {
     }
   }
 
-  void MissingValue(const OptionSpec& spec, const std::string& shown) {
-    if (result.error.empty()) result.missingValue = &spec;
+  void MissingValue(const KnownOption& option, const std::string& shown) {
+    if (result.error.empty()) result.missingValue = &option;
     Wrong(Fill(Tr("Option \"%s\" braucht einen Wert"), {shown}));
   }
 
@@ -94,14 +94,14 @@ class Parser {
 
  private:
   const std::vector<std::string>& args_;
-  std::span<const OptionSpec> specs_;
+  std::span<const KnownOption> known_;
 };
 
 }  // namespace
 
 ParsedCommandLine ParseGnuCommandLine(const std::vector<std::string>& args,
-                                      std::span<const OptionSpec> specs, bool letters) {
-  Parser parser(args, specs);
+                                      std::span<const KnownOption> known, bool letters) {
+  Parser parser(args, known);
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

@@ -11,14 +11,14 @@
 
 namespace ordalo {
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;  // the long name, without "--"
   char letter = 0;        // the short form, or 0
   bool takesValue = false;
 };
 
 struct GivenOption {
-  const OptionSpec* spec;
+  const KnownOption* option;
   std::string value;
 };
 
@@ -28,13 +28,13 @@ struct ParsedCommandLine {
   // The first wrong argument, said in the texts' language; the arguments after it are still
   // read.
   std::string error;
-  const OptionSpec* missingValue = nullptr;  // the option whose value was missing
+  const KnownOption* missingValue = nullptr;  // the option whose value was missing
 };
 
 // With `letters` false, an argument with one dash is an operand: the window's program on Linux
 // leaves those to Qt.
 ParsedCommandLine ParseGnuCommandLine(const std::vector<std::string>& args,
-                                      std::span<const OptionSpec> specs, bool letters = true);
+                                      std::span<const KnownOption> known, bool letters = true);
 
 // The line that tells wrong use: "PROGRAM: WHAT (Hilfe: PROGRAM --help)".
 std::string WrongUseLine(std::string_view program, std::string_view what);
