@@ -73,7 +73,7 @@ for locale in C.UTF-8 en_US.UTF-8; do
         LC_ALL=$locale "$wrapper" --yes $dry --mode "$mode" Müsik 2>&1) &&
         windows_status=0 || windows_status=$?
       [ "$linux_status" = "$windows_status" ] ||
-        fail "$run: status $linux_status on Linux, $windows_status on Windows"
+        fail "$run: status $linux_status on Linux, $windows_status on Windows: Linux [$linux_out], Windows [$windows_out]"
       # Only the separator after a folder's name differs, as each system writes paths, and the
       # order of the lines of a dry run, which is the order in which each system lists files.
       windows_out=${windows_out//\\\"/\/\"}
