@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 
 #include "Console.h"
 #include "InformationOptions.h"
+#include "Language.h"
 #include "OrdaloConfig.h"
 #include "QtDialogs.h"
 #include "QtInfoWindow.h"
@@ -27,27 +27,35 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ordalo::platform::UseUserLanguage();
   // Answered before Qt starts, so that they work without a display.
-  if (const auto text = ordalo::InformationText(ordalo::platform::ProgramArguments(argc, argv))) {
-    std::fputs(text->c_str(), stdout);
+  const auto arguments =
+      ordalo::ReadWindowArguments(ordalo::platform::ProgramArguments(argc, argv));
+  if (arguments.wrongUse) {
+    std::fprintf(stderr, "%s\n", arguments.wrongUse->c_str());
+    return 2;
+  }
+  if (arguments.answer) {
+    std::fputs(arguments.answer->c_str(), stdout);
     return 0;
   }
   if (!HasDisplay()) {
-    std::fprintf(stderr,
-                 "ordalo: no desktop to open the window on (neither DISPLAY nor "
-                 "WAYLAND_DISPLAY is set).\n"
-                 "On a server use the terminal version, ordalo-cli --help.\n");
+    std::fputs(ordalo::NoDesktopText().c_str(), stderr);
     return 1;
   }
   QApplication app(argc, argv);
+  // Qt takes the whole locale from the environment; the system's reasons stay in the texts'
+  // language all the same.
+  ordalo::platform::UseUserLanguage();
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(ORDALO_APP_ID));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/glyphs/ordalo.png")));
 
-  // Qt's own texts (the edit's context menu, the folder picker) in the user's language.
+  // Qt's own texts (the edit's context menu, the folder picker) in the texts' language, where
+  // Qt's translations are installed (package qt6-translations-l10n); Qt's own are English.
   QTranslator qtTexts;
-  if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (ordalo::TextLanguage() == ordalo::Language::German &&
+      qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
 
   ordalo::QtDialogs dialogs;

@@ -2,7 +2,9 @@
 // The sort run on a terminal: questions on standard error, answers from standard input, a
 // progress bar on standard error while it is a terminal, the summary on standard output. A
 // file that could not be moved, and an error that ends the run, are told on standard error;
-// with --json, standard output carries JSON Lines instead of the German text.
+// with --json, standard output carries JSON Lines instead of the text. Each line is written
+// to the system as it is made, so that a line, or a JSON object, for a moved file is never
+// held back, and a reader that went away ends the run after the file in hand.
 #pragma once
 
 #include <atomic>
@@ -17,9 +19,10 @@
 
 namespace ordalo {
 
-// A text the way ordalo-cli prints it: each control character (bytes 0 to 31 and 127, and
-// U+0080 to U+009F) is shown as \xNN, byte by byte, so that no name from a file, a tag or the
-// command line can retitle, clear or otherwise steer the terminal. Everything else stays.
+// A text the way ordalo-cli prints it: each control character (C0, DEL and C1, see
+// platform::ControlCharacterLength) is shown as \xNN, byte by byte, so that no name from a
+// file, a tag or the command line can retitle, clear or otherwise steer the terminal.
+// Everything else stays.
 std::string TerminalText(std::string_view text);
 
 struct CliStreams {
@@ -30,12 +33,20 @@ struct CliStreams {
   bool errIsTerminal = false;
 };
 
+// The exit status of a run that a signal ended: 128 and the signal's number, as a shell shows a
+// program the signal ended (SIGHUP 129, SIGINT 130, SIGTERM 143).
+inline constexpr int kSignalStatus = 128;
+// The exit status when the reader of standard output went away: the run ends after the file in
+// hand, as if SIGPIPE had ended it (128 + 13).
+inline constexpr int kReaderGoneStatus = kSignalStatus + 13;
+
 // The front end of a sort and of an undo: the two share the questions, the progress bar and the
 // way each file and each error is told.
 class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
  public:
+  // `stopSignal`, when given, holds the number of the signal that asks the run to stop, or 0.
   CliFrontEnd(const CliOptions& options, const CliStreams& io,
-              const std::atomic<bool>* interrupted = nullptr);
+              const std::atomic<int>* stopSignal = nullptr);
 
   std::string DirectoryText() override { return options_.directory; }
   bool IsModeChecked(SortMode mode) override { return mode == options_.mode; }
@@ -47,7 +58,7 @@ class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
   void SetProgressPosition(int position) override;
   void SetProgressVisible(bool visible) override;
   void ProcessPendingEvents() override {}
-  bool StopRequested() override { return interrupted_ && interrupted_->load(); }
+  bool StopRequested() override { return Signal() != 0 || readerGone_; }
   void FileDone(const FileReport& report) override;
 
   bool ConfirmUndo(const JournalHeader& run, std::size_t files) override;
@@ -57,11 +68,22 @@ class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
   // How many files a real run meant to move and could not (a file without a name and a
   // relative link stay by rule and do not count), or a real undo could not move back.
   int NotMovedCount() const { return notMoved_; }
+  // The signal that stopped the run, or 0.
+  int Signal() const { return stopSignal_ ? stopSignal_->load() : 0; }
+  // True once a write found that nobody reads standard output any more.
+  bool ReaderGone() const { return readerGone_; }
   // Tells an error that ends the run, on standard error after the program's name, with the
   // system's reason in brackets when asked, and with --json as an object on standard output
   // too; returns `status`.
   int EndWithError(const std::string& message, const std::error_code& reason, int status,
                    bool reasonInBrackets = false);
+  // The run's last words: the summary, or that nothing changed, as text or as a JSON object.
+  void TellEnd(const RunResult& result);
+  // A closing text: on standard output, or on standard error when asked or when nobody reads
+  // standard output any more.
+  void Say(const std::string& text, bool onStandardError);
+  // One line on standard output, written to the system at once.
+  void WriteLine(const std::string& line);
 
  private:
   bool Ask(const std::string& text);
@@ -75,7 +97,8 @@ class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
 
   CliOptions options_;
   CliStreams io_;
-  const std::atomic<bool>* interrupted_;
+  const std::atomic<int>* stopSignal_;
+  bool readerGone_ = false;
   int max_ = 100;
   int position_ = 0;
   bool visible_ = false;
@@ -87,13 +110,14 @@ class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
 // Runs the whole command; returns the exit status (0 done or declined, 1 a file could not be
 // read or the output or a journal could not be written, 2 wrong use, a directory that cannot be
 // listed, a run that cannot be journaled, or no run to take back, 3 done, but at least one file
-// could not be moved, 130 interrupted).
+// could not be moved, 128 + the signal that stopped it, kReaderGoneStatus when nobody read the
+// output any more).
 int RunCli(const CliOptions& options, const CliStreams& io,
-           const std::atomic<bool>* interrupted = nullptr);
+           const std::atomic<int>* stopSignal = nullptr);
 // A sort on a given view of the file system and with a given tag reader, which a test may make
 // fail; a real run keeps `journal` (one of its own when none is given) unless told not to.
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
-           const std::atomic<bool>* interrupted = nullptr, RunJournal* journal = nullptr);
+           const std::atomic<int>* stopSignal = nullptr, RunJournal* journal = nullptr);
 
 // Says so, with status 2, when the directory is not there or cannot be listed: before any
 // question. 0 when it can be.
@@ -103,8 +127,12 @@ int CheckDirectory(CliFrontEnd& frontEnd, const std::string& directory);
 // terminal; 0 when it can be asked or need not be.
 int CheckCanAsk(CliFrontEnd& frontEnd, const CliOptions& options, const CliStreams& io);
 
-// Tells a command line that cannot be run: the reason and the usage text on standard error,
-// with --json an object on standard output too; returns 2.
+// The exit status at the end of a command: a signal's or a gone reader's, else `status` as long
+// as all output reached the system, 1 when it did not.
+int FinalStatus(CliFrontEnd& frontEnd, const CliStreams& io, int status);
+
+// Tells a command line that cannot be run: one line with the reason and where to find help on
+// standard error, with --json an object on standard output too; returns 2.
 int TellWrongUse(const CliParse& parse, std::ostream& out, std::ostream& err);
 
 // Flushes standard output; false, with the reason on standard error, when anything written

@@ -1,197 +1,222 @@
 // SPDX-License-Identifier: MIT
 #include "CliOptions.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
-#include <utility>
+#include <span>
+
+#include "CommandLine.h"
+#include "Language.h"
 
 namespace ordalo {
 
-const char* const kUsage =
-    "Aufruf: ordalo-cli [--mode filename|artist|album|albumartist] [--id3v1-only]\n"
-    "                  [--jobs N] [--no-capitalize] [--no-journal] [--yes] [--dry-run]\n"
-    "                  [-v|-q] [--json] VERZEICHNIS\n"
-    "        ordalo-cli --undo [--yes] [--dry-run] [-v|-q] [--json] VERZEICHNIS\n"
-    "        ordalo-cli --runs [--json] [VERZEICHNIS]\n"
-    "\n"
-    "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
-    "Jeder Sortiervorgang, auch einer im Fenster, wird protokolliert und lässt sich mit\n"
-    "--undo zurücknehmen.\n"
-    "\n"
-    "  --mode filename     Ordner nach dem Wort vor dem \"-\" im Dateinamen (Vorgabe)\n"
-    "  --mode artist       Ordner nach dem Interpreten im ID3-Tag\n"
-    "  --mode album        Ordner nach dem Album im ID3-Tag\n"
-    "  --mode albumartist  Ordner nach dem Album-Interpreten im ID3v2-Tag, sonst wie artist\n"
-    "  --id3v1-only        nur den ID3v1-Tag am Dateiende lesen; sonst zählt zuerst der\n"
-    "                      ID3v2-Tag am Dateianfang\n"
-    "  --jobs N            Tags mit bis zu N Threads im Voraus lesen (1 bis 16); 1 liest\n"
-    "                      jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
-    "                      Anzahl der Dateien)\n"
-    "  --no-capitalize     Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
-    "  --no-journal        kein Protokoll schreiben; der Lauf lässt sich dann nicht\n"
-    "                      zurücknehmen\n"
-    "  --undo              den letzten noch nicht zurückgenommenen Lauf in VERZEICHNIS\n"
-    "                      zurücknehmen; noch einmal: den davor\n"
-    "  --runs              die protokollierten Läufe zeigen, mit VERZEICHNIS nur dessen\n"
-    "  --yes               beide Rückfragen mit \"Ja\" beantworten\n"
-    "  --dry-run           nichts ändern, nur zeigen, wohin jede Datei käme\n"
-    "  -v, --verbose       auch beim Sortieren eine Zeile je Datei: wohin sie\n"
-    "                      kam oder warum sie blieb\n"
-    "  -q, --quiet         nur Fehler ausgeben, ohne Zusammenfassung und Fortschritt\n"
-    "  --json              statt des Textes ein JSON-Objekt je Zeile: eines je\n"
-    "                      Datei, dann die Zusammenfassung oder den Fehler, der den\n"
-    "                      Lauf beendet hat\n"
-    "  --help              diese Hilfe\n"
-    "  --version           Name und Version zeigen\n"
-    "\n"
-    "Jede Datei, die nicht verschoben werden konnte, steht mit dem Grund auf der\n"
-    "Standardfehlerausgabe, auch ohne -v und mit -q oder --json; ebenso ein Fehler,\n"
-    "der den Lauf beendet. -v und -q schließen einander aus, --dry-run und -q auch;\n"
-    "--dry-run zeigt ohnehin jede Datei. Mit --json und -q stehen nur die Dateien,\n"
-    "die nicht verschoben werden konnten, und ein Fehler auf der Standardausgabe.\n"
-    "Die Rückfragen bleiben auch mit -q und --json; --yes beantwortet sie.\n"
-    "\n"
-    "Die Protokolle liegen in $XDG_STATE_HOME/ordalo (sonst ~/.local/state/ordalo),\n"
-    "unter Windows in %LOCALAPPDATA%\\Ordalo; die letzten 50 bleiben. Lässt sich kein\n"
-    "Protokoll schreiben, beginnt der Lauf nicht (Exit-Status 2).\n"
-    "\n"
-    "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lese- oder Schreibfehler,\n"
-    "2 falscher Aufruf, 3 fertig, aber mindestens eine Datei konnte nicht verschoben\n"
-    "werden (eine Datei ohne Ordnernamen zählt nicht; bei --undo: nicht\n"
-    "zurückverschoben werden), 130 mit Strg+C unterbrochen.\n";
-
 namespace {
 
-// The options that choose what is printed; false for any other argument.
-bool TakeOutputOption(const std::string& arg, CliOptions& options) {
-  if (arg == "-v" || arg == "--verbose") {
-    options.verbose = true;
-  } else if (arg == "-q" || arg == "--quiet") {
-    options.quiet = true;
-  } else if (arg == "--json") {
-    options.json = true;
-  } else {
-    return false;
-  }
-  return true;
+constexpr std::array<KnownOption, 14> kOptions = {{
+    {"mode", 'm', true},
+    {"id3v1-only"},
+    {"jobs", 'j', true},
+    {"no-capitalize"},
+    {"no-journal"},
+    {"undo"},
+    {"runs"},
+    {"yes", 'y'},
+    {"dry-run", 'n'},
+    {"verbose", 'v'},
+    {"quiet", 'q'},
+    {"json"},
+    {"help", 'h'},
+    {"version"},
+}};
+
+// The options without a value, and what each sets.
+struct Switch {
+  std::string_view name;
+  bool CliOptions::*field;
+  bool value;
+};
+constexpr std::array<Switch, 10> kSwitches = {{
+    {"id3v1-only", &CliOptions::id3v1Only, true},
+    {"no-capitalize", &CliOptions::capitalise, false},
+    {"no-journal", &CliOptions::journal, false},
+    {"yes", &CliOptions::assumeYes, true},
+    {"dry-run", &CliOptions::dryRun, true},
+    {"verbose", &CliOptions::verbose, true},
+    {"quiet", &CliOptions::quiet, true},
+    {"json", &CliOptions::json, true},
+    {"help", &CliOptions::help, true},
+    {"version", &CliOptions::version, true},
+}};
+
+std::string ModeValuesText(std::string_view option) {
+  return Fill(Tr("%s braucht einen Wert: filename, artist, album oder albumartist"), {option});
 }
 
-// The options of the journal: --undo and --runs choose what the command does, --no-journal
-// leaves a run without one; false for any other argument.
-bool TakeJournalOption(const std::string& arg, CliOptions& options,
-                       const std::function<void(std::string)>& wrong) {
-  const auto action = [&](CliAction chosen) {
-    if (options.action != CliAction::Sort && options.action != chosen)
-      wrong("--undo und --runs schließen einander aus");
-    options.action = chosen;
-  };
-  if (arg == "--undo") {
-    action(CliAction::Undo);
-  } else if (arg == "--runs") {
-    action(CliAction::ListRuns);
-  } else if (arg == "--no-journal") {
-    options.journal = false;
-  } else {
-    return false;
-  }
-  return true;
+std::string JobsValuesText(std::string_view option) {
+  return Fill(Tr("%s braucht eine Zahl von 1 bis %d"), {option, kMaxJobs});
 }
 
-// What --undo and --runs do not go with: the options of a sort, and for --runs everything but
-// --json. `sortOption` is the first option of a sort given; empty for none.
-void CheckJournalOptions(const CliOptions& options, const std::string& sortOption,
-                         const std::function<void(std::string)>& wrong) {
-  if (options.action == CliAction::Sort) return;
-  const std::string action = options.action == CliAction::Undo ? "--undo" : "--runs";
-  if (!sortOption.empty()) wrong(action + " und " + sortOption + " schließen einander aus");
-  if (options.action != CliAction::ListRuns) return;
-  for (const auto& [given, name] : {std::pair{options.assumeYes, "--yes"},
-                                    {options.dryRun, "--dry-run"},
-                                    {options.verbose, "-v"},
-                                    {options.quiet, "-q"}})
-    if (given) wrong(action + " und " + name + " schließen einander aus");
+// How an option was written, for a message about its value.
+std::string Written(const GivenOption& given) {
+  return "--" + std::string(given.option->name);
+}
+
+// The options that choose what the command does, other than sort a directory.
+struct Action {
+  std::string_view name;
+  CliAction action;
+};
+constexpr std::array<Action, 2> kActions = {{
+    {"undo", CliAction::Undo},
+    {"runs", CliAction::ListRuns},
+}};
+// The options only a sort takes, and those the list of runs does not take either.
+constexpr std::array<std::string_view, 5> kSortOnly = {"mode", "jobs", "id3v1-only",
+                                                       "no-capitalize", "no-journal"};
+constexpr std::array<std::string_view, 4> kNotWithRuns = {"yes", "dry-run", "verbose", "quiet"};
+
+bool Among(std::string_view name, std::span<const std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// --undo and --runs go with no option only a sort takes, and --runs with none that asks or
+// changes what a run tells; the first option that does not fit is told.
+void CheckAction(const ParsedCommandLine& parsed, CliAction action,
+                 const std::function<void(std::string)>& wrong) {
+  if (action == CliAction::Sort) return;
+  const std::string_view chosen = action == CliAction::Undo ? "--undo" : "--runs";
+  for (const GivenOption& given : parsed.options) {
+    const std::string_view name = given.option->name;
+    if (Among(name, kSortOnly) || (action == CliAction::ListRuns && Among(name, kNotWithRuns))) {
+      wrong(Fill(Tr("%s und %s schließen einander aus"), {chosen, Written(given)}));
+      return;
+    }
+  }
 }
 
 }  // namespace
 
+std::string UsageText() {
+  return Tr(
+      "Aufruf: ordalo-cli [-m MODUS] [--id3v1-only] [-j N] [--no-capitalize]\n"
+      "                  [--no-journal] [-y] [-n] [-v|-q] [--json] VERZEICHNIS\n"
+      "        ordalo-cli --undo [-y] [-n] [-v|-q] [--json] VERZEICHNIS\n"
+      "        ordalo-cli --runs [--json] [VERZEICHNIS]\n"
+      "\n"
+      "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
+      "Jeder Sortiervorgang, auch einer im Fenster, wird protokolliert und lässt sich mit\n"
+      "--undo zurücknehmen.\n"
+      "\n"
+      "  -m, --mode MODUS     wonach die Ordner heißen:\n"
+      "                         filename     nach dem Wort vor dem \"-\" im Dateinamen\n"
+      "                                      (Vorgabe)\n"
+      "                         artist       nach dem Interpreten im ID3-Tag\n"
+      "                         album        nach dem Album im ID3-Tag\n"
+      "                         albumartist  nach dem Album-Interpreten im ID3v2-Tag,\n"
+      "                                      sonst wie artist\n"
+      "      --id3v1-only     nur den ID3v1-Tag am Dateiende lesen; sonst zählt zuerst der\n"
+      "                       ID3v2-Tag am Dateianfang\n"
+      "  -j, --jobs N         Tags mit bis zu N Threads im Voraus lesen (1 bis 16); 1 liest\n"
+      "                       jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
+      "                       Anzahl der Dateien)\n"
+      "      --no-capitalize  Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
+      "      --no-journal     kein Protokoll schreiben; der Lauf lässt sich dann nicht\n"
+      "                       zurücknehmen\n"
+      "      --undo           den letzten noch nicht zurückgenommenen Lauf in VERZEICHNIS\n"
+      "                       zurücknehmen; noch einmal: den davor\n"
+      "      --runs           die protokollierten Läufe zeigen, mit VERZEICHNIS nur dessen\n"
+      "  -y, --yes            beide Rückfragen mit \"Ja\" beantworten\n"
+      "  -n, --dry-run        nichts ändern, nur zeigen, wohin jede Datei käme\n"
+      "  -v, --verbose        auch beim Sortieren eine Zeile je Datei: wohin sie kam oder\n"
+      "                       warum sie blieb\n"
+      "  -q, --quiet          nur Fehler ausgeben, ohne Zusammenfassung und Fortschritt\n"
+      "      --json           statt des Textes ein JSON-Objekt je Zeile: eines je Datei,\n"
+      "                       dann die Zusammenfassung oder den Fehler, der den Lauf\n"
+      "                       beendet hat\n"
+      "  -h, --help           diese Hilfe\n"
+      "      --version        Name und Version zeigen\n"
+      "\n"
+      "Lange Optionen dürfen bis auf einen eindeutigen Anfang gekürzt werden, kurze lassen\n"
+      "sich zusammenfassen; ein Wert folgt nach einem Leerzeichen oder einem \"=\".\n"
+      "\n"
+      "Die Rückfragen bejaht j, ja, y oder yes; n, nein, no, eine leere Zeile und das Ende\n"
+      "der Eingabe verneinen sie, dann ändert sich nichts. Jede Datei, die nicht verschoben\n"
+      "werden konnte, steht mit dem Grund auf der Standardfehlerausgabe, auch ohne -v und\n"
+      "mit -q oder --json; ebenso ein Fehler, der den Lauf beendet. -v und -q schließen\n"
+      "einander aus, --dry-run und -q auch; --dry-run zeigt ohnehin jede Datei. Mit --json\n"
+      "und -q stehen nur die Dateien, die nicht verschoben werden konnten, und ein Fehler\n"
+      "auf der Standardausgabe. Die Rückfragen bleiben auch mit -q und --json; --yes\n"
+      "beantwortet sie.\n"
+      "\n"
+      "Die Protokolle liegen in $XDG_STATE_HOME/ordalo (sonst ~/.local/state/ordalo), unter\n"
+      "Windows in %LOCALAPPDATA%\\Ordalo; die letzten 50 bleiben. Lässt sich kein Protokoll\n"
+      "schreiben, beginnt der Lauf nicht (Exit-Status 2).\n"
+      "\n"
+      "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lese- oder Schreibfehler,\n"
+      "2 falscher Aufruf, 3 fertig, aber mindestens eine Datei konnte nicht verschoben\n"
+      "werden (eine Datei ohne Ordnernamen zählt nicht; bei --undo: nicht zurückverschoben\n"
+      "werden), 128 + Signal nach der Datei in Arbeit unterbrochen (129 SIGHUP, 130 Strg+C,\n"
+      "143 SIGTERM), 141 niemand liest die Ausgabe mehr.\n"
+      "\n"
+      "Die Texte sind deutsch unter einer deutschen Locale und unter C oder POSIX, sonst\n"
+      "englisch (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n");
+}
+
 CliParse ParseCommandLine(const std::vector<std::string>& args) {
+  const ParsedCommandLine parsed = ParseGnuCommandLine(args, kOptions);
   CliOptions options;
-  bool haveDirectory = false;
-  bool optionsEnded = false;
-  std::string sortOption;  // the first option that only a sort takes
   // The first wrong argument is the one told; the rest are still read, so that a --json after
   // it has the error written as JSON too.
-  std::string error;
+  std::string error = parsed.error;
+  if (parsed.missingValue && parsed.missingValue->name == "mode")
+    error = ModeValuesText("--mode");
+  else if (parsed.missingValue && parsed.missingValue->name == "jobs")
+    error = JobsValuesText("--jobs");
   const auto wrong = [&](std::string why) {
     if (error.empty()) error = std::move(why);
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-      options.help = true;
-    } else if (!optionsEnded && arg == "--version") {
-      options.version = true;
-    } else if (!optionsEnded && TakeOutputOption(arg, options)) {
-      // taken
-    } else if (!optionsEnded && TakeJournalOption(arg, options, wrong)) {
-      if (arg == "--no-journal" && sortOption.empty()) sortOption = arg;
-    } else if (!optionsEnded && (arg == "--mode" || arg.starts_with("--mode="))) {
-      if (sortOption.empty()) sortOption = "--mode";
-      std::string value;
-      if (arg == "--mode") {
-        if (i + 1 == args.size()) {
-          wrong("--mode braucht einen Wert: filename, artist, album oder albumartist");
-          break;
-        }
-        value = args[++i];
-      } else {
-        value = arg.substr(7);
-      }
-      const auto mode = ParseSortModeName(value);
-      if (mode)
+  for (const GivenOption& given : parsed.options) {
+    const std::string_view name = given.option->name;
+    if (name == "mode") {
+      if (const auto mode = ParseSortModeName(given.value))
         options.mode = *mode;
       else
-        wrong("unbekannter Modus \"" + value + "\": filename, artist, album oder albumartist");
-    } else if (!optionsEnded && (arg == "--jobs" || arg.starts_with("--jobs="))) {
-      if (sortOption.empty()) sortOption = "--jobs";
-      const std::string value =
-          arg == "--jobs" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(7);
+        wrong(Fill(Tr("unbekannter Modus \"%s\": filename, artist, album oder albumartist"),
+                   {given.value}));
+    } else if (name == "jobs") {
+      const std::string& value = given.value;
       const bool digits = !value.empty() && value.size() <= 2 &&
                           value.find_first_not_of("0123456789") == std::string::npos;
       const int jobs = digits ? std::stoi(value) : 0;
       if (jobs >= 1 && jobs <= kMaxJobs)
         options.jobs = jobs;
       else
-        wrong("--jobs braucht eine Zahl von 1 bis " + std::to_string(kMaxJobs));
-    } else if (!optionsEnded && (arg == "--id3v1-only" || arg == "--no-capitalize")) {
-      if (sortOption.empty()) sortOption = arg;
-      if (arg == "--id3v1-only")
-        options.id3v1Only = true;
-      else
-        options.capitalise = false;
-    } else if (!optionsEnded && arg == "--yes") {
-      options.assumeYes = true;
-    } else if (!optionsEnded && arg == "--dry-run") {
-      options.dryRun = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      wrong("unbekannte Option \"" + arg + "\"");
-    } else if (haveDirectory) {
-      wrong("nur ein Verzeichnis angeben");
+        wrong(JobsValuesText(Written(given)));
+    } else if (const auto action = std::find_if(kActions.begin(), kActions.end(),
+                                                [&](const Action& a) { return a.name == name; });
+               action != kActions.end()) {
+      if (options.action != CliAction::Sort && options.action != action->action)
+        wrong(Tr("--undo und --runs schließen einander aus"));
+      options.action = action->action;
     } else {
-      options.directory = arg;
-      haveDirectory = true;
+      for (const Switch& option : kSwitches)
+        if (option.name == name) options.*option.field = option.value;
     }
   }
+  if (parsed.operands.size() > 1) wrong(Tr("nur ein Verzeichnis angeben"));
+  const bool haveDirectory = !parsed.operands.empty();
+  if (haveDirectory) options.directory = parsed.operands.front();
+  // The list of runs shows all of them without a directory.
   const bool directoryOptional = options.action == CliAction::ListRuns;
   if (!options.help && !options.version && !haveDirectory && !directoryOptional)
-    wrong("kein Verzeichnis angegeben");
-  CheckJournalOptions(options, sortOption, wrong);
-  if (haveDirectory && options.directory.empty()) wrong("leeres Verzeichnis angegeben");
-  if (options.verbose && options.quiet) wrong("-v und -q schließen einander aus");
+    wrong(Tr("kein Verzeichnis angegeben"));
+  CheckAction(parsed, options.action, wrong);
+  if (haveDirectory && options.directory.empty()) wrong(Tr("leeres Verzeichnis angegeben"));
+  if (options.verbose && options.quiet) wrong(Tr("-v und -q schließen einander aus"));
   // A dry run only shows; with nothing to show it would be no run at all.
   if (options.dryRun && options.quiet)
-    wrong("--dry-run zeigt nur, wohin die Dateien kämen; mit -q bliebe nichts zu sehen");
+    wrong(Tr("--dry-run zeigt nur, wohin die Dateien kämen; mit -q bliebe nichts zu sehen"));
   if (!error.empty()) return {std::nullopt, error, options.json};
   return {options, {}, options.json};
 }

@@ -6,45 +6,23 @@
 
 #include "CliFrontEnd.h"
 #include "JsonLines.h"
+#include "Language.h"
 #include "PathRules.h"
 
 namespace ordalo {
 
 namespace {
 
-// The texts of the undo and of the list of runs.
-
-constexpr const char* kUndoQuestion =
-    "Wollen Sie den Sortiervorgang vom %TIME% (%MODE%, %FILES% Dateien) im Ordner \"%DIR%\" "
-    "zurücknehmen ?";
-constexpr const char* kUndoSummary =
-    "Rücknahme abgeschlossen. %BACK% Dateien zurückverschoben, %STAYED% Dateien konnten nicht "
-    "zurückverschoben werden, %FOLDERS% Ordner entfernt.";
-constexpr const char* kDamagedJournal =
-    "Protokoll %PATH% ist ab Byte %OFFSET% beschädigt oder unvollständig; gelesen wird, was "
-    "davor steht";
-constexpr const char* kNoRun = "kein Sortiervorgang in \"%DIR%\", der sich zurücknehmen ließe";
-constexpr const char* kBusy =
-    "der Sortiervorgang in \"%DIR%\" ist gerade in Arbeit (der Lauf selbst oder seine Rücknahme, "
-    "in einem anderen Programm); bitte später noch einmal versuchen";
-constexpr const char* kStateError = "Protokoll %PATH% lässt sich nicht bearbeiten";
-constexpr const char* kStopped = "abgebrochen";
-constexpr const char* kInPlace = " liegt schon an seinem Platz";
-constexpr const char* kStays = " bleibt: ";
-constexpr const char* kNoRuns = "Keine protokollierten Sortiervorgänge.";
-constexpr const char* kRunsHeading[] = {"Zeit",    "Modus",          "Lauf",
-                                        "Dateien", "Zurückgenommen", "Verzeichnis"};
-
 const char* StayReason(UndoOutcome outcome) {
   switch (outcome) {
     case UndoOutcome::NameTaken:
-      return "sein alter Name ist inzwischen vergeben";
+      return Tr("sein alter Name ist inzwischen vergeben");
     case UndoOutcome::Gone:
-      return "nicht mehr im Ordner";
+      return Tr("nicht mehr im Ordner");
     case UndoOutcome::Replaced:
-      return "im Ordner liegt eine andere Datei dieses Namens";
+      return Tr("im Ordner liegt eine andere Datei dieses Namens");
     case UndoOutcome::MoveFailed:
-      return "Zurückverschieben nicht möglich";
+      return Tr("Zurückverschieben nicht möglich");
     case UndoOutcome::Back:
     case UndoOutcome::InPlace:
       break;
@@ -55,41 +33,29 @@ const char* StayReason(UndoOutcome outcome) {
 const char* RunEndWord(JournalEnd end) {
   switch (end) {
     case JournalEnd::Finished:
-      return "fertig";
+      return Tr("fertig");
     case JournalEnd::Stopped:
-      return "abgebrochen";
+      return Tr("abgebrochen");
     case JournalEnd::Failed:
-      return "Fehler";
+      return Tr("Fehler");
     case JournalEnd::Unknown:
       break;
   }
-  return "unterbrochen";
+  return Tr("unterbrochen");
 }
 
 const char* UndoStateWord(UndoState state) {
   switch (state) {
     case UndoState::NotTakenBack:
-      return "nein";
+      return Tr("nein");
     case UndoState::UnderWay:
-      return "begonnen";
+      return Tr("begonnen");
     case UndoState::Partly:
-      return "teilweise";
+      return Tr("teilweise");
     case UndoState::TakenBack:
-      return "ja";
+      return Tr("ja");
   }
   return "";
-}
-
-// The text with each %KEY% replaced by its value.
-std::string Filled(std::string text,
-                   std::initializer_list<std::pair<const char*, std::string>> values) {
-  for (const auto& [key, value] : values) {
-    const std::string placeholder = std::string("%") + key + "%";
-    for (auto at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-      text.replace(at, placeholder.size(), value);
-  }
-  return text;
 }
 
 // A time of a run as people read it here: the local time.
@@ -119,66 +85,111 @@ std::string MovedText(const Journal& journal) {
   return "≤" + std::to_string(journal.moves.size());
 }
 
+std::string StateErrorText(const std::string& where) {
+  return Fill(Tr("Protokoll %s lässt sich nicht bearbeiten"), {where});
+}
+
 }  // namespace
 
 std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
                              const std::string& directoryText) {
-  return Filled(kUndoQuestion, {{"TIME", LocalTime(run.time, "%d.%m.%Y %H:%M")},
-                                {"MODE", run.mode},
-                                {"FILES", std::to_string(files)},
-                                {"DIR", directoryText}});
+  return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %d Dateien) im Ordner \"%s\" "
+                 "zurücknehmen ?"),
+              {LocalTime(run.time, "%d.%m.%Y %H:%M"), run.mode, static_cast<int>(files),
+               directoryText});
 }
 
 std::string DamagedJournalText(const std::string& where, std::size_t offset) {
-  return Filled(kDamagedJournal, {{"PATH", where}, {"OFFSET", std::to_string(offset)}});
+  return Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; gelesen wird, was "
+                 "davor steht"),
+              {where, std::to_string(offset)});
 }
 
 std::string UndoFileLine(const UndoReport& report) {
   const std::string file = '"' + TerminalText(report.file) + '"';
   const std::string folder = '"' + TerminalText(report.folder) + kPathSeparator + '"';
   if (report.outcome == UndoOutcome::Back) return file + " <- " + folder;
-  if (report.outcome == UndoOutcome::InPlace) return file + kInPlace;
-  std::string line = file + kStays + StayReason(report.outcome);
-  if (report.reason) line += ": " + TerminalText(report.reason.message());
-  return line + " (" + folder + ")";
+  if (report.outcome == UndoOutcome::InPlace)
+    return Fill(Tr("%s liegt schon an seinem Platz"), {file});
+  std::string why = StayReason(report.outcome);
+  if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
+  return Fill(Tr("%s bleibt: %s"), {file, why}) + " (" + folder + ")";
 }
 
-int RunUndo(const CliOptions& options, const CliStreams& io, const std::atomic<bool>* interrupted) {
-  CliFrontEnd frontEnd(options, io, interrupted);
+namespace {
+
+// The undo's last words: what it did or would do, as text or as a JSON object.
+void TellUndoEnd(CliFrontEnd& frontEnd, const CliOptions& options, const UndoResult& result) {
+  const bool stopped = result.end == UndoEnd::Stopped;
+  if (result.end == UndoEnd::Declined || (stopped && !result.started)) {
+    if (options.quiet) return;
+    if (options.json)
+      frontEnd.WriteLine(DeclinedJson());
+    else
+      frontEnd.Say(Tr("Rücknahme nicht begonnen, nichts wurde verändert."), false);
+    return;
+  }
+  if (options.json && (stopped || !options.quiet))
+    frontEnd.WriteLine(UndoSummaryJson(result, options.dryRun, stopped));
+  std::string text;
+  if (options.dryRun)
+    text = stopped ? std::string(Tr("Probelauf unterbrochen, nichts wurde verändert."))
+                   : Fill(Tr("Probelauf abgeschlossen. %d Dateien würden zurückverschoben, %d "
+                             "Dateien blieben in ihren Ordnern."),
+                          {result.back, result.stayed});
+  else
+    text = Fill(stopped ? Tr("Rücknahme unterbrochen. %d Dateien zurückverschoben, %d Dateien "
+                             "konnten nicht zurückverschoben werden, %d Ordner entfernt; ein "
+                             "weiteres --undo setzt sie fort.")
+                        : Tr("Rücknahme abgeschlossen. %d Dateien zurückverschoben, %d Dateien "
+                             "konnten nicht zurückverschoben werden, %d Ordner entfernt."),
+                {result.back, result.stayed, result.foldersRemoved});
+  // An undo cut short says what it did also where standard output carries JSON or only the
+  // errors: on standard error.
+  if (stopped)
+    frontEnd.Say(text, options.quiet || options.json);
+  else if (!options.quiet && !options.json)
+    frontEnd.Say(text, false);
+}
+
+}  // namespace
+
+int RunUndo(const CliOptions& options, const CliStreams& io, const std::atomic<int>* stopSignal) {
+  CliFrontEnd frontEnd(options, io, stopSignal);
   if (const int status = CheckDirectory(frontEnd, options.directory)) return status;
   if (const int status = CheckCanAsk(frontEnd, options, io)) return status;
   const UndoResult result = UndoLatestRun(frontEnd, options.directory, options.dryRun);
   int status = 0;
   switch (result.end) {
     case UndoEnd::Finished:
-      if (options.json && !options.quiet) io.out << UndoSummaryJson(result) << '\n';
-      frontEnd.ShowMessage(
-          Filled(kUndoSummary, {{"BACK", std::to_string(result.back)},
-                                {"STAYED", std::to_string(result.stayed)},
-                                {"FOLDERS", std::to_string(result.foldersRemoved)}}));
-      if (frontEnd.NotMovedCount() > 0) status = 3;
+    case UndoEnd::Stopped:
+    case UndoEnd::Declined:
+      TellUndoEnd(frontEnd, options, result);
+      if (result.end == UndoEnd::Finished && frontEnd.NotMovedCount() > 0) status = 3;
       break;
     case UndoEnd::NoRun:
-      status = frontEnd.EndWithError(Filled(kNoRun, {{"DIR", options.directory}}), {}, 2);
+      status = frontEnd.EndWithError(
+          Fill(Tr("kein Sortiervorgang in \"%s\", der sich zurücknehmen ließe"),
+               {options.directory}),
+          {}, 2);
       break;
     case UndoEnd::Busy:
-      status = frontEnd.EndWithError(Filled(kBusy, {{"DIR", options.directory}}), {}, 2);
+      status = frontEnd.EndWithError(
+          Fill(Tr("der Sortiervorgang in \"%s\" ist gerade in Arbeit (der Lauf selbst oder "
+                  "seine Rücknahme, in einem anderen Programm); bitte später noch einmal "
+                  "versuchen"),
+               {options.directory}),
+          {}, 2);
       break;
     case UndoEnd::DirectoryError:
       status =
           frontEnd.EndWithError(ListErrorText(options.directory, result.reason), result.reason, 2);
       break;
     case UndoEnd::StateError:
-      status = frontEnd.EndWithError(Filled(kStateError, {{"PATH", result.journal}}), result.reason,
-                                     1, true);
-      break;
-    case UndoEnd::Stopped:
-      status = frontEnd.EndWithError(kStopped, {}, 130);
-      break;
-    case UndoEnd::Declined:
+      status = frontEnd.EndWithError(StateErrorText(result.journal), result.reason, 1, true);
       break;
   }
-  return OutputWritten(io) ? status : 1;
+  return FinalStatus(frontEnd, io, status);
 }
 
 int ListJournaledRuns(const CliOptions& options, const CliStreams& io) {
@@ -189,16 +200,19 @@ int ListJournaledRuns(const CliOptions& options, const CliStreams& io) {
   }
   std::error_code reason;
   const auto runs = ListRuns(directory, reason);
-  JournalStore store;
-  store.Open(false);
-  if (reason)
-    return frontEnd.EndWithError(Filled(kStateError, {{"PATH", store.Path()}}), reason, 1, true);
-  if (runs.empty() && !options.json) io.out << kNoRuns << '\n';
+  if (reason) {
+    JournalStore store;
+    store.Open(false);
+    return frontEnd.EndWithError(StateErrorText(store.Path()), reason, 1, true);
+  }
+  if (runs.empty() && !options.json) frontEnd.WriteLine(Tr("Keine protokollierten Sortiervorgänge."));
+  const char* const heading[] = {Tr("Zeit"),    Tr("Modus"),          Tr("Lauf"),
+                                 Tr("Dateien"), Tr("Zurückgenommen"), Tr("Verzeichnis")};
   constexpr std::size_t kWidths[] = {19, 11, 12, 7, 14};
   if (!runs.empty() && !options.json) {
-    for (std::size_t i = 0; i < 5; ++i)
-      io.out << Column(kRunsHeading[i], kWidths[i], i == 3) << "  ";
-    io.out << kRunsHeading[5] << '\n';
+    std::string line;
+    for (std::size_t i = 0; i < 5; ++i) line += Column(heading[i], kWidths[i], i == 3) + "  ";
+    frontEnd.WriteLine(line + heading[5]);
   }
   for (const RunListing& run : runs) {
     const Journal& journal = run.contents;
@@ -206,17 +220,18 @@ int ListJournaledRuns(const CliOptions& options, const CliStreams& io) {
       frontEnd.JournalDamaged(run.journal, journal.damagedAt);
     if (!journal.hasHeader) continue;
     if (options.json) {
-      io.out << RunJson(run) << '\n';
+      frontEnd.WriteLine(RunJson(run));
       continue;
     }
     const std::string columns[] = {LocalTime(journal.header.time, "%Y-%m-%d %H:%M:%S"),
                                    journal.header.mode, RunEndWord(journal.end), MovedText(journal),
                                    UndoStateWord(run.undo.state)};
+    std::string line;
     for (std::size_t i = 0; i < 5; ++i)
-      io.out << Column(TerminalText(columns[i]), kWidths[i], i == 3) << "  ";
-    io.out << TerminalText(journal.header.directory) << '\n';
+      line += Column(TerminalText(columns[i]), kWidths[i], i == 3) + "  ";
+    frontEnd.WriteLine(line + TerminalText(journal.header.directory));
   }
-  return OutputWritten(io) ? 0 : 1;
+  return FinalStatus(frontEnd, io, 0);
 }
 
 }  // namespace ordalo

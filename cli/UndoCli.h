@@ -25,7 +25,7 @@ std::string UndoFileLine(const UndoReport& report);
 // The undo of the latest run in options.directory not taken back yet; the exit status as
 // RunCli gives it (3 when a file stayed in its folder).
 int RunUndo(const CliOptions& options, const CliStreams& io,
-            const std::atomic<bool>* interrupted = nullptr);
+            const std::atomic<int>* stopSignal = nullptr);
 // The journaled runs, the newest first, all or those in options.directory.
 int ListJournaledRuns(const CliOptions& options, const CliStreams& io);
 

@@ -18,22 +18,43 @@ ensure_packages() {
 }
 
 # What every build needs: the compiler, CMake, the test frameworks, utf8proc for the Unicode
-# rules of folder names, Qt for the windows and the fonts they are laid out for.
-CORE_PACKAGES=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev)
-BUILD_PACKAGES=("${CORE_PACKAGES[@]}" qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
+# rules of folder names, gettext to compile the English texts (po/en.po), Qt for the windows,
+# Qt's own texts in German (the folder picker's) and the fonts the windows are laid out for.
+CORE_PACKAGES=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev gettext)
+BUILD_PACKAGES=("${CORE_PACKAGES[@]}" qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
+  qt6-translations-l10n)
+# tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
+SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 # Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
 # itself never links it. mid3v2 (python3-mutagen) and id3v2 tag files as users' taggers do.
 TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
+  # The locales the texts are tried in, with glibc's own translations of its reasons.
+  locales libc-l10n
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT
   # (no hard links), in user space, and the tools that make their images.
-  fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps)
-# The Windows programs: the mingw-w64 cross compiler with posix threads, and wine to run what
-# it builds (the package wine puts the `wine` command on the PATH; wine64 alone does not) with
-# the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma).
-WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
-WINDOWS_TEST_PACKAGES=(fonts-wine wine wine64)
-# tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
-SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
+  fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps
+  # The real window: a virtual X server with the desktop's resources (xrdb) and keys from outside
+  # (xdotool), screenshots, and a screen reader's view of it on a private D-Bus session.
+  "${SCREENSHOT_PACKAGES[@]}" x11-xserver-utils xdotool dbus at-spi2-core python3-pyatspi)
+# The Windows programs: the mingw-w64 cross compiler with posix threads and gettext for the
+# English texts, and wine to run what it builds (the package wine puts the `wine` command on the
+# PATH; wine64 alone does not) with the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma);
+# wine takes Windows' language from the locale, which the package locales makes.
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gettext)
+WINDOWS_TEST_PACKAGES=(fonts-wine wine wine64 locales)
+
+# The locales the tests run in (package locales): each one `locale -a` lacks is made once into
+# the system's archive, so a second run finds them there.
+TEST_LOCALES=(de_DE.UTF-8 en_US.UTF-8)
+ensure_locales() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  for name in "$@"; do
+    locale -a 2>/dev/null | grep -qix "${name%.UTF-8}.utf-\?8" && continue
+    echo "Making the locale $name"
+    $sudo localedef -i "${name%.UTF-8}" -f UTF-8 "$name"
+  done
+}
 
 configure_and_build() {
   local dir=$1
@@ -72,38 +93,40 @@ use_wine_prefix() {
   fi
 }
 
-# Starts a virtual X server (package xvfb) of 800 x 600 pixels on the first free display and
-# exports DISPLAY; XVFB_PID is its process, which the caller ends.
+# Starts a virtual X server (package xvfb) of 800 x 600 pixels, or of XVFB_SCREEN (such as
+# 1920x1200x24), and exports DISPLAY; XVFB_PID is its process, which the caller ends. The server
+# takes the first free display itself and names it when it is ready (-displayfd), so that
+# servers started at the same moment never share one; it keeps its resources (xrdb) when the
+# last client leaves.
 start_xvfb() {
-  local display=99
-  for _ in $(seq 20); do
-    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-      display=$((display + 1))
-    done
-    Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do
-      if [ -S "/tmp/.X11-unix/X$display" ]; then
-        export DISPLAY=":$display"
-        return 0
-      fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break # another server took the display first
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-    display=$((display + 1))
+  local named
+  named=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -noreset \
+    >"$named" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    if grep -qE '^[0-9]+$' "$named"; then
+      export DISPLAY=":$(head -n 1 "$named")"
+      rm -f "$named"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$named"
+  kill "$XVFB_PID" 2>/dev/null || true
   echo "no virtual X server could be started" >&2
   return 1
 }
 
-# Saves a PNG of Ordalo's main window, the top-level window of 452 x 248 pixels named after
-# Ordalo, on $DISPLAY (x11-utils, imagemagick); waits up to ten seconds for it to appear.
+# Saves a PNG of Ordalo's main window, the top-level window of 452 x 248 pixels (or
+# WINDOW_SIZE, such as 904x496 at 200 %) named after Ordalo, on $DISPLAY (x11-utils,
+# imagemagick); waits up to ten seconds for it to appear.
 save_main_window() {
-  local out=$1 window=""
+  local out=$1 window="" size=${WINDOW_SIZE:-452x248}
   for _ in $(seq 100); do
     window=$(xwininfo -root -children 2>/dev/null |
-      awk '/ Ordalo": / && / 452x248\+/ {print $1; exit}')
+      awk -v size=" $size+" '/ Ordalo": / && index($0, size) {print $1; exit}')
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -113,6 +136,19 @@ save_main_window() {
   fi
   sleep 1 # let the first paint finish
   import -display "$DISPLAY" -window "$window" "$out"
+}
+
+# Saves the main window as save_main_window does, again (ten times at most: a loaded machine
+# paints late) until it is the picture EXPECTED (imagemagick); prints how many pixels differ at
+# the end, 0 when it is that picture.
+main_window_differs_from() {
+  local out=$1 expected=$2 differing=""
+  for _ in $(seq 10); do
+    save_main_window "$out" || return 1
+    differing=$(compare -metric AE "$out" "$expected" null: 2>&1) || true
+    [ "$differing" != 0 ] || break
+  done
+  echo "$differing"
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -12,6 +12,7 @@
 #include "FileSystem.h"
 #include "FolderIndex.h"
 #include "Journal.h"
+#include "Language.h"
 #include "MP3Tag.h"
 #include "NamingRules.h"
 #include "OrdaloConfig.h"
@@ -172,6 +173,17 @@ void Act(FileOps& ops, const std::string& name, Decision& d) {
   }
 }
 
+// The run's texts break their lines with CR LF, as Windows' message boxes show them; the
+// catalogue keeps a line feed.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // A directory that is not there, or is no directory, holds no files; any other failure to open
 // it means it cannot be listed.
 bool IsAbsent(const std::error_code& error) {
@@ -249,7 +261,6 @@ class Passes {
   std::size_t batchSize_ = 1;
   long long sealedAt_ = 0;
   std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
-  int moved_ = 0;
 };
 
 bool Passes::StartJournal(const std::string& typed) {
@@ -280,7 +291,7 @@ void Passes::Count(const Decision& d) {
   if (d.report.outcome == FileOutcome::Moved) {
     if (state == State::NotSorted) --result_.notSortedCount;
     state = State::Sorted;
-    ++moved_;
+    ++result_.sortedCount;
   } else if (state == State::Untouched) {
     ++result_.notSortedCount;
     state = State::NotSorted;
@@ -341,6 +352,7 @@ void Passes::Run(const std::string& typed) {
   // A run with no file changes nothing, and has nothing to take back.
   if (count == 0) journal_ = nullptr;
   if (journal_ && !StartJournal(typed)) return;
+  result_.listed = true;
 
   bool followLink = false;
   const TagOpenerGuard opener(tag_, ops_, directory_, followLink);
@@ -357,7 +369,7 @@ void Passes::Run(const std::string& typed) {
       passes.journal_->End(end == RunEnd::Finished  ? JournalEnd::Finished
                            : end == RunEnd::Stopped ? JournalEnd::Stopped
                                                     : JournalEnd::Failed,
-                           passes.moved_, passes.result_.fileCount);
+                           passes.result_.sortedCount, passes.result_.fileCount);
     }
   } endNote{*this};
   result_.end = RunEnd::ReadError;  // until the passes say otherwise
@@ -407,28 +419,36 @@ void Passes::Run(const std::string& typed) {
 }  // namespace
 
 std::string ConfirmationText(const std::string& directoryText) {
-  return "Wollen Sie alle *.mp3 Dateien im Ordner \"" + directoryText + "\" sortieren ?";
+  return Fill(Tr("Wollen Sie alle *.mp3 Dateien im Ordner \"%s\" sortieren ?"), {directoryText});
+}
+
+std::string WarningText() {
+  return WithCrLf(
+      Tr("Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\n"
+         "Fortfahren ?"));
 }
 
 std::string ListErrorText(const std::string& directoryText, const std::error_code& reason) {
-  return "Verzeichnis " + directoryText + " kann nicht gelesen werden: " + reason.message();
+  return Fill(Tr("Verzeichnis %s kann nicht gelesen werden: %s"),
+              {directoryText, platform::ReasonText(reason)});
 }
 
 std::string SummaryText(int fileCount, int notSortedCount) {
-  return "Sortiervorgang abgeschlossen. " + std::to_string(fileCount - notSortedCount) +
-         " Dateien von insgesammt " + std::to_string(fileCount) + " sortiert, \r\n" +
-         std::to_string(notSortedCount) + " Dateien konnten nicht sortiert werden.";
+  return WithCrLf(Fill(Tr("Sortiervorgang abgeschlossen. %d Dateien von insgesammt %d sortiert, \n"
+                          "%d Dateien konnten nicht sortiert werden."),
+                       {fileCount - notSortedCount, fileCount, notSortedCount}));
 }
 
 std::string JournalStartErrorText(const std::string& where, const std::error_code& reason) {
-  return "Das Protokoll für die Rücknahme kann in " + where +
-         " nicht angelegt werden: " + reason.message() +
-         ". Der Sortiervorgang wurde nicht begonnen";
+  return Fill(Tr("Das Protokoll für die Rücknahme kann in %s nicht angelegt werden: %s. Der "
+                 "Sortiervorgang wurde nicht begonnen"),
+              {where, platform::ReasonText(reason)});
 }
 
 std::string JournalWriteErrorText(const std::string& where, const std::error_code& reason) {
-  return "Das Protokoll " + where + " kann nicht weitergeschrieben werden: " + reason.message() +
-         ". Der Sortiervorgang wurde vor der nächsten Datei beendet";
+  return Fill(Tr("Das Protokoll %s kann nicht weitergeschrieben werden: %s. Der Sortiervorgang "
+                 "wurde vor der nächsten Datei beendet"),
+              {where, platform::ReasonText(reason)});
 }
 
 std::string ErrorDisplayText(const std::string& message) {
@@ -456,7 +476,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   // A question ended by an interrupt or a close request stops the run; any other answer but
   // "&Ja" declines it.
   const bool yes = frontEnd.AskConfirmation(ConfirmationText(directoryText)) &&
-                   frontEnd.AskWarning(kWarningText);
+                   frontEnd.AskWarning(WarningText());
   if (!yes) {
     result.end = frontEnd.StopRequested() ? RunEnd::Stopped : RunEnd::Declined;
     return result;

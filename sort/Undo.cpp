@@ -186,6 +186,7 @@ UndoResult UndoLatestRun(UndoFrontEnd& frontEnd, const std::string& directoryTex
     result.end = frontEnd.StopRequested() ? UndoEnd::Stopped : UndoEnd::Declined;
     return result;
   }
+  result.started = true;
 
   // The undo's notes: that it started, so that its journal is kept until it has finished.
   RecordFile notes;

@@ -68,6 +68,7 @@ struct UndoResult {
   UndoEnd end = UndoEnd::NoRun;
   std::string journal;  // the journal's path, once one was chosen
   JournalHeader run;
+  bool started = false;  // the question was answered yes: the files were looked at
   int back = 0;
   int inPlace = 0;
   int stayed = 0;

@@ -3,8 +3,10 @@
 """Draws the main window's glyphs and the application icon into ui/glyphs/.
 
 The glyphs are 24-bit BMP files whose lower-left pixel holds the colour that the buttons draw
-as transparent; the icon is a 32x32 PNG with an alpha channel. Only the standard library is
-used, so the pictures can be redrawn anywhere: python3 tools/make_glyphs.py
+as transparent, each drawn from one description at the window's own density (NAME.bmp) and at
+twice that density for screens scaled to 200 % (NAME@2x.bmp); the icon is a 32x32 PNG with an
+alpha channel. Only the standard library is used, so the pictures can be redrawn anywhere:
+python3 tools/make_glyphs.py
 """
 import math
 import os
@@ -18,15 +20,13 @@ WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 
 
-def blank(width, height, colour):
-    return [[colour] * width for _ in range(height)]
-
-
-def from_art(art, palette):
-    rows = [line for line in art.strip("\n").split("\n")]
-    width = len(rows[0])
-    assert all(len(r) == width for r in rows), [len(r) for r in rows]
-    return [[palette[c] for c in row] for row in rows]
+def render(width, height, scale, shade):
+    """The glyph of width x height pixels drawn for `scale` times the density: each pixel takes
+    the colour that shade(x, y) gives at its centre, x and y counted in the pixels of the glyph
+    at the window's own density. Edges that slope or curve are drawn anew in the finer steps of
+    the denser grid, not as blocks of enlarged pixels."""
+    return [[shade((x + 0.5) / scale, (y + 0.5) / scale) for x in range(width * scale)]
+            for y in range(height * scale)]
 
 
 def write_bmp(path, pixels):
@@ -66,91 +66,79 @@ def write_png(path, pixels):
         out.write(png)
 
 
-def cross():
-    # Two strokes two pixels wide, with a free border so the lower-left pixel stays the key.
-    pixels = blank(12, 11, KEY)
-    for r in range(9):
-        for x in (1 + r, 2 + r, 9 - r, 10 - r):
-            pixels[1 + r][x] = WHITE
-    return pixels
+def cross(scale):
+    # Two strokes two pixels wide at 45 degrees, with a free border so that the lower-left pixel
+    # stays the key.
+    def shade(x, y):
+        if 1 <= y < 10 and (-0.5 <= x - y < 1.5 or 10.5 <= x + y < 12.5):
+            return WHITE
+        return KEY
+    return render(12, 11, scale, shade)
 
 
-def folder():
-    art = """
-..................
-.oooo.............
-oyyyyo............
-oyyyyyoooooooo....
-oyyyyyyyyyyyyyo...
-oyyyyyyyyyyyyyo...
-oyyyoooooooooooooo
-oyyoYYYYYYYYYYYYYo
-oyyoYYYYYYYYYYYYo.
-oyoYYYYYYYYYYYYYo.
-oyoYYYYYYYYYYYYo..
-ooYYYYYYYYYYYYYo..
-oooooooooooooooo..
-..................
-"""
-    return from_art(art, {".": KEY, "o": (96, 64, 0), "y": (236, 196, 84),
-                          "Y": (255, 222, 120)})
+def folder(scale):
+    # The back with its tab, its corners cut, and the front flap leaning over it: a
+    # parallelogram one pixel to the left for every two down, outlined one pixel wide.
+    outline, back, front = (96, 64, 0), (236, 196, 84), (255, 222, 120)
+
+    def shade(x, y):
+        left, right = 7 - y / 2, 21.5 - y / 2
+        if 6 <= y < 12 and left <= x < right:
+            return outline if y < 7 or x < left + 1 or x >= right - 1 else front
+        if 12 <= y < 13 and 0 <= x < 16:
+            return outline
+        tab = 1 <= y < 3 and 0 <= x < 6 and x + y >= 2.5 and x - y < 3.5
+        body = 3 <= y < 13 and 0 <= x < 15 and x - y < 10.5
+        if not (tab or body):
+            return KEY
+        inside = ((2 <= y < 3 and 1 <= x < 5) or (3 <= y < 4 and 1 <= x < 6) or
+                  (4 <= y < 12 and 1 <= x < 14))
+        return back if inside else outline
+    return render(18, 14, scale, shade)
 
 
-def loudspeaker():
-    art = """
-................
-.......o........
-......oo........
-.....odo........
-....oddo........
-ooooddgo........
-oggoddgo........
-oggoddgo........
-oggoddgo........
-oggoddgo........
-ooooddgo........
-....oddo........
-.....odo........
-......oo........
-.......o........
-................
-"""
-    pixels = from_art(art, {".": KEY, "o": BLACK, "d": (64, 64, 64), "g": (160, 160, 160)})
-    # Two sound waves: arcs around the cone's mouth.
-    cx, cy = 6.5, 7.5
-    for radius in (4.5, 7.5):
-        for y in range(16):
-            for x in range(9, 16):
-                d = math.hypot(x - cx, y - cy)
-                angle = math.degrees(math.atan2(y - cy, x - cx))
+def loudspeaker(scale):
+    # A box and a cone opening to the right, then two sound waves: arcs round the cone's mouth.
+    grey, dark = (160, 160, 160), (64, 64, 64)
+
+    def shade(x, y):
+        if 9 <= x:
+            for radius in (4.5, 7.5):
+                d = math.hypot(x - 7, y - 8)
+                angle = math.degrees(math.atan2(y - 8, x - 7))
                 if abs(d - radius) < 0.55 and abs(angle) < 50:
-                    pixels[y][x] = BLACK
-    return pixels
+                    return BLACK
+            return KEY
+        if 0 <= x < 4 and 5 <= y < 11:
+            return grey if 1 <= x < 3 and 6 <= y < 10 else BLACK
+        if 1 <= y < 15 and max(4, 8.5 - y, y - 7.5) <= x < 8:
+            if 7 <= x:
+                return BLACK
+            if 6 <= x and 5 <= y < 11:
+                return grey
+            return dark if max(4, 9.5 - y, y - 6.5) <= x else BLACK
+        return KEY
+    return render(16, 16, scale, shade)
 
 
-def info():
-    # A blue square over the whole picture with rounded corners in the key colour, so that the
-    # square itself is not drawn transparent; a white ring and a white letter i.
-    width, height = 17, 18
+def info(scale):
+    # A blue square over the whole picture with corners rounded off in the key colour, so that
+    # the square itself is not drawn transparent; a white ring and a white letter i.
+    width, height, radius = 17, 18, 2
     blue = (32, 88, 200)
-    pixels = blank(width, height, blue)
-    for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1)):
-        pixels[y][x] = KEY
-    cx, cy = 8.0, 8.5
-    for y in range(height):
-        for x in range(width):
-            if abs(math.hypot(x - cx, (y - cy) * 16 / 17) - 6.6) < 0.75:
-                pixels[y][x] = WHITE
-    for x in (7, 8, 9):
-        pixels[4][x] = WHITE
-        pixels[5][x] = WHITE
-    for y in range(7, 13):
-        pixels[y][8] = WHITE
-        pixels[y][9] = WHITE
-    pixels[7][7] = WHITE
-    for x in (7, 8, 9, 10):
-        pixels[12][x] = WHITE
-    return pixels
+    letter = ((7, 4, 10, 6), (8, 7, 10, 13), (7, 7, 8, 8), (7, 12, 11, 13))  # left, top, right, bottom
+
+    def shade(x, y):
+        if any(l <= x < r and t <= y < b for l, t, r, b in letter):
+            return WHITE
+        if abs(math.hypot(x - 8.5, (y - 9) * 16 / 17) - 6.6) < 0.75:
+            return WHITE
+        cx = min(max(x, radius), width - radius)
+        cy = min(max(y, radius), height - radius)
+        if math.hypot(x - cx, y - cy) > radius:
+            return KEY
+        return blue
+    return render(width, height, scale, shade)
 
 
 def icon():
@@ -193,10 +181,9 @@ def icon():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    write_bmp(os.path.join(OUT, "cross.bmp"), cross())
-    write_bmp(os.path.join(OUT, "folder.bmp"), folder())
-    write_bmp(os.path.join(OUT, "loudspeaker.bmp"), loudspeaker())
-    write_bmp(os.path.join(OUT, "info.bmp"), info())
+    for glyph in (cross, folder, loudspeaker, info):
+        write_bmp(os.path.join(OUT, glyph.__name__ + ".bmp"), glyph(1))
+        write_bmp(os.path.join(OUT, glyph.__name__ + "@2x.bmp"), glyph(2))
     write_png(os.path.join(OUT, "ordalo.png"), icon())
 
 

@@ -2,6 +2,8 @@
 // The glyphs built into the program and the bitmap file reader they come through.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Bitmap.h"
 
 using namespace ordalo;
@@ -44,7 +46,8 @@ std::vector<unsigned char> BmpFile(int width, const std::vector<std::vector<Colo
 }  // namespace
 
 // The sizes the window design gives; each drops its lower-left pixel's colour and draws the
-// rest.
+// rest. Each is drawn anew for twice the density, twice as large: not its pixels enlarged to
+// blocks of two by two.
 TEST(GlyphTest, EachHasItsSizeAndDropsTheLowerLeftColour) {
   struct Row {
     Glyph glyph;
@@ -66,6 +69,18 @@ TEST(GlyphTest, EachHasItsSizeAndDropsTheLowerLeftColour) {
         drawn += glyph.Drawn(x, y);
       }
     EXPECT_GT(drawn, 0);
+    ASSERT_TRUE(glyph.Doubled());
+    const Bitmap& doubled = *glyph.Doubled();
+    ASSERT_EQ(doubled.Width(), 2 * row.width);
+    ASSERT_EQ(doubled.Height(), 2 * row.height);
+    EXPECT_EQ(doubled.TransparentColor(), glyph.TransparentColor());
+    int uneven = 0;
+    for (int y = 0; y < doubled.Height(); y += 2)
+      for (int x = 0; x < doubled.Width(); x += 2)
+        uneven += doubled.Pixel(x, y) != doubled.Pixel(x + 1, y) ||
+                  doubled.Pixel(x, y) != doubled.Pixel(x, y + 1) ||
+                  doubled.Pixel(x, y) != doubled.Pixel(x + 1, y + 1);
+    EXPECT_GT(uneven, 4);
   }
   // The cross is white.
   const Bitmap& cross = GlyphBitmap(Glyph::Cross);
@@ -94,6 +109,49 @@ TEST(GlyphTest, AsGlyphKeysOnTheLowerLeftPixel) {
   EXPECT_EQ(Bitmap(glyph).Id(), glyph.Id());
   EXPECT_TRUE(Bitmap().AsGlyph().Empty());
   EXPECT_TRUE(Bitmap(2, 2, {kWhite}).Empty());  // pixels that do not fill the size
+}
+
+// At the densities a glyph was drawn for it is taken as drawn; between them the next larger
+// drawing is scaled down smoothly, its edges partly covered and no trace of the transparent
+// colour; an opaque picture is scaled up smoothly.
+TEST(ImageAtScaleTest, TakesTheDrawingForTheScaleOrScalesTheNextLargerSmoothly) {
+  const auto premultiplied = [](const Bitmap& bitmap, int x, int y) -> std::uint32_t {
+    if (!bitmap.Drawn(x, y)) return 0;
+    const Color c = bitmap.Pixel(x, y);
+    return 0xFF000000u | static_cast<std::uint32_t>(RedOf(c)) << 16 |
+           static_cast<std::uint32_t>(GreenOf(c)) << 8 | static_cast<std::uint32_t>(BlueOf(c));
+  };
+  const Bitmap& folder = GlyphBitmap(Glyph::Folder);
+  for (const auto& [scale, drawing] :
+       {std::pair<double, const Bitmap*>{1.0, &folder}, {2.0, folder.Doubled().get()}}) {
+    SCOPED_TRACE(scale);
+    const DeviceImage image = ImageAtScale(folder, scale);
+    ASSERT_EQ(image.width, drawing->Width());
+    ASSERT_EQ(image.height, drawing->Height());
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        ASSERT_EQ(image.pixels[static_cast<std::size_t>(y * image.width + x)],
+                  premultiplied(*drawing, x, y));
+  }
+  const DeviceImage between = ImageAtScale(folder, 1.5);
+  ASSERT_EQ(between.width, 27);
+  ASSERT_EQ(between.height, 21);
+  int partly = 0;
+  for (const std::uint32_t pixel : between.pixels) {
+    const std::uint32_t alpha = pixel >> 24;
+    partly += alpha > 0 && alpha < 255;
+    for (const int shift : {0, 8, 16}) ASSERT_LE((pixel >> shift) & 0xFF, alpha);
+  }
+  EXPECT_GT(partly, 10);
+
+  const Bitmap blackWhite(2, 1, {kBlack, kWhite});
+  const DeviceImage up = ImageAtScale(blackWhite, 2);
+  ASSERT_EQ(up.width, 4);
+  ASSERT_EQ(up.height, 2);
+  EXPECT_EQ(up.pixels[0], 0xFF000000u);
+  EXPECT_EQ(up.pixels[3], 0xFFFFFFFFu);
+  EXPECT_NE(up.pixels[1], up.pixels[0]);
+  EXPECT_NE(up.pixels[2], up.pixels[3]);
 }
 
 TEST(DecodeBmpTest, ReadsRowsBottomUpAndTopDownWithTheirPadding) {

@@ -33,9 +33,9 @@ struct Watched {
 
 }  // namespace
 
-TEST(FlatButtonTest, IsNoTabStopButTakesTheFocusByClick) {
+TEST(FlatButtonTest, TakesTheFocusByTabAndByClick) {
   FlatButton button;
-  EXPECT_FALSE(button.TabStop());
+  EXPECT_TRUE(button.TabStop());
   EXPECT_TRUE(button.ClickFocus());
 }
 

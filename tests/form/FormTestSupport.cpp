@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace form_testing {
 
@@ -60,17 +62,23 @@ void TestCanvas::FrameRect(const Rect& rect, Color color) {
   }
 }
 
-void TestCanvas::DottedFrame(const Rect& rect, Color color) {
+// Every other pixel of the outline, each once, from the top-left corner.
+void TestCanvas::Dots(const Rect& rect, const std::function<Color(Color)>& paint) {
   const int right = rect.left + rect.width - 1;
   const int bottom = rect.top + rect.height - 1;
-  for (int x = rect.left; x <= right; x += 2) {
-    Set(x, rect.top, color);
-    Set(x, bottom, color);
-  }
-  for (int y = rect.top; y <= bottom; y += 2) {
-    Set(rect.left, y, color);
-    Set(right, y, color);
-  }
+  std::set<std::pair<int, int>> dots;
+  for (int x = rect.left; x <= right; x += 2) dots.insert({{x, rect.top}, {x, bottom}});
+  for (int y = rect.top; y <= bottom; y += 2) dots.insert({{rect.left, y}, {right, y}});
+  for (const auto& [x, y] : dots)
+    if (x >= 0 && y >= 0 && x < width_ && y < height_) Set(x, y, paint(At(x, y)));
+}
+
+void TestCanvas::DottedFrame(const Rect& rect, Color color) {
+  Dots(rect, [color](Color) { return color; });
+}
+
+void TestCanvas::FocusRect(const Rect& rect) {
+  Dots(rect, [](Color under) { return under ^ kWhite; });
 }
 
 void TestCanvas::Line(Point from, Point to, Color color) {
@@ -138,9 +146,12 @@ void Click(Form& form, const Control& control, MouseButton button) {
 }
 
 void PressKey(Form& form, Key key, bool shift) {
-  const KeyEvent event{.key = key, .shift = shift};
-  form.KeyDown(event);
-  form.KeyUp(event);
+  PressKey(form, {.key = key, .shift = shift});
+}
+
+void PressKey(Form& form, const KeyEvent& key) {
+  form.KeyDown(key);
+  form.KeyUp(key);
 }
 
 }  // namespace form_testing

@@ -50,6 +50,8 @@ class TestCanvas : public MeasuringCanvas {
   void FillRect(const Rect& rect, Color color) override;
   void FrameRect(const Rect& rect, Color color) override;
   void DottedFrame(const Rect& rect, Color color) override;
+  // Inverts the pixels DottedFrame would set.
+  void FocusRect(const Rect& rect) override;
   void Line(Point from, Point to, Color color) override;
   void Ellipse(const Rect& rect, Color fill, std::optional<Color> outline) override;
   void Text(Point topLeft, std::string_view text, const Font& font, Color color) override;
@@ -58,6 +60,7 @@ class TestCanvas : public MeasuringCanvas {
 
  private:
   void Set(int x, int y, Color color);
+  void Dots(const Rect& rect, const std::function<Color(Color)>& paint);
 
   int width_;
   int height_;
@@ -72,11 +75,13 @@ struct CountingView : ControlView {
   int visibilityChanges = 0;
   int textChanges = 0;
   int checkedChanges = 0;
+  int valueChanges = 0;
   void Invalidate() override { ++invalidations; }
   void BoundsChanged() override { ++boundsChanges; }
   void VisibleChanged() override { ++visibilityChanges; }
   void TextChanged() override { ++textChanges; }
   void CheckedChanged() override { ++checkedChanges; }
+  void ValueChanged() override { ++valueChanges; }
 };
 
 // A window's host: a close request goes through the window's close query where it has one, as
@@ -154,5 +159,7 @@ struct FakeOpener : LinkOpener {
 Point MiddleOf(const Form& form, const Control& control);
 void Click(Form& form, const Control& control, MouseButton button = MouseButton::Left);
 void PressKey(Form& form, Key key, bool shift = false);
+// The key as a keyboard brings it: down, then up.
+void PressKey(Form& form, const KeyEvent& key);
 
 }  // namespace form_testing

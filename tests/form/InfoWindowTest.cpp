@@ -31,7 +31,6 @@ TEST_F(InfoWindowTest, WindowPictureAndButton) {
   EXPECT_FALSE(window.picture.AutoSize());
   EXPECT_EQ(window.updatesButton.Bounds(), (Rect{277, 21, 89, 25}));
   EXPECT_EQ(window.updatesButton.Caption(), "Updates ?");
-  EXPECT_EQ(window.NextTabStop(nullptr, true), nullptr);
 }
 
 // White on the picture at their places, sized to their texts; the addresses are links.
@@ -126,9 +125,11 @@ TEST_F(InfoWindowTest, ClickOnThePictureClosesIt) {
   EXPECT_TRUE(opener.opened.empty());
 }
 
-TEST_F(InfoWindowTest, KeysDoNothing) {
-  for (const bool buttonFocused : {false, true}) {
-    window.MoveFocus(buttonFocused ? &window.updatesButton : nullptr);
+TEST_F(InfoWindowTest, EnterAndEscapeDoNothing) {
+  for (Control* focused :
+       std::initializer_list<Control*>{nullptr, &window.updatesButton, &window.mailLink,
+                                       &window.homePageLink, &window.picture}) {
+    window.MoveFocus(focused);
     for (const Key key : {Key::Escape, Key::Enter}) {
       EXPECT_TRUE(window.KeyDown({.key = key}));
       window.KeyUp({.key = key});

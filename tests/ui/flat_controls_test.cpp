@@ -19,7 +19,7 @@ class FlatControlsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void buttonIsNoTabStopButTakesFocusByClick();
+  void buttonTakesFocusByTabAndByClick();
   void buttonSpacePressesAndReleaseClicks();
   void buttonIgnoresOtherKeys_data();
   void buttonIgnoresOtherKeys();
@@ -54,11 +54,12 @@ struct ButtonWindow {
 
 }  // namespace
 
-void FlatControlsTest::buttonIsNoTabStopButTakesFocusByClick() {
+void FlatControlsTest::buttonTakesFocusByTabAndByClick() {
   ButtonWindow w;
   w.other->setFocus();
   QTest::keyClick(&w.window, Qt::Key_Tab);
-  QVERIFY(!w.button->hasFocus());
+  QVERIFY(w.button->hasFocus());
+  w.other->setFocus();
   QTest::mouseClick(w.button, Qt::LeftButton);
   QVERIFY(w.button->hasFocus());
 }

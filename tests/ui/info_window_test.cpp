@@ -251,6 +251,29 @@ class InfoWindowTest : public QObject {
     QVERIFY(sink_.opened.isEmpty());
   }
 
+  // Opened on itself, Tab goes through "Updates ?", the mail address, the home page and the
+  // picture, whose space bar ends the showing; a click on a link opens it without focusing it.
+  void keyboardReachesTheLinksAndThePicture() {
+    QtInfoWindow info;
+    QStringList visited;
+    bool focusedByClick = true;
+    QVERIFY(!StillShownAfter(info, [&](QtInfoWindow& shown) {
+      shown.activateWindow();
+      if (!QTest::qWaitForWindowActive(&shown)) return;
+      ClickAt(shown, shown.mailLink);
+      focusedByClick = QApplication::focusWidget() != &shown;
+      for (int step = 0; step < 4; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }));
+    QVERIFY(!focusedByClick);
+    QCOMPARE(visited, (QStringList{QStringLiteral("updatesButton"), QStringLiteral("mailLink"),
+                                   QStringLiteral("homePageLink"), QStringLiteral("picture")}));
+    QCOMPARE(sink_.opened, QStringList{QString::fromStdString(InfoWindow::MailAddress())});
+  }
+
   // The whole way as the application starts it: the main window's Info button shows this window
   // modally, a link keeps it up, and the picture's click returns to the main window.
   void shownByTheMainWindowsInfoButton() {

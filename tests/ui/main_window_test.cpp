@@ -3,9 +3,12 @@
 // where the model's controls are, Qt's keys, mouse, focus and activation reaching the model, the
 // frame and the title bar as painted, the Info window and close requests, and a run through Qt's
 // event loop. What the window does with its input, and its runs, are tested on the model.
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QDialog>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -14,7 +17,9 @@
 #include "ChildProcess.h"
 #include "Dialogs.h"
 #include "FaultyTag.h"
+#include "InLanguage.h"
 #include "MP3Tag.h"
+#include "QtAccessible.h"
 #include "QtCanvas.h"
 #include "QtDialogs.h"
 #include "QtFlatButton.h"
@@ -32,6 +37,8 @@
 
 using namespace ordalo;
 using namespace testing_files;
+
+Q_DECLARE_METATYPE(Language)
 
 namespace {
 
@@ -96,11 +103,15 @@ class MainWindowTest : public QObject {
   void cleanup();
 
   void windowFollowsTheModel();
+  void textsFitTheFixedLayout_data();
+  void textsFitTheFixedLayout();
   void tabOrder_data();
   void tabOrder();
-  void flatButtonsTakeFocusOnlyByClick();
+  void focusIsShownOnceTheKeyboardIsUsed();
+  void flatButtonsTakeFocusByClick();
   void secondLineTogglesTheOptionWithoutMovingFocus();
-  void radioButtonsCheckOnlyByReleasedClick();
+  void radioButtonsCheckByReleasedClickAndArrowKeys();
+  void screenReaderLearnsWhatTheModelSays();
   void pickerFillsOrEmptiesTheField_data();
   void pickerFillsOrEmptiesTheField();
   void enterAndEscapeDoNothing_data();
@@ -220,6 +231,43 @@ void MainWindowTest::windowFollowsTheModel() {
     QCOMPARE(QtRect(model.Controls()[i]->Bounds()), designed[i]);
 }
 
+void MainWindowTest::textsFitTheFixedLayout_data() {
+  QTest::addColumn<Language>("language");
+  QTest::newRow("German") << Language::German;
+  QTest::newRow("English") << Language::English;
+}
+
+// The window does not grow: in either language the host shows the model's texts, each caption
+// fits its control in the font the window is drawn in, and the help text shows whole in its
+// memo, wrapped lines and all.
+void MainWindowTest::textsFitTheFixedLayout() {
+  QFETCH(Language, language);
+  const InLanguage texts(language);
+  QtMainWindow window(*dialogs_);
+  const MainWindow& model = window.Model();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const QtTextMeasure& measure = QtTextMeasure::Instance();
+  for (const FlatToggle* toggle :
+       std::initializer_list<const FlatToggle*>{&model.fileNameModeButton, &model.artistModeButton,
+                                                &model.albumModeButton, &model.capitaliseCheckBox})
+    QVERIFY2(measure.TextWidth(toggle->Caption(), toggle->TextFont()) <= toggle->CaptionRoom(),
+             toggle->Caption().c_str());
+  for (const Label* label : {&model.folderLabel, &model.capitaliseSecondLine})
+    QVERIFY2(label->Bounds().left + label->Bounds().width <= model.helpText.Bounds().left,
+             label->Caption().c_str());
+  QStringList lines;
+  for (const std::string& line : model.helpText.Lines()) lines << QString::fromStdString(line);
+  QCOMPARE(window.helpText->Lines(), lines);
+  int shown = 0;
+  const QTextDocument* document = window.helpText->document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    shown += block.layout()->lineCount();
+  QVERIFY2(
+      shown * window.helpText->fontMetrics().lineSpacing() <= window.helpText->viewport()->height(),
+      qPrintable(QString::number(shown) + QStringLiteral(" lines")));
+}
+
 void MainWindowTest::tabOrder_data() {
   QTest::addColumn<int>("checkedRadio");
   QTest::newRow("first mode") << 1;
@@ -228,7 +276,7 @@ void MainWindowTest::tabOrder_data() {
 }
 
 // Tab and Shift+Tab move Qt's focus along the model's tab order, round the end, whichever radio
-// button is checked and so a tab stop.
+// button is checked and so a tab stop: every stop once each way.
 void MainWindowTest::tabOrder() {
   QFETCH(int, checkedRadio);
   ShowWindow();
@@ -241,7 +289,7 @@ void MainWindowTest::tabOrder() {
   window_->capitaliseCheckBox->setFocus();
   QList<QWidget*> visited;
   for (const bool forward : {true, false}) {
-    for (int step = 0; step < 5; ++step) {
+    for (int step = 0; step < 8; ++step) {
       QWidget* from = QApplication::focusWidget();
       const Control* next =
           model.NextTabStop(model.Find(from->objectName().toStdString()), forward);
@@ -252,12 +300,30 @@ void MainWindowTest::tabOrder() {
     }
   }
   QVERIFY(visited.contains(checked));
+  QVERIFY(visited.contains(window_->closeButton));
 }
 
-void MainWindowTest::flatButtonsTakeFocusOnlyByClick() {
+// Start clicked is lit and shows no mark; a Tab on to Info and back shows the inverted dots of
+// the focus mark on its white face, Qt's keys having reached the model.
+void MainWindowTest::focusIsShownOnceTheKeyboardIsUsed() {
+  ShowWindow();
+  QTest::mouseClick(window_->startButton, Qt::LeftButton);
+  QVERIFY(!window_->Model().FocusShown());
+  QCOMPARE(Grab(window_->startButton).pixel(2, 2), qRgb(255, 255, 255));
+  QTest::keyClick(window_->startButton, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), window_->infoButton);
+  QTest::keyClick(window_->infoButton, Qt::Key_Tab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget(), window_->startButton);
+  QVERIFY(window_->Model().FocusShown());
+  const QImage marked = Grab(window_->startButton);
+  QCOMPARE(marked.pixel(2, 2), qRgb(0, 0, 0));
+  QCOMPARE(marked.pixel(3, 2), qRgb(255, 255, 255));
+}
+
+void MainWindowTest::flatButtonsTakeFocusByClick() {
   ShowWindow();
   for (QtFlatButton* button : {window_->browseButton, window_->startButton, window_->infoButton}) {
-    QCOMPARE(button->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
     window_->folderEdit->setFocus();
     QTest::mousePress(button, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), button);
@@ -292,23 +358,73 @@ void MainWindowTest::secondLineTogglesTheOptionWithoutMovingFocus() {
   QVERIFY(window_->capitaliseCheckBox->Checked());
 }
 
-void MainWindowTest::radioButtonsCheckOnlyByReleasedClick() {
+// The arrow keys come from Qt with the keypad modifier on some systems: they move the focus and
+// check all the same.
+void MainWindowTest::radioButtonsCheckByReleasedClickAndArrowKeys() {
   ShowWindow();
   QTest::mouseClick(window_->artistModeButton, Qt::LeftButton);
   QVERIFY(window_->artistModeButton->Checked());
   QVERIFY(!window_->fileNameModeButton->Checked());
   QCOMPARE(window_->fileNameModeButton->focusPolicy(), Qt::ClickFocus);
   QCOMPARE(window_->artistModeButton->focusPolicy(), Qt::StrongFocus);
-  // Released elsewhere, the right button, and the keyboard check nothing.
+  // Released elsewhere, the right button, and the space bar check nothing.
   QTest::mousePress(window_->albumModeButton, Qt::LeftButton);
   QTest::mouseRelease(window_->albumModeButton, Qt::LeftButton, {}, QPoint(-3, -3));
   QTest::mouseClick(window_->fileNameModeButton, Qt::RightButton);
   window_->artistModeButton->setFocus();
-  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right})
-    QTest::keyClick(window_->artistModeButton, key);
+  QTest::keyClick(window_->artistModeButton, Qt::Key_Space);
   QVERIFY(window_->artistModeButton->Checked());
   QVERIFY(!window_->fileNameModeButton->Checked());
   QVERIFY(!window_->albumModeButton->Checked());
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QtFlatRadioButton* checked;
+  };
+  for (const Step& step : {Step{Qt::Key_Down, Qt::NoModifier, window_->albumModeButton},
+                           Step{Qt::Key_Down, Qt::KeypadModifier, window_->fileNameModeButton},
+                           Step{Qt::Key_Left, Qt::NoModifier, window_->albumModeButton}}) {
+    QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+    QCOMPARE(QApplication::focusWidget(), step.checked);
+    QVERIFY(step.checked->Checked());
+  }
+  QVERIFY(!window_->artistModeButton->Checked());
+}
+
+// Every control's widget tells Qt's accessibility (and through it AT-SPI) the role, name and
+// value the model gives, with the checked and focused states; a reader's press acts as a click.
+void MainWindowTest::screenReaderLearnsWhatTheModelSays() {
+  ShowWindow();
+  window_->startButton->setFocus();
+  const MainWindow& model = window_->Model();
+  for (const Control* control : model.Controls()) {
+    QWidget* widget = WidgetOf(control);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY2(shown && shown->isValid(), control->Name().c_str());
+    const QString name = QString::fromStdString(control->AccessibleName());
+    QCOMPARE(shown->text(QAccessible::Name), name);
+    if (control->Role() == AccessibleRole::Text) {
+      QCOMPARE(shown->role(), QAccessible::EditableText);
+      continue;
+    }
+    QCOMPARE(shown->role(), QtRole(control->Role()));
+    QCOMPARE(shown->state().focused, widget->hasFocus());
+    QCOMPARE(shown->state().invisible, !control->Visible());
+    if (const auto* toggle = dynamic_cast<const FlatToggle*>(control)) {
+      QVERIFY(shown->state().checkable);
+      QCOMPARE(bool(shown->state().checked), toggle->Checked());
+    }
+  }
+  QVERIFY(QAccessible::queryAccessibleInterface(window_->startButton)->state().focused);
+  window_->Model().progressBar.SetMax(4);
+  window_->Model().progressBar.SetPosition(1);
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window_->progressBar);
+  QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("25 %"));
+  QCOMPARE(bar->valueInterface()->currentValue().toInt(), 1);
+  QCOMPARE(bar->valueInterface()->maximumValue().toInt(), 4);
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(window_->capitaliseCheckBox);
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  QTRY_VERIFY(!window_->capitaliseCheckBox->Checked());
 }
 
 void MainWindowTest::pickerFillsOrEmptiesTheField_data() {

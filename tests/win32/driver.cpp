@@ -2,18 +2,32 @@
 // Drives ordalo.exe as a user would, from outside its process: finds its windows by their class
 // and caption and the native controls in them by class and text, clicks the flat controls
 // (which have no window of their own) at the model's coordinates in the window's client area,
-// types and presses keys by posting the messages a keyboard would bring, and reads back texts
-// and pixels. Every wait has a deadline; the first failure ends the program with status 1.
+// types and presses keys by posting the messages a keyboard would bring to the window that has
+// the focus, reads back texts and pixels, and reads the controls as a screen reader does,
+// through Active Accessibility. Every wait has a deadline; the first failure ends the program
+// with status 1.
 //
 //   win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE
 //
-// types DIRECTORY into the field, declines the first question by Esc, then sorts the folder in
-// the file-name mode with both questions answered "&Ja", writes the summary's text (plain line
-// breaks, UTF-8) to SUMMARY_FILE, opens the Info window and closes it by its picture, and closes
-// the program by the cross on its title bar. A second ordalo.exe is closed while its warning
-// waits: its run must end there, without a summary.
+// reads every control's name, role and state through oleacc, types DIRECTORY into the field,
+// declines the first question by Esc, then sorts the folder in the file-name mode by the
+// keyboard alone (Tab from the field to Start, the space bar, both questions answered "&Ja" by
+// Enter), writes the summary's text (plain line breaks, UTF-8) to SUMMARY_FILE, opens the Info
+// window and closes it by its picture, and closes the program by the cross on its title bar. A
+// second ordalo.exe is closed while its warning waits: its run must end there, without a
+// summary.
+//
+//   win32_driver.exe --scaled ORDALO_EXE
+//
+// with the screen at 200 % (192 dpi): the window must be twice its size, and its glyphs drawn
+// anew for the density, not enlarged into blocks of pixels.
+// It expects the texts in the language the programs take from the user's settings, which it
+// takes from them too.
 #include <windows.h>
+// After windows.h.
+#include <oleacc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +46,7 @@
 #include "Dialogs.h"
 #include "GdiCanvas.h"
 #include "InfoWindow.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "SortRun.h"
 #include "Win32InfoWindow.h"
@@ -55,13 +70,14 @@ void Check(bool condition, const std::string& what) {
   std::cout << "ok: " << what << "\n" << std::flush;
 }
 
-// Asks `probe` every 50 ms until it gives something that converts to true.
+// Asks `probe` every 50 ms until it gives something that converts to true; reports it as a
+// check unless told to stay quiet.
 template <class Probe>
-auto WaitFor(const std::string& what, Probe probe) {
+auto WaitFor(const std::string& what, Probe probe, bool report = true) {
   const auto deadline = Clock::now() + kWait;
   for (;;) {
     if (auto found = probe()) {
-      std::cout << "ok: " << what << "\n" << std::flush;
+      if (report) std::cout << "ok: " << what << "\n" << std::flush;
       return found;
     }
     if (Clock::now() > deadline) throw Failure("gave up waiting: " + what);
@@ -225,9 +241,88 @@ class Pixels {
   std::size_t DistinctColours() const {
     return std::set<COLORREF>(colours_.begin(), colours_.end()).size();
   }
+  // Of the blocks of two by two pixels from the top-left corner, how many are not all alike.
+  int BrokenBlocks(int width) const {
+    const auto at = [&](int x, int y) { return colours_[static_cast<std::size_t>(y * width + x)]; };
+    const int height = static_cast<int>(colours_.size()) / width;
+    int broken = 0;
+    for (int y = 0; y + 1 < height; y += 2)
+      for (int x = 0; x + 1 < width; x += 2)
+        broken +=
+            at(x, y) != at(x + 1, y) || at(x, y) != at(x, y + 1) || at(x, y) != at(x + 1, y + 1);
+    return broken;
+  }
 
  private:
   std::vector<COLORREF> colours_;
+};
+
+// The focused window of the program's thread: where a keyboard's keys go.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+void PressKeyOnFocus(HWND window, WPARAM key) {
+  const HWND focus = FocusOf(window);
+  PressKey(focus ? focus : window, key);
+}
+
+// The client area of a window as a screen reader sees it, released when it goes.
+class AccessibleWindow {
+ public:
+  explicit AccessibleWindow(HWND window) {
+    if (FAILED(::AccessibleObjectFromWindow(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&object_))))
+      object_ = nullptr;
+  }
+  ~AccessibleWindow() {
+    if (object_) object_->Release();
+  }
+  AccessibleWindow(const AccessibleWindow&) = delete;
+  AccessibleWindow& operator=(const AccessibleWindow&) = delete;
+
+  explicit operator bool() const { return object_ != nullptr; }
+  long ChildCount() const {
+    long count = -1;
+    object_->get_accChildCount(&count);
+    return count;
+  }
+  std::string Name(long child = CHILDID_SELF) const {
+    BSTR name = nullptr;
+    if (object_->get_accName(Child(child), &name) != S_OK || !name) return {};
+    const std::string text = ModelText(name);
+    ::SysFreeString(name);
+    return text;
+  }
+  long Role(long child = CHILDID_SELF) const { return Number(&IAccessible::get_accRole, child); }
+  long State(long child = CHILDID_SELF) const { return Number(&IAccessible::get_accState, child); }
+  // The child that has the focus; CHILDID_SELF for the window itself, -1 for none.
+  long Focus() const {
+    VARIANT focus;
+    ::VariantInit(&focus);
+    if (object_->get_accFocus(&focus) != S_OK || focus.vt != VT_I4) return -1;
+    return focus.lVal;
+  }
+
+ private:
+  static VARIANT Child(long id) {
+    VARIANT child;
+    ::VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+  }
+  long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*), long child) const {
+    VARIANT value;
+    ::VariantInit(&value);
+    if ((object_->*get)(Child(child), &value) != S_OK || value.vt != VT_I4) return -1;
+    return value.lVal;
+  }
+
+  IAccessible* object_ = nullptr;
 };
 
 // The windows' models, made here only for the places of their controls.
@@ -318,24 +413,95 @@ struct Session {
   HWND memo = nullptr;
 };
 
+// A screen reader reaches every control of the main window through the window's client object
+// (children in the model's order), and the field through its own editor: each with the model's
+// name, its role, and the states it has now.
+void CheckWhatAScreenReaderLearns(const Session& session, const MainWindow& m) {
+  const AccessibleWindow reader(session.main);
+  Check(static_cast<bool>(reader), "a screen reader reaches the window through oleacc");
+  Check(reader.Name() == kApplicationTitle, "the window is named by its caption");
+  Check(reader.ChildCount() == static_cast<long>(m.Controls().size()),
+        "each control is a child of the window");
+  struct Row {
+    const Control& control;
+    long role;
+    long state;  // states it must have
+  };
+  const Row rows[] = {
+      {m.titleBar, ROLE_SYSTEM_TITLEBAR, 0},
+      {m.closeButton, ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
+      {m.folderLabel, ROLE_SYSTEM_STATICTEXT, 0},
+      {m.folderEdit, ROLE_SYSTEM_TEXT, STATE_SYSTEM_FOCUSABLE},
+      {m.browseButton, ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
+      {m.fileNameModeButton, ROLE_SYSTEM_RADIOBUTTON, STATE_SYSTEM_CHECKED},
+      {m.artistModeButton, ROLE_SYSTEM_RADIOBUTTON, 0},
+      {m.albumModeButton, ROLE_SYSTEM_RADIOBUTTON, 0},
+      {m.capitaliseCheckBox, ROLE_SYSTEM_CHECKBUTTON, STATE_SYSTEM_CHECKED | STATE_SYSTEM_FOCUSED},
+      {m.capitaliseSecondLine, ROLE_SYSTEM_STATICTEXT, 0},
+      {m.startButton, ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
+      {m.infoButton, ROLE_SYSTEM_PUSHBUTTON, STATE_SYSTEM_FOCUSABLE},
+      {m.helpText, ROLE_SYSTEM_TEXT, STATE_SYSTEM_READONLY},
+      {m.progressBar, ROLE_SYSTEM_PROGRESSBAR, STATE_SYSTEM_INVISIBLE},
+  };
+  std::string wrong;
+  long child = 0;
+  for (const Row& row : rows) {
+    ++child;
+    const long state = reader.State(child);
+    if (&row.control != m.Controls()[static_cast<std::size_t>(child - 1)] ||
+        reader.Name(child) != row.control.AccessibleName() || reader.Role(child) != row.role ||
+        state == -1 || (state & row.state) != row.state)
+      wrong += " " + row.control.Name() + " [" + reader.Name(child) + "] role " +
+               std::to_string(reader.Role(child)) + " state " + std::to_string(state) + ";";
+  }
+  // Only the checked mode is checked.
+  if (reader.State(7) & STATE_SYSTEM_CHECKED) wrong += " the artist mode is checked;";
+  Check(wrong.empty(), "it names every control with its role and state" + wrong);
+  const AccessibleWindow field(session.field);
+  Check(field && field.Name() == Tr("Verzeichnis") && field.Role() == ROLE_SYSTEM_TEXT,
+        "the field's own editor is named \"Verzeichnis\"");
+}
+
+// Presses Tab on whatever has the focus in `window` until `reached` says so of the focused
+// child, each press awaited; how many presses it took.
+int TabUntil(HWND window, const std::function<bool(long)>& reached) {
+  const AccessibleWindow reader(window);
+  for (int presses = 1; presses <= 12; ++presses) {
+    const long before = reader.Focus();
+    PressKeyOnFocus(window, VK_TAB);
+    const long now = WaitFor(
+        "Tab moves the focus", [&] { return reader.Focus() != before ? reader.Focus() : 0; },
+        false);
+    if (reached(now)) return presses;
+  }
+  throw Failure("Tab never reached where it should");
+}
+
 // A question of the run: the next message box of the program, with this caption.
-HWND Question(const Session& session, const wchar_t* caption) {
+HWND Question(const Session& session, const char* caption) {
   const HWND box =
       WaitFor("a question appears", [&] { return FindWindowOf(session.id, L"#32770"); });
-  Check(TextOf(box) == caption, "it is \"" + ModelText(caption) + "\"");
+  Check(TextOf(box) == ApiText(caption), "it is \"" + std::string(caption) + "\"");
   return box;
 }
 
-// Asks the question with its text and the German buttons while the main window waits, and
-// answers it "&Ja".
-void AnswerYes(const Session& session, const wchar_t* caption, const std::string& text) {
+// Asks the question with its text and the buttons "&Ja" and "&Nein" (in English "&Yes" and
+// "&No") while the main window waits, and answers it yes: by a click, or by Enter, yes being the
+// default button.
+void AnswerYes(const Session& session, const char* caption, const std::string& text,
+               bool byKeyboard = false) {
   const HWND box = Question(session, caption);
   Check(MessageText(box) == ApiText(text), "it asks: " + text);
-  Check(ButtonTexts(box) == std::set<std::wstring>{L"&Ja", L"&Nein"},
-        "its buttons are \"&Ja\" and \"&Nein\"");
+  const std::string yes = Tr("&Ja"), no = Tr("&Nein");
+  Check(ButtonTexts(box) == std::set<std::wstring>{ApiText(yes), ApiText(no)},
+        "its buttons are \"" + yes + "\" and \"" + no + "\"");
   Check(!::IsWindowEnabled(session.main), "the main window waits for the answer");
-  Press(box, ChildWithText(box, L"Button", L"&Ja"));
-  WaitFor("it is answered \"&Ja\"", [&] { return !::IsWindow(box); });
+  if (byKeyboard)
+    PressKeyOnFocus(box, VK_RETURN);
+  else
+    Press(box, ChildWithText(box, L"Button", ApiText(yes)));
+  WaitFor(byKeyboard ? "Enter answers it \"" + yes + "\"" : "it is answered \"" + yes + "\"",
+          [&] { return !::IsWindow(box); });
 }
 
 void Drive(const std::wstring& programPath, const std::string& directory,
@@ -355,6 +521,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
         "its client area is 452 x 248");
   Check(TextOf(first.memo).starts_with(ApiText(m.helpText.Lines().front())),
         "the help text is shown");
+  CheckWhatAScreenReaderLearns(first, m);
 
   // The picker empties the field when it is cancelled; the window waits for it, disabled.
   Type(first.field, L"alt");
@@ -362,7 +529,8 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   ClickAt(main, Middle(m, m.browseButton));
   const HWND picker = WaitFor("the folder picker opens", [&]() -> HWND {
     for (HWND window : TopWindows(first.id))
-      if (ClassOf(window) == L"#32770" && ChildWithText(window, L"Static", L"Sortier-Verzeichnis:"))
+      if (ClassOf(window) == L"#32770" &&
+          ChildWithText(window, L"Static", ApiText(Tr("Sortier-Verzeichnis:"))))
         return window;
     return nullptr;
   });
@@ -410,7 +578,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   });
 
   // While a question is open the main window is inactive and its title grey; Esc answers
-  // "&Nein", the run ends there, the title is white again, and the next Start asks the first
+  // no, the run ends there, the title is white again, and the next Start asks the first
   // question again.
   const Rect caption{0, 0, m.closeButton.Bounds().left, m.titleBar.Bounds().height};
   const auto titleIn = [&](Color color) {
@@ -419,16 +587,29 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   };
   Check(titleIn(kWhite), "the title is white while the main window is active");
   ClickAt(main, Middle(m, m.startButton));
-  const HWND declined = Question(first, L"Bestätigung");
+  const HWND declined = Question(first, Tr("Bestätigung"));
   WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
   PressKey(declined, VK_ESCAPE);
   WaitFor("Esc answers it", [&] { return !::IsWindow(declined); });
   WaitFor("the title turns white again", [&] { return titleIn(kWhite); });
 
-  // The run, both questions answered "&Ja".
-  ClickAt(main, Middle(m, m.startButton));
-  AnswerYes(first, L"Bestätigung", ConfirmationText(directory));
-  AnswerYes(first, L"Warnung", kWarningText);
+  // The run by the keyboard alone. Start, clicked, shows no focus mark on its lit face; Tab goes
+  // on to the field, and from the field on to Start, which now shows the dotted mark; the space
+  // bar presses it, and Enter answers both questions yes.
+  const Rect start = m.WindowRect(m.startButton);
+  const Rect markLine{start.left + 3, start.top + 2, start.width - 6, 1};
+  Check(!Pixels(main, markLine).Has(kBlack), "a mouse user sees no focus mark on Start");
+  const long startId =
+      static_cast<long>(std::find(m.Controls().begin(), m.Controls().end(), &m.startButton) -
+                        m.Controls().begin() + 1);
+  TabUntil(main, [&](long) { return FocusOf(main) == first.field; });
+  Check(TabUntil(main, [&](long focus) { return focus == startId; }) == 5,
+        "five Tabs take the focus from the field to Start");
+  WaitFor("the keyboard's focus mark shows on Start",
+          [&] { return Pixels(main, markLine).Has(kBlack); });
+  PressKeyOnFocus(main, VK_SPACE);
+  AnswerYes(first, Tr("Bestätigung"), ConfirmationText(directory), true);
+  AnswerYes(first, Tr("Warnung"), WarningText(), true);
   const HWND summary = WaitFor("the summary appears", [&] {
     return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
   });
@@ -458,21 +639,37 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   WaitFor("a click on the picture closes it",
           [&] { return !::IsWindowVisible(info) && ::IsWindowEnabled(main); });
 
+  // Again by the keyboard: the space bar on the Info button, which keeps the focus, opens it on
+  // itself; four Tabs reach the picture, the last of its stops, which a reader names; Alt+F4, the
+  // system's close request, closes it.
+  WaitFor("the main window has the focus back", [&] { return FocusOf(main) == main; });
+  PressKeyOnFocus(main, VK_SPACE);
+  WaitFor("the space bar on Info opens the Info window again",
+          [&] { return ::IsWindowVisible(info); });
+  const AccessibleWindow infoReader(info);
+  Check(infoReader.Focus() == CHILDID_SELF, "it opens with no control focused");
+  Check(TabUntil(info, [&](long focus) { return focus == 1; }) == 4, "four Tabs reach its picture");
+  Check(infoReader.Name(1) == i.picture.AccessibleName() &&
+            infoReader.Role(1) == ROLE_SYSTEM_PUSHBUTTON,
+        "a screen reader names it \"" + i.picture.AccessibleName() + "\"");
+  ::PostMessageW(FocusOf(info), WM_SYSKEYDOWN, VK_F4, 1 | 1 << 29);
+  WaitFor("Alt+F4 closes it", [&] { return !::IsWindowVisible(info) && ::IsWindowEnabled(main); });
+
   // The cross on the title bar ends the program.
   ClickAt(main, Middle(m, m.closeButton));
   const auto code = WaitFor("the cross ends the program", [&] { return first.program.ExitCode(); });
   Check(*code == 0, "with status 0");
 
   // A close request during a run ends the run before the next file and then the program. It
-  // comes here while the warning waits, which is then answered "&Ja": the run must end
+  // comes here while the warning waits, which is then answered yes: the run must end
   // without sorting anything and without a summary.
   const Session second(programPath);
   second.TypeFolder(directory);
   ClickAt(second.main, Middle(m, m.startButton));
-  AnswerYes(second, L"Bestätigung", ConfirmationText(directory));
-  const HWND warning = Question(second, L"Warnung");
+  AnswerYes(second, Tr("Bestätigung"), ConfirmationText(directory));
+  const HWND warning = Question(second, Tr("Warnung"));
   ::PostMessageW(second.main, WM_CLOSE, 0, 0);
-  Press(warning, ChildWithText(warning, L"Button", L"&Ja"));
+  Press(warning, ChildWithText(warning, L"Button", ApiText(Tr("&Ja"))));
   const auto closed = WaitFor("a close request during the run ends it and then the program", [&] {
     if (FindWindowOf(second.id, L"#32770", ApiText(kApplicationTitle)))
       throw Failure("the run went on to its summary");
@@ -481,17 +678,54 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   Check(*closed == 0, "with status 0");
 }
 
+// At 200 %: the window twice its size, and the folder glyph on the browse button drawn for the
+// density: enlarged, each pixel of the 1x glyph would be a block of two by two alike, and the
+// drawing for 200 % breaks many such blocks along its slopes and curves.
+void DriveScaled(const std::wstring& programPath, const MainWindow& m) {
+  const Session session(programPath);
+  const Rect client = ClientRectOf(session.main);
+  Check(client.width == 2 * m.ClientSize().width && client.height == 2 * m.ClientSize().height,
+        "at 200 % the client area is " + std::to_string(client.width) + " x " +
+            std::to_string(client.height));
+  const Rect button = m.WindowRect(m.browseButton);
+  const Bitmap& folder = m.browseButton.Glyph();
+  const Rect glyph{2 * (button.left + (button.width - folder.Width()) / 2),
+                   2 * (button.top + (button.height - folder.Height()) / 2), 2 * folder.Width(),
+                   2 * folder.Height()};
+  const int broken = WaitFor("the window is painted", [&] {
+    const Pixels pixels(session.main, glyph);
+    return pixels.Has(RgbColor(255, 222, 120)) ? pixels.BrokenBlocks(glyph.width) : 0;
+  });
+  Check(broken >= 8, "its glyphs are drawn for 200 %, not enlarged (" + std::to_string(broken) +
+                         " blocks of two by two not alike)");
+  ::PostMessageW(session.main, WM_CLOSE, 0, 0);
+  WaitFor("the window closes", [&] { return session.program.ExitCode(); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::UseUtf8Console();
+  // In the screen's own pixels, as ordalo.exe draws; a reader's objects come through COM.
+  ::SetProcessDPIAware();
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  platform::UseUserLanguage();
   const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
-  if (arguments.size() != 3) {
-    std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n";
+  const bool scaled = arguments.size() == 2 && arguments[0] == "--scaled";
+  if (arguments.size() != 3 && !scaled) {
+    std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n"
+                 "       win32_driver.exe --scaled ORDALO_EXE\n";
     return 2;
   }
   try {
-    Drive(ApiText(arguments[0]), arguments[1], arguments[2]);
+    if (scaled) {
+      NoDialogs noDialogs;
+      NoMainHost noMainHost;
+      const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+      DriveScaled(ApiText(arguments[1]), m);
+    } else {
+      Drive(ApiText(arguments[0]), arguments[1], arguments[2]);
+    }
   } catch (const Failure& failure) {
     std::cout << "FAIL: " << failure.what() << "\n";
     return 1;

@@ -40,8 +40,11 @@ class Canvas : public TextMeasure {
   virtual void FillRect(const Rect& rect, Color color) = 0;
   // The outermost pixels of the rectangle, one pixel wide.
   virtual void FrameRect(const Rect& rect, Color color) = 0;
-  // As FrameRect, every other pixel: the focus mark.
+  // As FrameRect, every other pixel: the check box's and radio buttons' focus mark.
   virtual void DottedFrame(const Rect& rect, Color color) = 0;
+  // The platform's focus mark over what is drawn: every other pixel of the rectangle's outline
+  // inverted, as Windows' DrawFocusRect draws it, so that it shows on any background.
+  virtual void FocusRect(const Rect& rect) = 0;
   // One pixel wide, both end points included.
   virtual void Line(Point from, Point to, Color color) = 0;
   // The ellipse inside the rectangle, smoothed where the platform can; filled, and outlined
@@ -85,6 +88,7 @@ class OffsetCanvas : public MeasuringCanvas {
   void DottedFrame(const Rect& rect, Color color) override {
     target_.DottedFrame(Moved(rect), color);
   }
+  void FocusRect(const Rect& rect) override { target_.FocusRect(Moved(rect)); }
   void Line(Point from, Point to, Color color) override {
     target_.Line(from + origin_, to + origin_, color);
   }

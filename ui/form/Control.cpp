@@ -9,6 +9,17 @@ Control::Control(std::string name) : name_(std::move(name)) {}
 
 Control::~Control() = default;
 
+std::string Control::AccessibleName() const {
+  if (!accessibleName_.empty()) return accessibleName_;
+  std::string caption = CaptionText();
+  caption.erase(caption.find_last_not_of(' ') + 1);
+  return caption;
+}
+
+bool Control::ShowsFocus() const {
+  return focused_ && owner_ && owner_->FocusShown();
+}
+
 void Control::SetBounds(const Rect& bounds) {
   if (bounds == bounds_) return;
   const bool resized = bounds.width != bounds_.width || bounds.height != bounds_.height;

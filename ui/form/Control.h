@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One control of a window as both hosts share it: its place, font, focus rules and look, the
-// input it takes (in its own coordinates) and how it paints itself through a Canvas. A host
-// shows it and hands in what the user does; the control tells the host through its
-// ControlView when it has to be painted, placed or shown again.
+// input it takes (in its own coordinates), how it paints itself through a Canvas, and what a
+// screen reader is told of it. A host shows it and hands in what the user does; the control
+// tells the host through its ControlView when it has to be painted, placed or shown again.
 #pragma once
 
 #include <functional>
@@ -17,7 +17,7 @@ class Form;
 class FormHost;
 
 enum class MouseButton { Left, Right, Middle, Other };
-enum class Key { Space, Enter, Escape, Tab, Other };
+enum class Key { Space, Enter, Escape, Tab, Left, Up, Right, Down, Other };
 
 struct KeyEvent {
   Key key = Key::Other;
@@ -26,6 +26,19 @@ struct KeyEvent {
   bool autoRepeat = false;      // sent again while the key is held
 
   bool Plain() const { return !shift && !otherModifiers; }
+};
+
+// What a control is to a screen reader; each host names it in its platform's terms.
+enum class AccessibleRole {
+  PushButton,
+  CheckBox,
+  RadioButton,
+  Text,  // an editor, editable or read-only
+  StaticText,
+  Link,
+  Picture,
+  ProgressBar,
+  TitleBar,
 };
 
 enum class EventResult {
@@ -43,6 +56,7 @@ class ControlView {
   virtual void VisibleChanged() {}  // show or hide it as Visible() says
   virtual void TextChanged() {}     // code set the text of a native editor
   virtual void CheckedChanged() {}  // a check box or radio button changed its state
+  virtual void ValueChanged() {}    // what AccessibleValue() says changed
 };
 
 class Control {
@@ -71,6 +85,17 @@ class Control {
   // A press of the mouse on it gives it the focus.
   virtual bool ClickFocus() const { return false; }
 
+  // What a screen reader says of it: its role, its name (the one set, or else its caption
+  // without the blanks at its end), and its value where it has one (the field's text, the
+  // progress).
+  virtual AccessibleRole Role() const { return AccessibleRole::StaticText; }
+  std::string AccessibleName() const;
+  void SetAccessibleName(std::string name) { accessibleName_ = std::move(name); }
+  virtual std::string AccessibleValue() const { return {}; }
+  // What a complete click does, for a screen reader's default action; nothing where a click
+  // does nothing.
+  virtual void Click() {}
+
   // What the host reports: the keyboard focus, the pointer over the control, and whether a
   // window of the application is active.
   bool Focused() const { return focused_; }
@@ -81,6 +106,8 @@ class Control {
   bool Hot() const { return pointerOver_ && applicationActive_; }
   // The flat look's white face: focused, or hot.
   bool Lit() const { return focused_ || Hot(); }
+  // Focused in a window whose focus is shown: the keyboard has been used there.
+  bool ShowsFocus() const;
   // The control's window was activated or deactivated.
   virtual void WindowActivated(bool active) { (void)active; }
 
@@ -117,12 +144,15 @@ class Control {
   const TextMeasure* Measure() const { return measure_; }
   virtual void Resized() {}
   virtual void FontChanged() {}
+  // The caption a screen reader takes as the name where none is set.
+  virtual std::string CaptionText() const { return {}; }
   virtual void FocusLost() {}
 
  private:
   friend class Form;
 
   std::string name_;
+  std::string accessibleName_;
   Rect bounds_;
   bool visible_ = true;
   Font font_;

@@ -5,7 +5,8 @@ namespace ordalo {
 
 namespace {
 constexpr int kGlyphSpacing = 4;  // between glyph and caption
-}
+constexpr int kFocusInset = 2;    // the focus mark inside the frame
+}  // namespace
 
 void FlatButton::SetCaption(std::string caption) {
   caption_ = std::move(caption);
@@ -69,6 +70,8 @@ void FlatButton::Paint(Canvas& canvas) const {
     x += glyphWidth + kGlyphSpacing;
   }
   if (textWidth) canvas.TextInBox({x, shift, textWidth, area.height}, caption_, TextFont(), kBlack);
+  if (ShowsFocus())
+    canvas.FocusRect(area.Adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset));
 }
 
 }  // namespace ordalo

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A flat push button: a thin frame, a face that lights up under the pointer or with the focus,
-// an optional glyph left of the caption. It is no tab stop; a click gives it the focus, and
-// while focused the space bar presses it (down while held, clicked on release). Enter and Esc
-// are not its business, and "&" in the caption is shown as it stands.
+// an optional glyph left of the caption. Tab or a click gives it the focus, and while focused
+// the space bar presses it (down while held, clicked on release). Enter and Esc are not its
+// business, and "&" in the caption is shown as it stands.
 #pragma once
 
 #include <string>
@@ -29,9 +29,11 @@ class FlatButton : public Control {
   bool Down() const { return press_.Down(); }
   Color FaceColor() const;
   // Acts as a complete click does.
-  void Click() { FireClick(); }
+  void Click() override { FireClick(); }
 
+  bool TabStop() const override { return true; }
   bool ClickFocus() const override { return true; }
+  AccessibleRole Role() const override { return AccessibleRole::PushButton; }
   EventResult MouseDown(MouseButton button, Point at) override;
   EventResult MouseMove(Point at) override;
   EventResult MouseUp(MouseButton button, Point at) override;
@@ -45,6 +47,7 @@ class FlatButton : public Control {
 
  protected:
   void FocusLost() override { press_.FocusLost(); }
+  std::string CaptionText() const override { return caption_; }
 
  private:
   // Repaints after a press event that changed something, and completes a click.

@@ -2,6 +2,7 @@
 #include "FlatProgressBar.h"
 
 #include <algorithm>
+#include <string>
 
 namespace ordalo {
 
@@ -33,7 +34,20 @@ int FlatProgressBar::FilledWidth() const {
   return static_cast<int>(static_cast<long long>(inner) * (position_ - min_) / (max_ - min_));
 }
 
+int FlatProgressBar::Percent() const {
+  if (max_ <= min_) return 0;
+  return static_cast<int>(100LL * (position_ - min_) / (max_ - min_));
+}
+
+std::string FlatProgressBar::AccessibleValue() const {
+  return std::to_string(Percent()) + " %";
+}
+
 void FlatProgressBar::Changed() {
+  if (const int percent = Percent(); percent != toldPercent_) {
+    toldPercent_ = percent;
+    if (View()) View()->ValueChanged();
+  }
   const int filled = FilledWidth();
   if (filled == drawnWidth_) return;
   drawnWidth_ = filled;

@@ -21,6 +21,12 @@ void FlatEdit::SetText(std::string text) {
   if (View()) View()->TextChanged();
 }
 
+std::string FlatMemo::AccessibleValue() const {
+  std::string text;
+  for (std::size_t i = 0; i < lines_.size(); ++i) text += (i ? "\n" : "") + lines_[i];
+  return text;
+}
+
 void FlatMemo::SetLines(std::vector<std::string> lines) {
   lines_ = std::move(lines);
   if (View()) View()->TextChanged();

@@ -26,6 +26,7 @@ class FlatTextControl : public Control {
 
   bool TabStop() const override { return true; }
   bool ClickFocus() const override { return true; }
+  AccessibleRole Role() const override { return AccessibleRole::Text; }
   // The face and the frame; the host's editor draws the text inside the frame.
   void Paint(Canvas& canvas) const override;
   void PaintFace(Canvas& canvas) const;
@@ -41,6 +42,7 @@ class FlatEdit : public FlatTextControl {
   void SetText(std::string text);
   // The host's editor changed the text (typed, pasted, cut).
   void TextEdited(std::string text) { text_ = std::move(text); }
+  std::string AccessibleValue() const override { return text_; }
 
  private:
   std::string text_;
@@ -54,6 +56,8 @@ class FlatMemo : public FlatTextControl {
 
   const std::vector<std::string>& Lines() const { return lines_; }
   void SetLines(std::vector<std::string> lines);
+  // The lines, each ended by a line break but the last.
+  std::string AccessibleValue() const override;
 
  private:
   std::vector<std::string> lines_;

@@ -30,6 +30,7 @@ class FlatTitlebar : public Control {
   // says no, the bar moves the window on its own.
   void SetUseSystemMove(bool use) { useSystemMove_ = use; }
 
+  AccessibleRole Role() const override { return AccessibleRole::TitleBar; }
   EventResult MouseDown(MouseButton button, Point at) override;
   EventResult MouseMove(Point at) override;
   EventResult MouseUp(MouseButton button, Point at) override;
@@ -37,6 +38,9 @@ class FlatTitlebar : public Control {
 
   static constexpr Color kColor = kBlack;
   static constexpr Color kActiveText = kWhite;
+
+ protected:
+  std::string CaptionText() const override { return caption_; }
 
  private:
   std::string caption_;

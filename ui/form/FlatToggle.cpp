@@ -29,6 +29,10 @@ Rect FlatToggle::BoxRect() const {
   return {kBoxLeft, (Bounds().height - kBoxSize) / 2, kBoxSize, kBoxSize};
 }
 
+int FlatToggle::CaptionRoom() const {
+  return Bounds().width - kTextLeft - 1;
+}
+
 EventResult FlatToggle::MouseDown(MouseButton button, Point) {
   return press_.MouseDown(button);
 }
@@ -46,8 +50,7 @@ EventResult FlatToggle::Clicked() {
 void FlatToggle::Paint(Canvas& canvas) const {
   PaintBox(canvas, BoxRect());
   const int lineHeight = canvas.TextHeight(TextFont());
-  const int textWidth =
-      std::min(canvas.TextWidth(caption_, TextFont()), Bounds().width - kTextLeft - 1);
+  const int textWidth = std::min(canvas.TextWidth(caption_, TextFont()), CaptionRoom());
   const Rect textBox{kTextLeft, (Bounds().height - lineHeight) / 2, textWidth, lineHeight};
   canvas.TextInBox(textBox, caption_, TextFont(), kBlack);
   // The focus mark: a dotted rectangle round the caption.
@@ -76,6 +79,18 @@ void FlatCheckBox::PaintBox(Canvas& canvas, const Rect& box) const {
   }
 }
 
+std::vector<FlatRadioButton*> FlatRadioButton::Group() const {
+  std::vector<FlatRadioButton*> group;
+  if (!Owner()) return group;
+  for (Control* control : Owner()->Controls()) {
+    auto* other = dynamic_cast<FlatRadioButton*>(control);
+    if (other && other->Parent() == Parent() && other->groupIndex_ == groupIndex_) {
+      if (other == this || Owner()->Showing(*other)) group.push_back(other);
+    }
+  }
+  return group;
+}
+
 void FlatRadioButton::SetChecked(bool checked) {
   if (checked && Owner()) {
     for (Control* control : Owner()->Controls()) {
@@ -86,6 +101,21 @@ void FlatRadioButton::SetChecked(bool checked) {
     }
   }
   FlatToggle::SetChecked(checked);
+}
+
+EventResult FlatRadioButton::KeyDown(const KeyEvent& key) {
+  if (!key.Plain()) return EventResult::Ignored;
+  int step = 0;
+  if (key.key == Key::Down || key.key == Key::Right) step = 1;
+  if (key.key == Key::Up || key.key == Key::Left) step = -1;
+  const std::vector<FlatRadioButton*> group = Group();
+  if (step == 0 || group.empty()) return EventResult::Ignored;
+  const auto count = static_cast<int>(group.size());
+  const auto at = static_cast<int>(std::find(group.begin(), group.end(), this) - group.begin());
+  FlatRadioButton& next = *group[static_cast<std::size_t>(((at + step) % count + count) % count)];
+  Owner()->MoveFocus(&next);
+  next.Clicked();
+  return EventResult::Handled;
 }
 
 void FlatRadioButton::PaintBox(Canvas& canvas, const Rect& box) const {

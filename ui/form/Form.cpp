@@ -69,6 +69,23 @@ bool Form::KeyDoesNothing(const KeyEvent& key) {
   return key.key == Key::Enter || key.key == Key::Escape;
 }
 
+void Form::KeyPressed(const KeyEvent& key) {
+  if (focusShown_) return;
+  switch (key.key) {
+    case Key::Tab:
+    case Key::Left:
+    case Key::Up:
+    case Key::Right:
+    case Key::Down:
+    case Key::Space:
+      break;
+    default:
+      return;
+  }
+  focusShown_ = true;
+  if (Control* focused = FocusedControl()) focused->Invalidate();
+}
+
 bool Form::PlaceOnFirstShow() {
   if (placed_) return false;
   placed_ = true;
@@ -136,6 +153,7 @@ void Form::MouseLeave() {
 }
 
 bool Form::KeyDown(const KeyEvent& key) {
+  KeyPressed(key);
   Control* focused = FocusedControl();
   if (key.key == Key::Tab && !key.otherModifiers) {
     if (Control* next = NextTabStop(focused, !key.shift)) MoveFocus(next);

@@ -65,10 +65,17 @@ class Form {
   // order, or none, the first (or last) one. Null when there is no tab stop.
   Control* NextTabStop(const Control* from, bool forward) const;
   Control* FocusedControl() const;
-  // Where the focus is when the window opens.
+  // Where the focus is when the window opens; none: on the window itself.
   Control* InitialFocus() const { return initialFocus_; }
   // Enter and Esc: the window has no key of its own, so they do nothing.
   static bool KeyDoesNothing(const KeyEvent& key);
+  // The focus is shown (the dotted mark on a button, link or picture) once the keyboard has
+  // been used in the window, as Windows keeps focus cues hidden until then: a mouse user sees
+  // the window as ever.
+  bool FocusShown() const { return focusShown_; }
+  // A key went down in the window, whoever takes it: Tab, an arrow key or the space bar shows
+  // the focus from then on. A host that hands keys to the controls itself tells the window here.
+  void KeyPressed(const KeyEvent& key);
   // True the first time a window is shown, when it goes to the middle of the screen; later
   // showings keep the place it was left at.
   bool PlaceOnFirstShow();
@@ -110,6 +117,7 @@ class Form {
   std::vector<Control*> tabOrder_;
   Control* initialFocus_ = nullptr;
   bool placed_ = false;
+  bool focusShown_ = false;
   // Single-surface input: the control under the pointer and the one that has the mouse while
   // buttons are held.
   Control* hot_ = nullptr;

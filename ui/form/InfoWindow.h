@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Info window as both hosts show it: the product picture with the version, the author
 // credit and three links (home page, mail, update check). It has no border and no close
-// button; a click on the picture or a close request from the system ends its modal showing.
+// button; a click on the picture (or the space bar on it) or a close request from the system
+// ends its modal showing. Each showing starts with no control focused (InitialFocus() is none).
 #pragma once
 
 #include <string>

@@ -30,6 +30,17 @@ void Label::FitToText() {
   SetBounds({Bounds().left, Bounds().top, box.width, box.height});
 }
 
+AccessibleRole Label::Role() const {
+  if (handPointer_) return AccessibleRole::Link;
+  if (tabStop_) return AccessibleRole::PushButton;
+  return caption_.empty() && picture_ ? AccessibleRole::Picture : AccessibleRole::StaticText;
+}
+
+EventResult Label::KeyUp(const KeyEvent& key) {
+  const EventResult result = press_.KeyUp(key);
+  return result == EventResult::Clicked ? FireClick() : result;
+}
+
 EventResult Label::MouseDown(MouseButton button, Point) {
   return press_.MouseDown(button);
 }
@@ -42,6 +53,8 @@ EventResult Label::MouseUp(MouseButton button, Point at) {
 void Label::Paint(Canvas& canvas) const {
   if (picture_) canvas.DrawBitmap({0, 0}, *picture_);
   if (!caption_.empty()) canvas.TextInBox(Area(), caption_, TextFont(), color_);
+  // Round the text; inside a picture's edge.
+  if (ShowsFocus()) canvas.FocusRect(caption_.empty() ? Area().Adjusted(2, 2, -2, -2) : Area());
 }
 
 }  // namespace ordalo

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A caption without a background of its own, or a picture, that reports a left click released
-// over it. It never takes the focus, a double click acts once, and an "&" is shown as it
-// stands.
+// over it. A click never gives it the focus; one made a tab stop (a link, a picture that acts)
+// takes it by Tab, and then the space bar presses it (clicked on release). A double click acts
+// once, and an "&" is shown as it stands.
 #pragma once
 
 #include <memory>
@@ -29,15 +30,25 @@ class Label : public Control {
   // A link: the pointer turns into a hand over it.
   bool HandPointer() const { return handPointer_; }
   void SetHandPointer(bool hand) { handPointer_ = hand; }
+  void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
 
+  bool TabStop() const override { return tabStop_; }
+  // A link; else a label the keyboard presses is a button, and one that only shows is text, or a
+  // picture where it has no caption.
+  AccessibleRole Role() const override;
+  void Click() override { FireClick(); }
   EventResult MouseDown(MouseButton button, Point at) override;
   EventResult MouseUp(MouseButton button, Point at) override;
   // The second press of a double click starts no second click.
   EventResult MouseDoubleClick(MouseButton, Point) override { return EventResult::Ignored; }
+  EventResult KeyDown(const KeyEvent& key) override { return press_.KeyDown(key); }
+  EventResult KeyUp(const KeyEvent& key) override;
   void Paint(Canvas& canvas) const override;
 
  protected:
   void FontChanged() override { FitToText(); }
+  void FocusLost() override { press_.FocusLost(); }
+  std::string CaptionText() const override { return caption_; }
 
  private:
   void FitToText();
@@ -47,6 +58,7 @@ class Label : public Control {
   Color color_ = kBlack;
   std::shared_ptr<const Bitmap> picture_;
   bool handPointer_ = false;
+  bool tabStop_ = false;
   FlatPress press_;
 };
 

@@ -2,9 +2,12 @@
 #include "QtCanvas.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <algorithm>
+#include <cmath>
 
 namespace ordalo {
 
@@ -47,6 +50,17 @@ QImage QtImage(const Bitmap& bitmap) {
   return image;
 }
 
+QImage QtImageAtScale(const Bitmap& bitmap, double scale) {
+  const DeviceImage pixels = ImageAtScale(bitmap, scale);
+  if (pixels.pixels.empty()) return {};
+  QImage image(pixels.width, pixels.height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < pixels.height; ++y)
+    std::copy_n(&pixels.pixels[static_cast<std::size_t>(y * pixels.width)], pixels.width,
+                reinterpret_cast<QRgb*>(image.scanLine(y)));
+  image.setDevicePixelRatio(scale);
+  return image;
+}
+
 Bitmap ModelBitmap(const QImage& image) {
   if (image.isNull()) return {};
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
@@ -78,14 +92,25 @@ Size QtTextMeasure::TextBox(std::string_view text, const Font& font) const {
   return {box.width(), box.height()};
 }
 
+QtCanvas::QtCanvas(QPainter& painter)
+    : MeasuringCanvas(QtTextMeasure::Instance()),
+      painter_(painter),
+      scale_(painter.device() ? painter.device()->devicePixelRatioF() : 1.0) {}
+
 void QtCanvas::FillRect(const Rect& rect, Color color) {
   painter_.fillRect(QtRect(rect), QtColor(color));
 }
 
+// Four filled strips, which cover whole pixels of the window at every scale.
 void QtCanvas::FrameRect(const Rect& rect, Color color) {
-  painter_.setPen(QtColor(color));
-  painter_.setBrush(Qt::NoBrush);
-  painter_.drawRect(QtRect(rect).adjusted(0, 0, -1, -1));
+  if (rect.width <= 0 || rect.height <= 0) return;
+  const QColor qtColor = QtColor(color);
+  const int right = rect.left + rect.width - 1;
+  const int bottom = rect.top + rect.height - 1;
+  painter_.fillRect(rect.left, rect.top, rect.width, 1, qtColor);
+  painter_.fillRect(rect.left, bottom, rect.width, 1, qtColor);
+  painter_.fillRect(rect.left, rect.top, 1, rect.height, qtColor);
+  painter_.fillRect(right, rect.top, 1, rect.height, qtColor);
 }
 
 void QtCanvas::DottedFrame(const Rect& rect, Color color) {
@@ -96,9 +121,44 @@ void QtCanvas::DottedFrame(const Rect& rect, Color color) {
   painter_.drawRect(QtRect(rect).adjusted(0, 0, -1, -1));
 }
 
+// Every other pixel of the outline inverted, starting with the top-left corner, in the screen's
+// own pixels: one pixel wide at every scale, as Windows draws it.
+void QtCanvas::FocusRect(const Rect& rect) {
+  const auto device = [this](int at) { return static_cast<int>(std::lround(at * scale_)); };
+  const int left = device(rect.left);
+  const int top = device(rect.top);
+  const int right = device(rect.left + rect.width) - 1;
+  const int bottom = device(rect.top + rect.height) - 1;
+  painter_.save();
+  painter_.scale(1 / scale_, 1 / scale_);
+  painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  const auto dot = [&](int x, int y) {
+    if ((x - left + y - top) % 2 == 0) painter_.fillRect(x, y, 1, 1, Qt::white);
+  };
+  for (int x = left; x <= right; ++x) {
+    dot(x, top);
+    if (bottom != top) dot(x, bottom);
+  }
+  for (int y = top + 1; y < bottom; ++y) {
+    dot(left, y);
+    if (right != left) dot(right, y);
+  }
+  painter_.restore();
+}
+
+// At a larger scale the line is as wide as a pixel of the window and runs between the centres
+// of its end pixels, smoothed.
 void QtCanvas::Line(Point from, Point to, Color color) {
-  painter_.setPen(QtColor(color));
-  painter_.drawLine(from.x, from.y, to.x, to.y);
+  if (scale_ == 1.0) {
+    painter_.setPen(QtColor(color));
+    painter_.drawLine(from.x, from.y, to.x, to.y);
+    return;
+  }
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setPen(QPen(QtColor(color), 1.0, Qt::SolidLine, Qt::SquareCap));
+  painter_.drawLine(QPointF(from.x + 0.5, from.y + 0.5), QPointF(to.x + 0.5, to.y + 0.5));
+  painter_.restore();
 }
 
 void QtCanvas::Ellipse(const Rect& rect, Color fill, std::optional<Color> outline) {
@@ -128,16 +188,21 @@ void QtCanvas::TextInBox(const Rect& box, std::string_view text, const Font& fon
                     FromUtf8(text));
 }
 
-// Converted once per bitmap and kept in Qt's pixmap cache.
+// Converted once per bitmap and scale and kept in Qt's pixmap cache. At a larger scale the
+// pixmap holds the screen's own pixels, drawn one to one over the bitmap's place.
 void QtCanvas::DrawBitmap(Point topLeft, const Bitmap& bitmap) {
   if (bitmap.Empty()) return;
-  const QString key = QStringLiteral("ordalo-bitmap-%1").arg(bitmap.Id());
+  const QString key = QStringLiteral("ordalo-bitmap-%1@%2").arg(bitmap.Id()).arg(scale_);
   QPixmap pixmap;
   if (!QPixmapCache::find(key, &pixmap)) {
-    pixmap = QPixmap::fromImage(QtImage(bitmap));
+    pixmap = QPixmap::fromImage(scale_ == 1.0 ? QtImage(bitmap) : QtImageAtScale(bitmap, scale_));
     QPixmapCache::insert(key, pixmap);
   }
-  painter_.drawPixmap(topLeft.x, topLeft.y, pixmap);
+  if (scale_ == 1.0)
+    painter_.drawPixmap(topLeft.x, topLeft.y, pixmap);
+  else
+    painter_.drawPixmap(QRectF(topLeft.x, topLeft.y, bitmap.Width(), bitmap.Height()), pixmap,
+                        QRectF(pixmap.rect()));
 }
 
 }  // namespace ordalo

@@ -33,6 +33,9 @@ inline Rect ModelRect(const QRect& rect) {
 
 // The bitmap with its transparent colour's pixels fully transparent; null for an empty one.
 QImage QtImage(const Bitmap& bitmap);
+// The bitmap as a screen of `scale` device pixels to the window's pixel shows it (ImageAtScale),
+// with that device-pixel ratio.
+QImage QtImageAtScale(const Bitmap& bitmap, double scale);
 // An opaque picture as the model keeps it.
 Bitmap ModelBitmap(const QImage& image);
 
@@ -45,14 +48,16 @@ class QtTextMeasure : public TextMeasure {
   Size TextBox(std::string_view text, const Font& font) const override;
 };
 
+// Draws in the window's pixels; Qt maps them to the screen's, whose scale (the painter's
+// device-pixel ratio) picks the glyphs drawn for it and gives lines their width.
 class QtCanvas : public MeasuringCanvas {
  public:
-  explicit QtCanvas(QPainter& painter)
-      : MeasuringCanvas(QtTextMeasure::Instance()), painter_(painter) {}
+  explicit QtCanvas(QPainter& painter);
 
   void FillRect(const Rect& rect, Color color) override;
   void FrameRect(const Rect& rect, Color color) override;
   void DottedFrame(const Rect& rect, Color color) override;
+  void FocusRect(const Rect& rect) override;
   void Line(Point from, Point to, Color color) override;
   void Ellipse(const Rect& rect, Color fill, std::optional<Color> outline) override;
   void Text(Point topLeft, std::string_view text, const Font& font, Color color) override;
@@ -61,6 +66,7 @@ class QtCanvas : public MeasuringCanvas {
 
  private:
   QPainter& painter_;
+  double scale_;
 };
 
 }  // namespace ordalo

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "FlatProgressBar.h"
+#include "Form.h"
+#include "QtAccessible.h"
 #include "QtCanvas.h"
 
 namespace ordalo {
@@ -45,11 +48,25 @@ KeyEvent ModelKey(const QKeyEvent& event) {
     case Qt::Key_Backtab:
       key.key = Key::Tab;
       break;
+    case Qt::Key_Left:
+      key.key = Key::Left;
+      break;
+    case Qt::Key_Up:
+      key.key = Key::Up;
+      break;
+    case Qt::Key_Right:
+      key.key = Key::Right;
+      break;
+    case Qt::Key_Down:
+      key.key = Key::Down;
+      break;
     default:
       break;
   }
   key.shift = event.modifiers().testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
-  key.otherModifiers = (event.modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier;
+  // The arrow keys come with the keypad modifier; it is no modifier of the user's.
+  key.otherModifiers =
+      (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier;
   key.autoRepeat = event.isAutoRepeat();
   return key;
 }
@@ -77,7 +94,7 @@ void SyncInputs(const QWidget& widget, Control& control) {
 }
 
 Qt::FocusPolicy FocusPolicyOf(const Control& control) {
-  if (control.TabStop()) return Qt::StrongFocus;
+  if (control.TabStop()) return control.ClickFocus() ? Qt::StrongFocus : Qt::TabFocus;
   return control.ClickFocus() ? Qt::ClickFocus : Qt::NoFocus;
 }
 
@@ -94,6 +111,7 @@ void TakeBounds(const QWidget& widget, Control& control) {
 
 QtFlatWidget::QtFlatWidget(Control* shared, std::unique_ptr<Control> own, QWidget* parent)
     : QWidget(parent), own_(std::move(own)), control_(shared ? *shared : *own_) {
+  InstallFlatControlAccessibility();
   ApplyControl(*this, control_);
   setFocusPolicy(FocusPolicyOf(control_));
   control_.SetView(this);
@@ -121,6 +139,16 @@ void QtFlatWidget::BoundsChanged() {
 
 void QtFlatWidget::VisibleChanged() {
   setVisible(control_.Visible());
+}
+
+void QtFlatWidget::ValueChanged() {
+  if (const auto* bar = dynamic_cast<const FlatProgressBar*>(&control_))
+    AnnounceValue(*this, bar->Position());
+}
+
+void QtFlatWidget::Click() {
+  control_.Click();
+  emit clicked();
 }
 
 void QtFlatWidget::paintEvent(QPaintEvent*) {
@@ -154,8 +182,11 @@ void QtFlatWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   Deliver(control_.MouseDoubleClick(ModelButton(event->button()), ModelPoint(*event)), event);
 }
 
+// The window learns of the key first: it shows the focus once the keyboard is used.
 void QtFlatWidget::keyPressEvent(QKeyEvent* event) {
-  Deliver(control_.KeyDown(ModelKey(*event)), event);
+  const KeyEvent key = ModelKey(*event);
+  if (Form* form = control_.Owner()) form->KeyPressed(key);
+  Deliver(control_.KeyDown(key), event);
 }
 
 void QtFlatWidget::keyReleaseEvent(QKeyEvent* event) {

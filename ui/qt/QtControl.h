@@ -43,6 +43,12 @@ class QtFlatWidget : public QWidget, public ControlView {
   void Invalidate() override;
   void BoundsChanged() override;
   void VisibleChanged() override;
+  void ValueChanged() override;
+
+  // The control it shows.
+  const Control& Shown() const { return control_; }
+  // Acts as a complete click does.
+  void Click();
 
  signals:
   // The user clicked the control, or code did as a click does.

@@ -9,9 +9,4 @@ QtFlatButton::QtFlatButton(QWidget* parent)
 QtFlatButton::QtFlatButton(FlatButton& model, QWidget* parent)
     : QtFlatWidget(&model, nullptr, parent) {}
 
-void QtFlatButton::Click() {
-  Model().Click();
-  emit clicked();
-}
-
 }  // namespace ordalo

@@ -26,8 +26,6 @@ class QtFlatButton : public QtFlatWidget {
   bool Down() const { return Model().Down(); }
   // Under the pointer while a window of the application is active.
   bool Hot() const { return Model().Hot(); }
-  // Acts as a complete click does.
-  void Click();
 };
 
 }  // namespace ordalo

@@ -23,7 +23,7 @@ class QtFlatToggle : public QtFlatWidget {
   // Where the box is drawn, in the control's coordinates.
   QRect BoxRect() const;
 
-  void CheckedChanged() override { emit changed(Checked()); }
+  void CheckedChanged() override;
 
  signals:
   // Checked changed, by the user or by code.

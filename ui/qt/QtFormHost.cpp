@@ -17,7 +17,11 @@ const Control* FormWidgets::ControlOf(const QWidget* widget) const {
   return nullptr;
 }
 
-bool FormWidgets::FocusNextTabStop(const Form& form, bool next) const {
+bool FormWidgets::FocusNextTabStop(Form& form, bool next) const {
+  KeyEvent tab;
+  tab.key = Key::Tab;
+  tab.shift = !next;
+  form.KeyPressed(tab);
   QWidget* target = WidgetOf(form.NextTabStop(ControlOf(QApplication::focusWidget()), next));
   if (!target) return false;
   target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -44,7 +44,6 @@ class QtInfoWindow : public QDialog, public QtFormHost<FormHost> {
  private:
   QtLinkOpener opener_;
   std::unique_ptr<InfoWindow> model_;
-  FormWidgets widgets_;
 };
 
 }  // namespace ordalo

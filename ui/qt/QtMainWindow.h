@@ -64,7 +64,6 @@ class QtMainWindow : public QWidget, public QtFormHost<MainWindowHost> {
 
  private:
   std::unique_ptr<MainWindow> model_;
-  FormWidgets widgets_;
   QDialog* infoWindow_ = nullptr;
 };
 

@@ -44,6 +44,7 @@ class QtTextHost : public Editor, public ControlView {
   // Called at the end of the host's constructor, once the editor is set up.
   void Attach() {
     ApplyControl(*this, model_);
+    this->setAccessibleName(QString::fromStdString(model_.AccessibleName()));
     TextChanged();
     model_.SetView(this);
     Invalidate();

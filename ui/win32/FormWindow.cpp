@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "FormWindow.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
+#include <cmath>
 #include <map>
 
+#include "Accessible.h"
 #include "ApiText.h"
 #include "FlatText.h"
 #include "GdiCanvas.h"
@@ -14,6 +17,11 @@
 namespace ordalo {
 
 namespace {
+
+// Where a window keeps its FormWindow, for the screen reader's objects that hold only handles.
+constexpr const wchar_t* kWindowProperty = L"ordalo.FormWindow";
+// Posted with a control's child id: click it (a screen reader's default action).
+constexpr UINT kClickMessage = WM_APP + 1;
 
 KeyEvent ModelKey(WPARAM virtualKey, LPARAM flags, bool down) {
   KeyEvent key;
@@ -29,6 +37,18 @@ KeyEvent ModelKey(WPARAM virtualKey, LPARAM flags, bool down) {
       break;
     case VK_TAB:
       key.key = Key::Tab;
+      break;
+    case VK_LEFT:
+      key.key = Key::Left;
+      break;
+    case VK_UP:
+      key.key = Key::Up;
+      break;
+    case VK_RIGHT:
+      key.key = Key::Right;
+      break;
+    case VK_DOWN:
+      key.key = Key::Down;
       break;
     default:
       break;
@@ -50,10 +70,6 @@ HBRUSH FaceBrush(Color color) {
   return made.emplace(color, ::CreateSolidBrush(GdiColor(color))).first->second;
 }
 
-RECT ToRect(const Rect& rect) {
-  return {rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
-}
-
 // A control the window paints itself: every change repaints its place.
 class PaintedView : public ControlView {
  public:
@@ -65,7 +81,12 @@ class PaintedView : public ControlView {
   void Invalidate() override { window_.InvalidateControl(control_); }
   // A control that moved or was shown or hidden uncovers what lay beneath it.
   void BoundsChanged() override { InvalidateAll(); }
-  void VisibleChanged() override { InvalidateAll(); }
+  void VisibleChanged() override {
+    InvalidateAll();
+    window_.Announce(control_.Visible() ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, control_);
+  }
+  void CheckedChanged() override { window_.Announce(EVENT_OBJECT_STATECHANGE, control_); }
+  void ValueChanged() override { window_.Announce(EVENT_OBJECT_VALUECHANGE, control_); }
 
  private:
   void InvalidateAll() {
@@ -90,20 +111,16 @@ class NativeEditor : public ControlView {
         memo_(dynamic_cast<FlatMemo*>(&control)) {
     const DWORD style = WS_CHILD | ES_LEFT |
                         (memo_ ? ES_MULTILINE | ES_READONLY : static_cast<DWORD>(ES_AUTOHSCROLL));
-    const Rect place = Place();
-    handle_ =
-        ::CreateWindowExW(0, L"EDIT", L"", style, place.left, place.top, place.width, place.height,
-                          window.Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(GdiFont(control.TextFont())),
-                   FALSE);
-    // The field's text keeps the margins it has on Linux; it takes any length.
-    ::SendMessageW(handle_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 1));
+    const RECT place = Place();
+    handle_ = ::CreateWindowExW(0, L"EDIT", L"", style, place.left, place.top,
+                                place.right - place.left, place.bottom - place.top, window.Handle(),
+                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
     ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     original_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
         handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeEditor::Procedure)));
     TextChanged();
-    PlaceText();
+    ApplyScale();
     control_.SetView(this);
     VisibleChanged();
   }
@@ -121,10 +138,42 @@ class NativeEditor : public ControlView {
     if (::IsWindow(handle_)) ::InvalidateRect(handle_, nullptr, TRUE);
   }
   void BoundsChanged() override {
-    const Rect place = Place();
-    ::MoveWindow(handle_, place.left, place.top, place.width, place.height, TRUE);
+    const RECT place = Place();
+    ::MoveWindow(handle_, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 TRUE);
     PlaceText();
     if (window_.Handle()) ::InvalidateRect(window_.Handle(), nullptr, FALSE);
+  }
+  // The font and the margins at the window's scale, and the place. The help text keeps its
+  // lines: its font is made as much smaller as its longest line needs to fit.
+  void ApplyScale() {
+    const double scale = window_.Scale();
+    HFONT font = GdiFont(control_.TextFont(), scale);
+    if (memo_) {
+      const RECT place = Place();
+      const int width = place.right - place.left - 2 * ToDevice(1, scale);
+      std::wstring longest;
+      SIZE longestSize{};
+      const HDC dc = ::CreateCompatibleDC(nullptr);
+      const HGDIOBJ old = ::SelectObject(dc, font);
+      for (const std::string& line : memo_->Lines()) {
+        const std::wstring wide = ApiText(line);
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        if (size.cx > longestSize.cx) {
+          longest = wide;
+          longestSize = size;
+        }
+      }
+      ::SelectObject(dc, old);
+      ::DeleteDC(dc);
+      font = GdiFontFitting(control_.TextFont(), scale, longest, width);
+    }
+    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // The field's text keeps the margins it has on Linux.
+    ::SendMessageW(handle_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                   MAKELPARAM(ToDevice(2, scale), ToDevice(1, scale)));
+    BoundsChanged();
   }
   void VisibleChanged() override {
     ::ShowWindow(handle_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
@@ -154,13 +203,16 @@ class NativeEditor : public ControlView {
 
  private:
   // Inside the frame, one pixel in.
-  Rect Place() const { return window_.form_->WindowRect(control_).Adjusted(1, 1, -1, -1); }
+  RECT Place() const {
+    return DeviceRect(window_.form_->WindowRect(control_).Adjusted(1, 1, -1, -1), window_.Scale());
+  }
   // The memo's lines keep a pixel of air inside its frame, as on Linux.
   void PlaceText() {
     if (!memo_) return;
     RECT client{};
     ::GetClientRect(handle_, &client);
-    const RECT text{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
+    const int air = ToDevice(1, window_.Scale());
+    const RECT text{client.left + air, client.top + air, client.right - air, client.bottom - air};
     ::SendMessageW(handle_, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
   }
   std::wstring CurrentText() const {
@@ -191,6 +243,11 @@ LRESULT CALLBACK NativeEditor::Procedure(HWND handle, UINT message, WPARAM wPara
     return ::CallWindowProcW(self->original_, handle, message, wParam, lParam);
   FormWindow& window = self->window_;
   switch (message) {
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT))
+        if (const LRESULT answer = AnswerAccessibleObject(window.window_, &self->control_, wParam))
+          return answer;
+      break;
     case WM_KEYDOWN:
       if (wParam == VK_TAB) {
         window.form_->KeyDown(ModelKey(wParam, lParam, true));
@@ -268,6 +325,7 @@ void FormWindow::Create(Form& form, const wchar_t* className, HWND owner,
   ::CreateWindowExW(exStyle, className, ApiText(form.Caption()).c_str(), style, 0, 0,
                     form.ClientSize().width, form.ClientSize().height, owner, nullptr, instance,
                     this);
+  ApplyScale(WindowDpi(window_));
 
   for (Control* control : form.Controls()) {
     if (auto* text = dynamic_cast<FlatTextControl*>(control)) {
@@ -288,9 +346,12 @@ void FormWindow::Show() {
     ::GetMonitorInfoW(::MonitorFromWindow(owner_ ? owner_ : window_, MONITOR_DEFAULTTOPRIMARY),
                       &monitor);
     const RECT& work = monitor.rcWork;
-    const Size size = form_->ClientSize();
-    MoveTo({work.left + (work.right - work.left - size.width) / 2,
-            work.top + (work.bottom - work.top - size.height) / 2});
+    RECT size{};
+    ::GetWindowRect(window_, &size);
+    ::SetWindowPos(window_, nullptr,
+                   work.left + (work.right - work.left - (size.right - size.left)) / 2,
+                   work.top + (work.bottom - work.top - (size.bottom - size.top)) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::ShowWindow(window_, SW_SHOW);
   ::UpdateWindow(window_);
@@ -304,14 +365,64 @@ void FormWindow::Hide() {
 Point FormWindow::Position() const {
   RECT rect{};
   ::GetWindowRect(window_, &rect);
-  return {rect.left, rect.top};
+  return {static_cast<int>(std::lround(rect.left / scale_)),
+          static_cast<int>(std::lround(rect.top / scale_))};
 }
 
 void FormWindow::MoveTo(Point topLeft) {
-  ::SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0,
+  ::SetWindowPos(window_, nullptr, ToDevice(topLeft.x, scale_), ToDevice(topLeft.y, scale_), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void FormWindow::ApplyScale(UINT dpi) {
+  scale_ = static_cast<double>(dpi) / kLayoutDpi;
+  const Size size = form_->ClientSize();
+  ::SetWindowPos(window_, nullptr, 0, 0, ToDevice(size.width, scale_),
+                 ToDevice(size.height, scale_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (NativeEditor* editor : editors_) editor->ApplyScale();
+  ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+Point FormWindow::ModelPoint(int x, int y) const {
+  return {static_cast<int>(std::floor(x / scale_)), static_cast<int>(std::floor(y / scale_))};
+}
+
+FormWindow* FormWindow::FromHandle(HWND window) {
+  auto* shown = window ? static_cast<FormWindow*>(::GetPropW(window, kWindowProperty)) : nullptr;
+  return shown && shown->form_ && shown->window_ == window ? shown : nullptr;
+}
+
+HWND FormWindow::EditorWindow(const Control* control) const {
+  const NativeEditor* editor = EditorOf(control);
+  return editor ? editor->Handle() : nullptr;
+}
+
+RECT FormWindow::ScreenRect(const Control* control) const {
+  RECT place{};
+  if (control) {
+    place = DeviceRect(form_->WindowRect(*control), scale_);
+  } else {
+    ::GetClientRect(window_, &place);
+  }
+  ::MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+const Control* FormWindow::ControlAtScreen(POINT screen) const {
+  ::ScreenToClient(window_, &screen);
+  return form_->ControlAt(ModelPoint(screen.x, screen.y));
+}
+
+void FormWindow::ClickLater(const Control& control) {
+  ::PostMessageW(window_, kClickMessage, static_cast<WPARAM>(AccessibleChildId(*this, control)), 0);
+}
+
+void FormWindow::Announce(DWORD event, const Control& control) const {
+  if (window_) ::NotifyWinEvent(event, window_, OBJID_CLIENT, AccessibleChildId(*this, control));
+}
+
+// The system tells a screen reader when an editor or the window takes the native focus; a
+// painted control's focus is told here.
 void FormWindow::FocusMoved(Control* control) {
   focusTarget_ = control;
   if (!window_) return;
@@ -322,11 +433,14 @@ void FormWindow::FocusMoved(Control* control) {
     if (focus != wanted) ::SetFocus(wanted);
   }
   SyncFocus(Owns(::GetFocus()));
+  if (control && !EditorOf(control) && HasFocus()) Announce(EVENT_OBJECT_FOCUS, *control);
 }
 
+// A pixel more all round: the edges of a scaled place are rounded.
 void FormWindow::InvalidateControl(const Control& control) {
   if (!window_ || !form_) return;
-  const RECT place = ToRect(form_->WindowRect(control));
+  RECT place = DeviceRect(form_->WindowRect(control), scale_);
+  ::InflateRect(&place, 1, 1);
   ::InvalidateRect(window_, &place, FALSE);
 }
 
@@ -335,12 +449,14 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wParam,
     auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    ::SetPropW(window, kWindowProperty, self);
   }
   auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self || !self->form_) return ::DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     self->window_ = nullptr;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    ::RemovePropW(window, kWindowProperty);
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
   return self->Handle(message, wParam, lParam);
@@ -366,7 +482,7 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEMOVE:
       TrackLeave(window_);
-      form_->MouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      form_->MouseMove(ModelPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return 0;
     case WM_MOUSELEAVE: {
       trackingLeave_ = false;
@@ -408,6 +524,7 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       SyncFocus(true);
+      if (focusTarget_) Announce(EVENT_OBJECT_FOCUS, *focusTarget_);
       return 0;
     case WM_KILLFOCUS:
       SyncFocus(Owns(reinterpret_cast<HWND>(wParam)));
@@ -426,6 +543,24 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (onClose_) onClose_();
       return 0;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT))
+        if (const LRESULT answer = AnswerAccessibleObject(window_, nullptr, wParam)) return answer;
+      break;
+    case kClickMessage: {
+      const auto& controls = form_->Controls();
+      if (wParam >= 1 && wParam <= controls.size()) controls[wParam - 1]->Click();
+      return 0;
+    }
+    // Moved to a screen of another DPI: the size Windows suggests, everything drawn anew.
+    case WM_DPICHANGED: {
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      ApplyScale(HIWORD(wParam));
+      return 0;
+    }
     case WM_SYSCOMMAND:
       // The window has no menu bar: Alt alone opens nothing (Alt+Space still opens the system
       // menu).
@@ -442,12 +577,13 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void FormWindow::Paint() {
   PAINTSTRUCT paint{};
   const HDC screen = ::BeginPaint(window_, &paint);
-  const Size size = form_->ClientSize();
+  RECT client{};
+  ::GetClientRect(window_, &client);
   const HDC memory = ::CreateCompatibleDC(screen);
-  const HBITMAP surface = ::CreateCompatibleBitmap(screen, size.width, size.height);
+  const HBITMAP surface = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
   if (memory && surface) {
     const HGDIOBJ old = ::SelectObject(memory, surface);
-    GdiCanvas canvas(memory);
+    GdiCanvas canvas(memory, scale_);
     form_->Paint(canvas);
     const RECT& dirty = paint.rcPaint;
     ::BitBlt(screen, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
@@ -462,7 +598,7 @@ void FormWindow::Paint() {
 // The pressed control keeps the mouse while any button is held; the capture ends before the
 // release reaches the form, whose handler may run a whole sort.
 void FormWindow::MouseButton(UINT message, WPARAM wParam, LPARAM lParam) {
-  const Point at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const Point at = ModelPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   ordalo::MouseButton button = ordalo::MouseButton::Left;
   if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK || message == WM_RBUTTONUP)
     button = ordalo::MouseButton::Right;
@@ -496,7 +632,7 @@ void FormWindow::PointerAt(POINT screen) {
   ::GetClientRect(window_, &area);
   const HWND under = ::WindowFromPoint(screen);
   if (::PtInRect(&area, client) && (under == window_ || ::IsChild(window_, under)))
-    form_->MouseMove({client.x, client.y});
+    form_->MouseMove(ModelPoint(client.x, client.y));
   else
     form_->MouseLeave();
 }
@@ -518,7 +654,7 @@ bool FormWindow::SetPointerShape() {
   POINT at{};
   ::GetCursorPos(&at);
   ::ScreenToClient(window_, &at);
-  const auto* label = dynamic_cast<const Label*>(form_->ControlAt({at.x, at.y}));
+  const auto* label = dynamic_cast<const Label*>(form_->ControlAt(ModelPoint(at.x, at.y)));
   ::SetCursor(::LoadCursorW(nullptr, label && label->HandPointer() ? IDC_HAND : IDC_ARROW));
   return true;
 }

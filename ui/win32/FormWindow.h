@@ -2,7 +2,9 @@
 // One native window that shows one form model as a single surface: it paints the form through
 // a GdiCanvas, hands it the mouse and keys in client coordinates, its activation and the
 // keyboard focus, and keeps a native EDIT inside the frame of each flat edit and memo, whose
-// typing, focus, pointer and Tab it passes on to the form.
+// typing, focus, pointer and Tab it passes on to the form. The form's pixels are drawn at the
+// window's DPI (the program is per-monitor aware), and a screen reader learns of the form
+// through Active Accessibility (Accessible.h).
 #pragma once
 
 #include <windows.h>
@@ -36,12 +38,31 @@ class FormWindow {
   void Show();
   void Hide();
 
+  // The window's top-left corner on the screen, and moving it, in the form's pixels.
   Point Position() const;
   void MoveTo(Point topLeft);
   // The form gave `control` the focus: the native focus goes to its editor, or to the window.
   void FocusMoved(Control* control);
   // Paints the control's place again soon.
   void InvalidateControl(const Control& control);
+  // Device pixels to each of the form's: the window's DPI over 96.
+  double Scale() const { return scale_; }
+
+  // For a screen reader's questions: the window of a handle, while it is one of these windows
+  // and shows its form (null otherwise); its form; whether the native focus is in it; the native
+  // editor of a control; a control's place on the screen in device pixels (the client area's
+  // for none) and the control at a point of the screen.
+  static FormWindow* FromHandle(HWND window);
+  Form* Model() const { return form_; }
+  bool HasFocus() const { return Owns(::GetFocus()); }
+  HWND EditorWindow(const Control* control) const;
+  RECT ScreenRect(const Control* control) const;
+  const Control* ControlAtScreen(POINT screen) const;
+  // A screen reader's default action: the control is clicked once the messages in hand are
+  // handled.
+  void ClickLater(const Control& control);
+  // Tells a screen reader of the control's focus, its new state or value (EVENT_OBJECT_...).
+  void Announce(DWORD event, const Control& control) const;
 
  private:
   friend class NativeEditor;
@@ -50,6 +71,10 @@ class FormWindow {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   void MouseButton(UINT message, WPARAM wParam, LPARAM lParam);
+  // A point of the client area in device pixels as the form's.
+  Point ModelPoint(int x, int y) const;
+  // The window's size for its DPI, and everything placed again after a change of DPI.
+  void ApplyScale(UINT dpi);
   // The pointer is at a point of the screen: over the window, or gone from it.
   void PointerAt(POINT screen);
   void TrackLeave(HWND window);
@@ -71,6 +96,7 @@ class FormWindow {
   // Where the form's focus is, also while the window is inactive and no control shows it.
   Control* focusTarget_ = nullptr;
   bool trackingLeave_ = false;
+  double scale_ = 1.0;
 };
 
 }  // namespace ordalo

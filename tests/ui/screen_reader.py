@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The real window as a screen reader and a keyboard-only user meet it (tests/ui/real_window.sh
+runs it on a virtual X server with an accessibility bus): the accessibility tree names every
+control with its role and state, and from the folder field Tab reaches Start, the space bar
+starts the run, Enter answers both questions and the summary, and the folder is sorted with every
+file there exactly once, its bytes unchanged. Keys come from the X server (xdotool). Every wait
+has a deadline.
+
+    screen_reader.py ORDALO WORK_DIRECTORY
+"""
+import hashlib
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+DEADLINE = 20  # seconds for anything to appear
+checks = 0
+
+
+def fail(what):
+    print("FAIL: " + what, flush=True)
+    sys.exit(1)
+
+
+def check(condition, what):
+    global checks
+    if not condition:
+        fail(what)
+    checks += 1
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(what, probe):
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        pump()
+        try:
+            found = probe()
+        except Exception:  # the tree changes while it is read
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    fail("gave up waiting: " + what)
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def states(node):
+    return node.getState()
+
+
+def focused(node):
+    return states(node).contains(pyatspi.STATE_FOCUSED)
+
+
+def gone(window):
+    """Closed: no longer shown, or no longer there at all."""
+    try:
+        return not states(window).contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+def key(*names):
+    subprocess.run(["timeout", "10", "xdotool", "key", "--delay", "50"] + list(names), check=True)
+
+
+def snapshot(folder):
+    """Every file under the folder: its bytes' digest and where it lies."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                files.setdefault(hashlib.sha256(f.read()).hexdigest(), []).append(
+                    os.path.relpath(path, folder))
+    return files
+
+
+def main():
+    ordalo, work = sys.argv[1], sys.argv[2]
+    folder = os.path.join(work, "Musik")
+    os.makedirs(folder)
+    for i, name in enumerate(["abba - waterloo.mp3", "ABBA - sos.mp3", "queen - one.mp3",
+                              "nodash.mp3"]):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(bytes((i * 7 + n) % 256 for n in range(300 + i)))
+    before = snapshot(folder)
+
+    announced = []
+    pyatspi.Registry.registerEventListener(
+        lambda event: announced.append(event.source.name) if event.detail1 else None,
+        "object:state-changed:focused")
+    program = subprocess.Popen(["timeout", "120", ordalo])
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for("Ordalo on the accessibility bus",
+                   lambda: next((a for a in desktop if a is not None and a.name == "ordalo"), None))
+    window = wait_for("its main window", lambda: next(
+        (w for w in app if w is not None and w.name.endswith(" Ordalo") and w.childCount > 10),
+        None))
+    controls = {}
+    wait_for("the controls in the tree", lambda: len(list(walk(window))) > 14)
+    for node in walk(window):
+        controls.setdefault(node.name, node)
+
+    # Every control a mouse can use, with its role; the check box and the first mode checked,
+    # the check box focused as the window opens.
+    expected = {
+        "Start": "push button",
+        "Ordner wählen": "push button",
+        "Info": "push button",
+        "Schließen": "push button",
+        'Wort vor dem "-" im Dateinamen sortieren': "radio button",
+        "Nach dem Interpreten im ID3-Tag sortieren": "radio button",
+        "Nach dem Album im ID3-Tag sortieren": "radio button",
+        'Jedes neue Wort im "Ordner Namen" mit einem Großbuchstaben beginnen.': "check box",
+        "Verzeichnis": "text",
+        "Fortschritt": "progress bar",
+    }
+    for name, role in expected.items():
+        node = controls.get(name)
+        check(node is not None, "the tree names \"%s\"" % name)
+        check(node.getRoleName() == role,
+              "\"%s\" is a %s, not a %s" % (name, role, node.getRoleName()))
+    # The keys go where the X server's focus is: the window must hold it first.
+    wait_for("the window is active", lambda: states(window).contains(pyatspi.STATE_ACTIVE))
+    box = controls['Jedes neue Wort im "Ordner Namen" mit einem Großbuchstaben beginnen.']
+    check(states(box).contains(pyatspi.STATE_CHECKED), "the option is checked")
+    wait_for("the option has the focus", lambda: focused(box))
+    check(states(controls['Wort vor dem "-" im Dateinamen sortieren']).contains(
+        pyatspi.STATE_CHECKED), "the file-name mode is checked")
+    check(not states(controls["Nach dem Album im ID3-Tag sortieren"]).contains(
+        pyatspi.STATE_CHECKED), "the album mode is not checked")
+    check(not states(controls["Fortschritt"]).contains(pyatspi.STATE_VISIBLE),
+          "the progress bar is hidden")
+
+    # Back to the field by Shift+Tab, the folder typed, and on by Tab to Start.
+    field = controls["Verzeichnis"]
+    key("shift+Tab", "shift+Tab", "shift+Tab")
+    wait_for("Shift+Tab goes back to the field", lambda: focused(field))
+    subprocess.run(["timeout", "30", "xdotool", "type", "--delay", "10", folder], check=True)
+    wait_for("the folder is typed into the field",
+             lambda: field.queryText().getText(0, -1) == folder)
+    start = controls["Start"]
+    announced.clear()
+    key("Tab", "Tab", "Tab", "Tab", "Tab")
+    wait_for("five Tabs reach Start", lambda: focused(start))
+    check("Start" in announced, "the focus on Start is announced")
+
+    # The space bar, then Enter for "&Ja", "&Ja" and the summary's OK.
+    key("space")
+    for caption, text in (("Bestätigung", "Wollen Sie alle *.mp3 Dateien im Ordner"),
+                          ("Warnung", "Der Sortiervorgang ist mit dem Programm nicht"),
+                          (window.name, "Sortiervorgang abgeschlossen. 3 Dateien von insgesammt 4")):
+        dialog = wait_for("\"%s\" appears" % caption, lambda: next(
+            (w for w in app if w is not None and w.name == caption and
+             states(w).contains(pyatspi.STATE_ACTIVE)), None))
+        check(any(text in (n.name or "") for n in walk(dialog)), "\"%s\" says: %s" % (caption, text))
+        key("Return")
+        wait_for("Enter closes \"%s\"" % caption, lambda: gone(dialog))
+
+    after = snapshot(folder)
+    check(sorted(before) == sorted(after) and all(len(paths) == 1 for paths in after.values()),
+          "every file is there exactly once with its bytes unchanged")
+    check(sorted(p[0] for p in after.values()) ==
+          ["ABBA/ABBA - sos.mp3", "ABBA/abba - waterloo.mp3", "Queen/queen - one.mp3", "nodash.mp3"]
+          or sorted(p[0] for p in after.values()) ==
+          ["Abba/ABBA - sos.mp3", "Abba/abba - waterloo.mp3", "Queen/queen - one.mp3", "nodash.mp3"],
+          "the folder is sorted by the file names: " + str(sorted(after.values())))
+
+    # A reader's press on the cross closes the window.
+    close = controls["Schließen"]
+    close.queryAction().doAction(0)
+    end = time.monotonic() + DEADLINE
+    while program.poll() is None and time.monotonic() < end:
+        time.sleep(0.1)
+    check(program.poll() == 0, "the cross, pressed by the reader, ends the program")
+    print("screen reader: %d checks" % checks)
+
+
+main()
