@@ -150,11 +150,21 @@ Journal ParseJournal(std::string_view bytes) {
                             in.Text(h.directory) && in.Number(h.device) && in.Number(h.index);
         return journal.hasHeader;
       }
+      case kFolderAheadRecord:
       case kFolderRecord: {
         JournalFolder folder;
-        if (!(in.Text(folder.name) && in.Number(folder.device) && in.Number(folder.index)))
+        if (!in.Text(folder.name)) return false;
+        if (content[0] == kFolderRecord && !(in.Number(folder.device) && in.Number(folder.index)))
           return false;
-        journal.folders.push_back(std::move(folder));
+        // The identity, once known, goes with the note made before the folder was.
+        const auto noted = std::find_if(journal.folders.begin(), journal.folders.end(),
+                                        [&](const JournalFolder& f) {
+                                          return f.name == folder.name && f.index == 0;
+                                        });
+        if (noted != journal.folders.end())
+          *noted = std::move(folder);
+        else
+          journal.folders.push_back(std::move(folder));
         return journal.hasHeader;
       }
       case kMoveRecord: {
@@ -276,6 +286,15 @@ std::error_code RecordFile::WaitForCommit() {
   return error ? Failed(error) : error;
 }
 
+std::error_code RecordFile::WriteNow() {
+  if (const auto error = WaitForCommit()) return error;
+  if (!file_.IsOpen()) return std::make_error_code(std::errc::bad_file_descriptor);
+  if (pending_.empty()) return {};
+  const auto error = Append(pending_);
+  pending_.clear();
+  return Failed(error);
+}
+
 void RecordFile::Committer() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -340,6 +359,11 @@ std::error_code RunJournal::Start(const JournalHeader& header) {
 std::string RunJournal::Where() const {
   if (name_.empty()) return directory_;
   return directory_ + platform::kPathSeparator + name_;
+}
+
+std::error_code RunJournal::FolderAhead(const std::string& name) {
+  Add(kFolderAheadRecord).Text(name);
+  return WriteNow();
 }
 
 void RunJournal::FolderMade(const std::string& name, const platform::Directory& folder) {

@@ -38,7 +38,8 @@ struct JournalHeader {
   unsigned long long index = 0;
 };
 
-// A folder the run made, with its identity.
+// A folder the run made, with its identity; or one it was about to make, whose identity is 0
+// (the run was cut off before it noted that): the undo removes that one only when empty.
 struct JournalFolder {
   std::string name;
   unsigned long long device = 0;
@@ -135,6 +136,10 @@ class RecordFile {
   // second waits for the first to be done.
   void CommitInBackground();
   std::error_code WaitForCommit();
+  // Writes the records added since the last commit to the file at once, after a commit at work
+  // in the background, without making them durable: they outlast the program when it is killed,
+  // though not a power failure.
+  std::error_code WriteNow();
   // How long the last commit in the background took, in nanoseconds.
   long long LastCommitTime() const { return lastCommitTime_; }
 
@@ -171,6 +176,9 @@ class RunJournal : public RecordFile {
   // then removes the oldest journals beyond kKeptRuns. The state directory is held only while
   // this works: a run holds just the journal's own file open.
   virtual std::error_code Start(const JournalHeader& header);
+  // A folder is noted, and written at once, before it is made (FolderAhead), so that a run
+  // killed right after making it still names it; FolderMade adds its identity.
+  std::error_code FolderAhead(const std::string& name);
   void FolderMade(const std::string& name, const platform::Directory& folder);
   void MoveAhead(const std::string& file, const std::string& folder,
                  const platform::FileIdentity& identity);
@@ -218,6 +226,7 @@ inline constexpr std::string_view kUndoNotesFirstLine = "ORDALO-UNDO 1\n";
 
 // Record kinds of a run's journal...
 inline constexpr char kHeaderRecord = 'H';
+inline constexpr char kFolderAheadRecord = 'P';
 inline constexpr char kFolderRecord = 'F';
 inline constexpr char kMoveRecord = 'M';
 inline constexpr char kEndRecord = 'E';

@@ -246,6 +246,8 @@ class Passes {
   // Moves every file decided so far.
   bool Finish() { return Seal() && ActOnSealed(); }
   void Count(const Decision& d);
+  // Ends the run before its next move: the journal could not be written. False.
+  bool JournalBroke(const std::error_code& error);
 
   SortFrontEnd& frontEnd_;
   FileOps& ops_;
@@ -261,6 +263,7 @@ class Passes {
   std::size_t batchSize_ = 1;
   long long sealedAt_ = 0;
   std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
+  std::error_code folderNoteFailed_;  // a folder could not be noted before it was made
 };
 
 bool Passes::StartJournal(const std::string& typed) {
@@ -298,17 +301,19 @@ void Passes::Count(const Decision& d) {
   }
 }
 
+bool Passes::JournalBroke(const std::error_code& error) {
+  sealed_.clear();
+  deciding_.clear();
+  result_.end = RunEnd::JournalFailed;
+  result_.error = ErrorDisplayText(JournalWriteErrorText(journal_->Where(), error));
+  result_.reason = error;
+  return false;
+}
+
 bool Passes::ActOnSealed() {
   if (sealed_.empty()) return true;
   if (journal_) {
-    if (const auto error = journal_->WaitForCommit()) {
-      sealed_.clear();
-      deciding_.clear();
-      result_.end = RunEnd::JournalFailed;
-      result_.error = ErrorDisplayText(JournalWriteErrorText(journal_->Where(), error));
-      result_.reason = error;
-      return false;
-    }
+    if (const auto error = journal_->WaitForCommit()) return JournalBroke(error);
     if (batchSize_ < kFullBatch)
       batchSize_ *= 4;
     else if (journal_->LastCommitTime() * kCommitShare > Now() - sealedAt_)
@@ -352,6 +357,12 @@ void Passes::Run(const std::string& typed) {
   // A run with no file changes nothing, and has nothing to take back.
   if (count == 0) journal_ = nullptr;
   if (journal_ && !StartJournal(typed)) return;
+  if (journal_) {
+    scan_.folders.beforeMaking = [this](const std::string& name) {
+      folderNoteFailed_ = journal_->FolderAhead(name);
+      return folderNoteFailed_;
+    };
+  }
   result_.listed = true;
 
   bool followLink = false;
@@ -404,6 +415,10 @@ void Passes::Run(const std::string& typed) {
         deciding_.pop_back();
         if (!Finish()) return;
         throw;
+      }
+      if (folderNoteFailed_) {
+        JournalBroke(folderNoteFailed_);
+        return;
       }
       if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
         if (const platform::Directory* held = ops_.HeldFolder(d.target->name))

@@ -101,7 +101,9 @@ int RemoveEmptyFolders(const platform::Directory& dir, const std::vector<Journal
   int removed = 0;
   for (auto it = made.rbegin(); it != made.rend(); ++it) {
     platform::Directory folder;
-    if (platform::OpenFolder(dir, it->name, folder) || folder.index != it->index) continue;
+    // A folder noted only before it was made has no identity in the journal: its name must do.
+    if (platform::OpenFolder(dir, it->name, folder) || (it->index != 0 && folder.index != it->index))
+      continue;
     if (dryRun) {
       int entries = 0;
       platform::ListDirectory(folder,
