@@ -84,6 +84,42 @@ UndoOutcome TakeBack(const platform::Directory& dir, FolderInHand& folders, cons
   return UndoOutcome::MoveFailed;
 }
 
+// True when a file the run noted is still where it left it or where it came from, to its size
+// and the time of its last write, which a file keeps when it moves (its number too, but not on
+// every file system), and which a file made since hardly ever has; without a file noted, a
+// folder it made. A directory made anew where one was removed may get the removed one's number
+// or path, and its files the removed ones' numbers: a run there left nothing in it. A folder
+// noted only before it was made counts while it is empty.
+bool LeftTrace(const Journal& journal, const platform::Directory& dir) {
+  FolderInHand folders(dir);
+  const auto noted = [](const platform::Directory* in, const JournalMove& move) {
+    platform::FileIdentity found;
+    return in && !platform::EntryIdentity(*in, move.file, found) &&
+           found.size == move.identity.size && found.written == move.identity.written;
+  };
+  for (const JournalMove& move : journal.moves)
+    if (noted(folders.Open(move.folder), move) || noted(&dir, move)) return true;
+  folders.Close();
+  if (!journal.moves.empty()) return false;
+  for (const JournalFolder& made : journal.folders) {
+    platform::Directory folder;
+    if (platform::OpenFolder(dir, made.name, folder)) continue;
+    // A folder noted only before it was made: there, and empty, as the run left it.
+    bool empty = true;
+    if (made.index == 0)
+      platform::ListDirectory(folder,
+                              [&](std::string_view, platform::EntryKind, bool) { empty = false; });
+    if (made.index == 0 ? empty : folder.index == made.index) return true;
+  }
+  return false;
+}
+
+// The journal names the directory, and the run left a trace in it.
+bool RunIn(const Journal& journal, const platform::Directory& dir, const std::string& fullPath) {
+  return journal.hasHeader && NamesDirectory(journal.header, dir, fullPath) &&
+         LeftTrace(journal, dir);
+}
+
 // The moves in the order the undo takes them: folder by folder, so that each folder is opened
 // once, and within a folder the latest first.
 std::vector<std::size_t> FolderByFolder(const std::vector<JournalMove>& moves) {
@@ -102,7 +138,8 @@ int RemoveEmptyFolders(const platform::Directory& dir, const std::vector<Journal
   for (auto it = made.rbegin(); it != made.rend(); ++it) {
     platform::Directory folder;
     // A folder noted only before it was made has no identity in the journal: its name must do.
-    if (platform::OpenFolder(dir, it->name, folder) || (it->index != 0 && folder.index != it->index))
+    if (platform::OpenFolder(dir, it->name, folder) ||
+        (it->index != 0 && folder.index != it->index))
       continue;
     if (dryRun) {
       int entries = 0;
@@ -157,7 +194,7 @@ UndoResult UndoLatestRun(UndoFrontEnd& frontEnd, const std::string& directoryTex
     Journal journal;
     if (store.Read(*name, journal) || !journal.hasHeader ||
         !NamesDirectory(journal.header, dir, fullPath) || NothingToTakeBack(journal) ||
-        store.ReadUndoNotes(*name).state == UndoState::TakenBack)
+        store.ReadUndoNotes(*name).state == UndoState::TakenBack || !LeftTrace(journal, dir))
       continue;
     chosen = *name;
   }
@@ -278,9 +315,7 @@ std::vector<RunListing> ListRuns(const std::string* directoryText, std::error_co
     RunListing run;
     run.journal = store.Path() + platform::kPathSeparator + *name;
     if (store.Read(*name, run.contents)) continue;  // removed meanwhile
-    if (directoryText &&
-        !(run.contents.hasHeader && NamesDirectory(run.contents.header, dir, fullPath)))
-      continue;
+    if (directoryText && !RunIn(run.contents, dir, fullPath)) continue;
     run.undo = store.ReadUndoNotes(*name);
     runs.push_back(std::move(run));
   }

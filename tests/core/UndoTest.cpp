@@ -362,9 +362,13 @@ TEST_F(UndoTest, AJournalThatFailsMidRunEndsItBeforeTheNextMove) {
   for (int i = 0; i < 200; ++i)
     Mp3("Band" + std::to_string(i % 7) + " - " + std::to_string(i) + ".mp3");
   const Tree before = TakeTree(sandbox.path());
-  SystemFileOps ops;
-  FullJournal journal;
-  const RunResult run = JournaledRun(smFileName, ops, journal);
+  RunResult run;
+  {
+    // Held folders go with the run's file operations: Windows removes none held open.
+    SystemFileOps ops;
+    FullJournal journal;
+    run = JournaledRun(smFileName, ops, journal);
+  }
   EXPECT_EQ(run.end, RunEnd::JournalFailed);
   EXPECT_GT(run.sortedCount, 0);
   EXPECT_LT(run.sortedCount, 200);
@@ -372,6 +376,16 @@ TEST_F(UndoTest, AJournalThatFailsMidRunEndsItBeforeTheNextMove) {
   const UndoResult undo = Undo();
   EXPECT_EQ(undo.stayed, 0);
   EXPECT_EQ(TakeTree(sandbox.path()), before);
+}
+
+// The program ends at once, as kill -9 ends it (the test that uses it runs only where a child
+// can be forked).
+void Die() {
+#ifdef _WIN32
+  std::abort();
+#else
+  std::raise(SIGKILL);
+#endif
 }
 
 // kill -9 at seeded points of a run (after a move, in the middle of a journal's write, between
@@ -383,12 +397,12 @@ class DyingOps : public SystemFileOps {
   int foldersLeft = -1;
   std::error_code MoveIntoFolder(const std::string& name, const std::string& folder) override {
     const auto error = SystemFileOps::MoveIntoFolder(name, folder);
-    if (movesLeft >= 0 && movesLeft-- == 0) std::raise(SIGKILL);
+    if (movesLeft >= 0 && movesLeft-- == 0) Die();
     return error;
   }
   MakeDirResult MakeFolder(const std::string& name) override {
     const auto made = SystemFileOps::MakeFolder(name);
-    if (foldersLeft >= 0 && foldersLeft-- == 0) std::raise(SIGKILL);
+    if (foldersLeft >= 0 && foldersLeft-- == 0) Die();
     return made;
   }
 };
@@ -407,7 +421,7 @@ class DyingJournal : public RunJournal {
       } else {
         RunJournal::Append(bytes.substr(0, bytes.size() * tornAt / 1000));
       }
-      std::raise(SIGKILL);
+      Die();
     }
     return RunJournal::Append(bytes);
   }
@@ -451,7 +465,7 @@ TEST_F(UndoTest, KilledAnywhereTheRunAndItsUndoAreTakenBack) {
         [&](std::string&) {
           RecordingUndo fe;
           fe.stopAt = [&](int done) {
-            if (done == undoneBeforeKill) std::raise(SIGKILL);
+            if (done == undoneBeforeKill) Die();
             return false;
           };
           Undo(fe);
