@@ -222,7 +222,8 @@ void CliFrontEnd::FileDone(const FileReport& report) {
 void CliFrontEnd::FileDone(const UndoReport& report) {
   const bool failed = !options_.dryRun && Stayed(report.outcome);
   if (Tells(failed))
-    TellFile(failed, UndoFileLine(report), options_.json ? UndoFileJson(report) : "");
+    TellFile(failed, UndoFileLine(report),
+             options_.json ? UndoFileJson(report, options_.dryRun) : "");
 }
 
 bool CliFrontEnd::Tells(bool failed) {
@@ -364,8 +365,8 @@ int CheckDirectory(CliFrontEnd& frontEnd, const std::string& directory) {
   platform::Directory probe;
   const auto error = platform::OpenDirectory(directory, probe);
   if (error == std::errc::no_such_file_or_directory)
-    return frontEnd.EndWithError(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory}),
-                                 error, 2);
+    return frontEnd.EndWithError(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory}), error,
+                                 2);
   if (error == std::errc::not_a_directory)
     return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory}), error, 2);
   if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);

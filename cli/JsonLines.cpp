@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "JsonLines.h"
 
-#include <ctime>
-
 #include "Language.h"
 #include "PathRules.h"
 #include "PlainText.h"
@@ -117,12 +115,13 @@ std::string DeclinedJson() {
   return "{\"declined\": true}";
 }
 
-std::string UndoFileJson(const UndoReport& report) {
+std::string UndoFileJson(const UndoReport& report, bool predicted) {
   constexpr const char* kNames[] = {"moved-back", "in-place", "name-taken",
                                     "gone",       "replaced", "move-failed"};
   return "{" + NameFields("file", report.file) + ", " + NameFields("folder", report.folder) +
          ", \"outcome\": \"" + kNames[static_cast<int>(report.outcome)] +
-         "\", \"reason\": " + JsonReason(report.reason) + "}";
+         "\", \"reason\": " + JsonReason(report.reason) +
+         (predicted ? ", \"predicted\": true}" : "}");
 }
 
 std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted) {
@@ -139,15 +138,7 @@ std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool inter
 
 std::string RunJson(const RunListing& run) {
   const Journal& journal = run.contents;
-  const std::time_t seconds = static_cast<std::time_t>(journal.header.time / 1000000000);
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &seconds);
-#else
-  gmtime_r(&seconds, &utc);
-#endif
-  char time[32];
-  const std::string when(time, std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc));
+  const std::string when = RunTimeText(journal.header.time, "%Y-%m-%dT%H:%M:%SZ", false);
   constexpr const char* kEnds[] = {"cut-off", "finished", "stopped", "failed"};
   constexpr const char* kUndo[] = {"no", "started", "partly", "yes"};
   const auto number = [](long long n) { return n < 0 ? std::string("null") : std::to_string(n); };

@@ -45,8 +45,8 @@ std::string DeclinedJson();
 
 // {"file": NAME, "folder": NAME, "outcome": NAME, "reason": TEXT or null} for a file an undo
 // took back or left, the outcome one of "moved-back", "in-place", "name-taken", "gone",
-// "replaced", "move-failed".
-std::string UndoFileJson(const UndoReport& report);
+// "replaced", "move-failed"; "predicted": true at the end in a dry run.
+std::string UndoFileJson(const UndoReport& report, bool predicted = false);
 // {"summary": {"files": N, "movedBack": N, "inPlace": N, "stayed": N, "foldersRemoved": N}},
 // with "predicted": true for a dry run and "interrupted": true for an undo a signal ended.
 std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted);

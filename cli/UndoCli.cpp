@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "UndoCli.h"
 
-#include <ctime>
 #include <ostream>
 
 #include "CliFrontEnd.h"
@@ -58,19 +57,6 @@ const char* UndoStateWord(UndoState state) {
   return "";
 }
 
-// A time of a run as people read it here: the local time.
-std::string LocalTime(long long nanoseconds, const char* format) {
-  const std::time_t seconds = static_cast<std::time_t>(nanoseconds / 1000000000);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &seconds);
-#else
-  localtime_r(&seconds, &local);
-#endif
-  char text[64];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
-}
-
 // A column of the list of runs: the text and blanks up to `width` characters.
 std::string Column(const std::string& text, std::size_t width, bool right = false) {
   std::size_t characters = 0;
@@ -95,7 +81,7 @@ std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
                              const std::string& directoryText) {
   return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %d Dateien) im Ordner \"%s\" "
                  "zurücknehmen ?"),
-              {LocalTime(run.time, "%d.%m.%Y %H:%M"), run.mode, static_cast<int>(files),
+              {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode, static_cast<int>(files),
                directoryText});
 }
 
@@ -205,7 +191,8 @@ int ListJournaledRuns(const CliOptions& options, const CliStreams& io) {
     store.Open(false);
     return frontEnd.EndWithError(StateErrorText(store.Path()), reason, 1, true);
   }
-  if (runs.empty() && !options.json) frontEnd.WriteLine(Tr("Keine protokollierten Sortiervorgänge."));
+  if (runs.empty() && !options.json)
+    frontEnd.WriteLine(Tr("Keine protokollierten Sortiervorgänge."));
   const char* const heading[] = {Tr("Zeit"),    Tr("Modus"),          Tr("Lauf"),
                                  Tr("Dateien"), Tr("Zurückgenommen"), Tr("Verzeichnis")};
   constexpr std::size_t kWidths[] = {19, 11, 12, 7, 14};
@@ -223,7 +210,7 @@ int ListJournaledRuns(const CliOptions& options, const CliStreams& io) {
       frontEnd.WriteLine(RunJson(run));
       continue;
     }
-    const std::string columns[] = {LocalTime(journal.header.time, "%Y-%m-%d %H:%M:%S"),
+    const std::string columns[] = {RunTimeText(journal.header.time, "%Y-%m-%d %H:%M:%S", true),
                                    journal.header.mode, RunEndWord(journal.end), MovedText(journal),
                                    UndoStateWord(run.undo.state)};
     std::string line;

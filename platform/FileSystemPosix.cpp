@@ -119,8 +119,10 @@ long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count,
   return static_cast<long long>(done);
 }
 
-std::error_code OpenDirectory(const std::string& path, Directory& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+namespace {
+
+// Holds a directory just opened (or tells why it could not be), with its identity.
+std::error_code HoldDirectory(int fd, Directory& out) {
   if (fd < 0) return LastError();
   Handle handle(fd);
   struct stat st {};
@@ -129,6 +131,12 @@ std::error_code OpenDirectory(const std::string& path, Directory& out) {
   out.device = static_cast<unsigned long long>(st.st_dev);
   out.index = static_cast<unsigned long long>(st.st_ino);
   return {};
+}
+
+}  // namespace
+
+std::error_code OpenDirectory(const std::string& path, Directory& out) {
+  return HoldDirectory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), out);
 }
 
 std::error_code OpenDirectoryAgain(const Directory& dir, Directory& out) {
@@ -202,15 +210,8 @@ std::error_code MakeFolder(const Directory& dir, const std::string& name) {
 
 std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out) {
   // O_PATH: enough to name entries relative to the folder, and it needs no read right on it.
-  const int fd = ::openat(Fd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  Handle handle(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return LastError();
-  out.handle = std::move(handle);
-  out.device = static_cast<unsigned long long>(st.st_dev);
-  out.index = static_cast<unsigned long long>(st.st_ino);
-  return {};
+  return HoldDirectory(
+      ::openat(Fd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), out);
 }
 
 std::size_t SpareHandles() {

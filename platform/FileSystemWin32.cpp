@@ -5,12 +5,11 @@
 // name). The chosen directory and every folder the run uses are held open without sharing
 // deletion, so no other program can rename, remove or replace them while the run works, and
 // their paths keep naming what the run holds.
-// clang-format off: windows.h comes first, the shell's headers build on it.
-#include <windows.h>
+// windows.h comes first: the shell's headers build on it.
 #include <knownfolders.h>
 #include <shlobj.h>
+#include <windows.h>
 #include <winioctl.h>
-// clang-format on
 
 #include <algorithm>
 #include <memory>

@@ -157,10 +157,9 @@ Journal ParseJournal(std::string_view bytes) {
         if (content[0] == kFolderRecord && !(in.Number(folder.device) && in.Number(folder.index)))
           return false;
         // The identity, once known, goes with the note made before the folder was.
-        const auto noted = std::find_if(journal.folders.begin(), journal.folders.end(),
-                                        [&](const JournalFolder& f) {
-                                          return f.name == folder.name && f.index == 0;
-                                        });
+        const auto noted = std::find_if(
+            journal.folders.begin(), journal.folders.end(),
+            [&](const JournalFolder& f) { return f.name == folder.name && f.index == 0; });
         if (noted != journal.folders.end())
           *noted = std::move(folder);
         else
@@ -433,16 +432,20 @@ std::string JournalStore::UndoName(const std::string& journalName) {
   return journalName.substr(0, journalName.size() - std::string_view(".journal").size()) + ".undo";
 }
 
-std::string JournalStore::NameFor(long long time, int attempt) {
+std::string RunTimeText(long long time, const char* format, bool local) {
   const std::time_t seconds = static_cast<std::time_t>(time / 1000000000);
-  std::tm utc{};
+  std::tm parts{};
 #ifdef _WIN32
-  gmtime_s(&utc, &seconds);
+  local ? localtime_s(&parts, &seconds) : gmtime_s(&parts, &seconds);
 #else
-  gmtime_r(&seconds, &utc);
+  local ? localtime_r(&seconds, &parts) : gmtime_r(&seconds, &parts);
 #endif
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  char text[64];
+  return std::string(text, std::strftime(text, sizeof text, format, &parts));
+}
+
+std::string JournalStore::NameFor(long long time, int attempt) {
+  const std::string stamp = RunTimeText(time, "%Y%m%d-%H%M%S", false);
   std::string nanoseconds = std::to_string(time % 1000000000);
   nanoseconds.insert(0, 9 - nanoseconds.size(), '0');
   std::string name = std::string("run-") + stamp + "-" + nanoseconds;
@@ -452,16 +455,16 @@ std::string JournalStore::NameFor(long long time, int attempt) {
 
 void JournalStore::RemoveOldest(std::size_t keep) {
   const std::vector<std::string> names = Names();
+  // The journals beyond the latest `keep`; one that must stay is kept besides them.
   std::size_t left = names.size();
   for (const std::string& name : names) {
     if (left <= keep) break;
+    --left;
     platform::Handle file;
     // A journal another program holds is at work: its run or its undo.
     if (platform::OpenOwnFile(directory_, name, false, file) || platform::LockFile(file)) continue;
     if (ReadUndoNotes(name).state == UndoState::UnderWay) continue;
-    if (platform::RemoveFile(directory_, name)) continue;
-    platform::RemoveFile(directory_, UndoName(name));
-    --left;
+    if (!platform::RemoveFile(directory_, name)) platform::RemoveFile(directory_, UndoName(name));
   }
 }
 

@@ -73,6 +73,10 @@ struct Journal {
 
 Journal ParseJournal(std::string_view bytes);
 
+// A time of a run (nanoseconds since 1970, UTC) as strftime's `format` writes it, in UTC or in
+// the local time.
+std::string RunTimeText(long long time, const char* format, bool local);
+
 // How far a run has been taken back, as its companion file says.
 enum class UndoState {
   NotTakenBack,

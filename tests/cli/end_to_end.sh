@@ -381,7 +381,7 @@ mkdir "$back/Queen"  # a folder from before stays
 before=$(listing "$back")
 "$cli" --yes "$back" >/dev/null; check "a journaled run exits 0" 0 $?
 "$cli" --undo --dry-run "$back" >"$work/out"; check "a dry undo exits 0" 0 $?
-check "a dry undo names the files" 1 "$(grep -c '^"abba - waterloo.mp3" <- "Abba'"$sep"'"$' "$work/out")"
+check "a dry undo names the files" 1 "$(grep -cxF "\"abba - waterloo.mp3\" <- \"Abba$sep\"" "$work/out")"
 check "a dry undo changed nothing" 0 "$(find "$back" -maxdepth 1 -name '*.mp3' -type f | grep -vc Solo)"
 "$cli" --undo --yes "$back" >"$work/out"; check "--undo exits 0" 0 $?
 check "--undo brings back the tree" "$before" "$(listing "$back")"
@@ -396,7 +396,8 @@ check "nothing left to take back says so" 1 "$(grep -c '^ordalo-cli: kein Sortie
 head -c 100 /dev/urandom >"$back/abba - waterloo.mp3"
 taken=$(bytes_only "$back")
 "$cli" --undo --yes "$back" >/dev/null 2>"$work/err"; check "a name taken since the run exits 3" 3 $?
-check "a name taken since the run is told" 1 "$(grep -c '^ordalo-cli: "abba - waterloo.mp3" bleibt: sein alter Name ist inzwischen vergeben ("Abba'"$sep"'")$' "$work/err")"
+check "a name taken since the run is told" 1 \
+  "$(grep -cxF "ordalo-cli: \"abba - waterloo.mp3\" bleibt: sein alter Name ist inzwischen vergeben (\"Abba$sep\")" "$work/err")"
 check "a name taken since the run loses nothing" "$taken" "$(bytes_only "$back")"
 check "the file stays in its folder" 1 "$(find "$back/Abba" -type f | wc -l)"
 

@@ -345,6 +345,32 @@ TEST_F(UndoTest, ARunWhoseJournalCannotBeMadeDoesNotStart) {
   EXPECT_EQ(TakeTree(sandbox.path()), before);
 }
 
+// A new run keeps the latest runs' journals and removes the older ones, but never one whose
+// undo is under way or was cut off.
+TEST_F(UndoTest, ANewRunKeepsTheLatestJournalsAndThoseOfAnUndoUnderWay) {
+  Mp3("A - 0.mp3");
+  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  const fs::path first = Journals().front();
+  {
+    // An undo of the first run that started and never finished.
+    JournalStore store;
+    ASSERT_FALSE(store.Open(false));
+    RecordFile notes;
+    ASSERT_FALSE(notes.Create(store.Directory(), JournalStore::UndoName(first.filename().string()),
+                              kUndoNotesFirstLine));
+    notes.Add(kUndoStartRecord).Number(1);
+    ASSERT_FALSE(notes.Commit());
+  }
+  const int runs = static_cast<int>(kKeptRuns) + 2;
+  for (int i = 1; i <= runs; ++i) {
+    Mp3("A - " + std::to_string(i) + ".mp3");
+    ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  }
+  const std::vector<fs::path> kept = Journals();
+  EXPECT_EQ(kept.size(), kKeptRuns + 1);
+  EXPECT_EQ(kept.front(), first);
+}
+
 // The journal's disk fills up mid-run: the run ends before its next move, and what it moved
 // is in the journal, so the undo takes all of it back.
 class FullJournal : public RunJournal {
