@@ -14,6 +14,7 @@
 #include "JsonLines.h"
 #include "Language.h"
 #include "MP3Tag.h"
+#include "OrdaloConfig.h"
 #include "PathRules.h"
 #include "PlainText.h"
 #include "UndoCli.h"
@@ -314,7 +315,7 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
   if (const int status = CheckDirectory(frontEnd, options.directory)) return status;
   // A real run keeps a journal; where none can be made, it does not start, as said before the
   // questions where the state directory cannot be made.
-  RunJournal ownJournal;
+  RunJournal ownJournal(ORDALO_VERSION);
   if (options.dryRun || !options.journal) {
     journal = nullptr;
   } else if (!journal) {

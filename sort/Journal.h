@@ -176,6 +176,10 @@ class RecordFile {
 // last record tells how it ended. Every method but Start does nothing once the journal failed.
 class RunJournal : public RecordFile {
  public:
+  // `programVersion` goes into the header: the version of the program that runs.
+  explicit RunJournal(std::string programVersion = {}) : version_(std::move(programVersion)) {}
+  const std::string& ProgramVersion() const { return version_; }
+
   // Makes the journal in the state directory, with its header, and makes its name durable;
   // then removes the oldest journals beyond kKeptRuns. The state directory is held only while
   // this works: a run holds just the journal's own file open.
@@ -193,6 +197,7 @@ class RunJournal : public RecordFile {
   std::string Where() const;
 
  private:
+  std::string version_;
   std::string directory_;
   std::string name_;
 };

@@ -15,7 +15,6 @@
 #include "Language.h"
 #include "MP3Tag.h"
 #include "NamingRules.h"
-#include "OrdaloConfig.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
 #include "TagPrefetch.h"
@@ -269,7 +268,7 @@ class Passes {
 bool Passes::StartJournal(const std::string& typed) {
   JournalHeader header;
   header.time = Now();
-  header.version = ORDALO_VERSION;
+  header.version = journal_->ProgramVersion();
   for (const SortMode mode : kAllSortModes) {
     if (frontEnd_.IsModeChecked(mode)) {
       header.mode = SortModeName(mode);

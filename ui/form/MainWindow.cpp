@@ -204,7 +204,7 @@ void MainWindow::OnStartClicked() {
   SystemFileOps fileOps;
   // Every run keeps a journal, from which ordalo-cli --undo takes it back; a run whose journal
   // cannot be made does not start, and the error display says why.
-  RunJournal journal;
+  RunJournal journal(ORDALO_VERSION);
   const RunResult result = RunSort(frontEnd, fileOps, *tagReader, kAutomaticJobs, &journal);
   running_ = false;
   // Every end that comes with an error text shows it, whichever end it is; the run has reset
