@@ -6,10 +6,12 @@
 // deletion, so no other program can rename, remove or replace them while the run works, and
 // their paths keep naming what the run holds.
 // windows.h comes first: the shell's headers build on it.
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 #include <winioctl.h>
+// clang-format on
 
 #include <algorithm>
 #include <memory>
