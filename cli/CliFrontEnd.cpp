@@ -41,6 +41,8 @@ const char* Reason(FileOutcome outcome) {
       return "Verschieben nicht möglich";
     case FileOutcome::RelativeLink:
       return "relativer Verweis, der im Ordner ins Leere zeigen würde";
+    case FileOutcome::InUse:
+      return "wird von einem anderen Programm benutzt";
   }
   return "";
 }
@@ -49,7 +51,7 @@ const char* Reason(FileOutcome outcome) {
 // by rule.
 bool CouldNotMove(FileOutcome outcome) {
   return outcome == FileOutcome::TargetExists || outcome == FileOutcome::FolderBlocked ||
-         outcome == FileOutcome::MoveFailed;
+         outcome == FileOutcome::MoveFailed || outcome == FileOutcome::InUse;
 }
 
 // One file's line: where it went, or why it stays, with the system's reason where it gave one.
@@ -196,12 +198,12 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
   CliFrontEnd frontEnd(options, io, interrupted);
   {
     // Said before the questions: a directory that is not there, or cannot be listed.
+    const std::string directory = UnquotedPath(options.directory);
     platform::Directory probe;
-    const auto error = platform::OpenDirectory(options.directory, probe);
+    const auto error = platform::OpenDirectory(directory, probe);
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
-      return frontEnd.EndWithError("Verzeichnis \"" + options.directory + "\" nicht gefunden",
-                                   error, 2);
-    if (error) return frontEnd.EndWithError(ListErrorText(options.directory, error), error, 2);
+      return frontEnd.EndWithError("Verzeichnis \"" + directory + "\" nicht gefunden", error, 2);
+    if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);
   }
   if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
     return frontEnd.EndWithError(

@@ -28,7 +28,7 @@ fail() {
 windows_build ordalo ordalo-cli ordalo-setup-helper win32_driver || fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo.exe" | sed -n 's/^\s*DLL Name: //p')
-odd=$(grep -viE '^(kernel32|user32|gdi32|msimg32|shell32|ole32|oleaut32|oleacc|msvcrt|normaliz)\.dll$' \
+odd=$(grep -viE '^(kernel32|user32|gdi32|msimg32|shell32|ole32|oleaut32|oleacc|msvcrt|normaliz|ntdll)\.dll$' \
   <<<"$dlls" || true)
 [ -z "$odd" ] || fail "ordalo.exe needs DLLs that Windows does not bring: $odd"
 linux_cli="$ROOT/build/bin/ordalo-cli"
