@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "InformationOptions.h"
 
+#include <array>
+
+#include "CommandLine.h"
 #include "FileSystem.h"
+#include "Language.h"
 #include "OrdaloConfig.h"
 #include "PathRules.h"
 
@@ -9,49 +13,49 @@ namespace ordalo {
 
 namespace {
 
-const char* const kUsage =
-    "Aufruf: ordalo [--help] [--version] [VERZEICHNIS]\n"
-    "\n"
-    "Öffnet das Fenster von Ordalo, das die *.mp3-Dateien eines Verzeichnisses in Unterordner\n"
-    "sortiert. VERZEICHNIS steht dann schon im Feld; sortiert wird erst mit Start, nach den\n"
-    "beiden Rückfragen. Ohne Desktop sortiert ordalo-cli auf dem Terminal (ordalo-cli --help).\n";
+constexpr std::array<KnownOption, 2> kOptions = {{{"help"}, {"version"}}};
 
-std::string WrongUseLine(const std::string& what) {
-  return "ordalo: " + what + " (Hilfe: ordalo --help)";
+WindowArguments WrongUse(const std::string& what) {
+  return {std::nullopt, WrongUseLine("ordalo", what), std::nullopt};
 }
 
 }  // namespace
 
 WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments,
-                                    bool toolkitOptions) {
-  WindowArguments read;
-  std::vector<std::string> directories;
-  bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
-    const bool option = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-    if (!option) {
-      directories.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "--version") {
-      if (!read.answer)
-        read.answer = argument == "--help" ? kUsage : "ordalo " ORDALO_VERSION "\n";
-    } else if (argument[1] == '-' || !toolkitOptions) {
-      return {{}, WrongUseLine("unbekannte Option \"" + argument + "\""), {}};
-    }
+                                    bool toolkitOptionsLeft) {
+  const ParsedCommandLine parsed = ParseGnuCommandLine(arguments, kOptions, !toolkitOptionsLeft);
+  if (!parsed.error.empty()) return WrongUse(parsed.error);
+  for (const GivenOption& given : parsed.options) {
+    if (given.option->name == "help")
+      return {Tr("Aufruf: ordalo [--help] [--version] [VERZEICHNIS]\n"
+                 "\n"
+                 "Öffnet das Fenster von Ordalo, das die *.mp3-Dateien eines Verzeichnisses in "
+                 "Unterordner\n"
+                 "sortiert. VERZEICHNIS steht dann schon im Feld; sortiert wird erst mit Start, "
+                 "nach den\n"
+                 "beiden Rückfragen. Ohne Desktop sortiert ordalo-cli auf dem Terminal "
+                 "(ordalo-cli --help).\n"),
+              std::nullopt, std::nullopt};
+    if (given.option->name == "version")
+      return {"ordalo " ORDALO_VERSION "\n", std::nullopt, std::nullopt};
   }
-  if (read.answer || toolkitOptions) return read;
-  if (directories.size() > 1) return {{}, WrongUseLine("nur ein Verzeichnis angeben"), {}};
-  if (directories.empty()) return read;
-  const std::string given = UnquotedPath(directories.front());
-  if (given.empty()) return {{}, WrongUseLine("leeres Verzeichnis angegeben"), {}};
+  if (toolkitOptionsLeft || parsed.operands.empty()) return {};
+  if (parsed.operands.size() > 1) return WrongUse(Tr("nur ein Verzeichnis angeben"));
+  const std::string given = UnquotedPath(parsed.operands.front());
+  if (given.empty()) return WrongUse(Tr("leeres Verzeichnis angegeben"));
   const std::string full = platform::AbsolutePath(given);
   platform::Directory directory;
   const auto error = platform::OpenDirectory(full, directory);
   if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
-    return {{}, WrongUseLine("Verzeichnis \"" + given + "\" nicht gefunden"), {}};
-  read.directory = full;
-  return read;
+    return WrongUse(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {given}));
+  return {std::nullopt, std::nullopt, full};
+}
+
+std::string NoDesktopText() {
+  return Tr(
+      "ordalo: kein Desktop, auf dem das Fenster aufgehen könnte (weder DISPLAY noch "
+      "WAYLAND_DISPLAY ist gesetzt).\n"
+      "Auf einem Server sortiert die Terminal-Version, ordalo-cli --help.\n");
 }
 
 }  // namespace ordalo

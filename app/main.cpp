@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 
 #include "Console.h"
 #include "InformationOptions.h"
+#include "Language.h"
 #include "OrdaloConfig.h"
 #include "QtDialogs.h"
 #include "QtInfoWindow.h"
@@ -40,19 +40,20 @@ int Tell(const ordalo::WindowArguments& arguments) {
 int main(int argc, char** argv) {
   using ordalo::ReadWindowArguments;
   using ordalo::platform::ProgramArguments;
+  ordalo::platform::UseUserLanguage();
   // --help, --version and unknown options are answered before Qt starts, so that they work
   // without a display; Qt's own options (one dash) are Qt's to take out.
   if (const auto early = ReadWindowArguments(ProgramArguments(argc, argv), true);
       early.wrongUse || early.answer)
     return Tell(early);
   if (!HasDisplay()) {
-    std::fprintf(stderr,
-                 "ordalo: no desktop to open the window on (neither DISPLAY nor "
-                 "WAYLAND_DISPLAY is set).\n"
-                 "On a server use the terminal version, ordalo-cli --help.\n");
+    std::fputs(ordalo::NoDesktopText().c_str(), stderr);
     return 1;
   }
   QApplication app(argc, argv);
+  // Qt takes the whole locale from the environment; the system's reasons stay in the texts'
+  // language all the same.
+  ordalo::platform::UseUserLanguage();
   // What Qt left of the arguments: at most the folder for the field.
   const auto arguments = ReadWindowArguments(ProgramArguments(argc, argv));
   if (arguments.wrongUse || arguments.answer) return Tell(arguments);
@@ -60,10 +61,11 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(ORDALO_APP_ID));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/glyphs/ordalo.png")));
 
-  // Qt's own texts (the edit's context menu, the folder picker) in the user's language.
+  // Qt's own texts (the edit's context menu, the folder picker) in the texts' language, where
+  // Qt's translations are installed (package qt6-translations-l10n); Qt's own are English.
   QTranslator qtTexts;
-  if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (ordalo::TextLanguage() == ordalo::Language::German &&
+      qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
 
   ordalo::QtDialogs dialogs;

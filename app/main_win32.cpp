@@ -14,6 +14,7 @@
 #include "Console.h"
 #include "Dialogs.h"
 #include "InformationOptions.h"
+#include "Language.h"
 #include "Win32Dialogs.h"
 #include "Win32InfoWindow.h"
 #include "Win32MainWindow.h"
@@ -40,30 +41,32 @@ bool UseParentConsole() {
   return true;
 }
 
-// --help and --version on standard output, wrong use in one line on standard error: where they
-// go to a file or a pipe, or else on the console the program was started from. Started without
-// one (from Explorer, a shortcut), the text shows in a message box, wrong use with the stop
-// icon.
-int Tell(const ordalo::WindowArguments& arguments) {
-  const bool wrongUse = arguments.wrongUse.has_value();
-  const std::string text = wrongUse ? *arguments.wrongUse + "\n" : *arguments.answer;
+// On standard error for wrong use, in a message box with the stop icon where there is no
+// console.
+void ShowInformation(const std::string& text, bool wrongUse) {
   if (HasStandardHandle(wrongUse ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE) || UseParentConsole()) {
     ordalo::platform::UseUtf8Console();
     (wrongUse ? std::cerr : std::cout) << text << std::flush;
-  } else {
-    ordalo::ShowMessageBox(nullptr, ordalo::ApiText(text),
-                           ordalo::ApiText(ordalo::kApplicationTitle),
-                           MB_OK | (wrongUse ? MB_ICONSTOP : 0));
+    return;
   }
-  return wrongUse ? 2 : 0;
+  ordalo::ShowMessageBox(nullptr, ordalo::ApiText(text), ordalo::ApiText(ordalo::kApplicationTitle),
+                         MB_OK | (wrongUse ? MB_ICONSTOP : 0));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ordalo;
+  platform::UseUserLanguage();
   const auto arguments = ReadWindowArguments(platform::ProgramArguments(argc, argv));
-  if (arguments.wrongUse || arguments.answer) return Tell(arguments);
+  if (arguments.wrongUse) {
+    ShowInformation(*arguments.wrongUse + "\n", true);
+    return 2;
+  }
+  if (arguments.answer) {
+    ShowInformation(*arguments.answer, false);
+    return 0;
+  }
   // The folder picker and the picture's decoder are COM objects of this thread.
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   int status = 0;

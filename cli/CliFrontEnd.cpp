@@ -2,16 +2,19 @@
 #include "CliFrontEnd.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <istream>
 #include <ostream>
 
+#include "CommandLine.h"
+#include "Console.h"
 #include "FileOps.h"
 #include "FileSystem.h"
 #include "JsonLines.h"
+#include "Language.h"
 #include "MP3Tag.h"
 #include "PathRules.h"
+#include "PlainText.h"
 
 namespace ordalo {
 
@@ -20,11 +23,18 @@ namespace {
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 40;
 
-bool IsYes(std::string answer) {
-  while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\r')) answer.pop_back();
-  std::transform(answer.begin(), answer.end(), answer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return answer == "j" || answer == "ja";
+enum class Answer { Yes, No, Unclear };
+
+// j, ja, y and yes say yes in either language, n, nein, no and an empty line say no; letter
+// case and blanks around the answer do not matter.
+Answer ReadAnswer(std::string_view typed) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
+  while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
+  const std::string answer = platform::AsciiInCase(typed, false);
+  if (answer == "j" || answer == "ja" || answer == "y" || answer == "yes") return Answer::Yes;
+  if (answer.empty() || answer == "n" || answer == "nein" || answer == "no") return Answer::No;
+  return Answer::Unclear;
 }
 
 const char* Reason(FileOutcome outcome) {
@@ -32,17 +42,17 @@ const char* Reason(FileOutcome outcome) {
     case FileOutcome::Moved:
       return "";
     case FileOutcome::NoFolderName:
-      return "kein Ordnername";
+      return Tr("kein Ordnername");
     case FileOutcome::FolderBlocked:
-      return "Ordner kann nicht angelegt werden";
+      return Tr("Ordner kann nicht angelegt werden");
     case FileOutcome::TargetExists:
-      return "im Ordner liegt schon eine Datei dieses Namens";
+      return Tr("im Ordner liegt schon eine Datei dieses Namens");
     case FileOutcome::MoveFailed:
-      return "Verschieben nicht möglich";
+      return Tr("Verschieben nicht möglich");
     case FileOutcome::RelativeLink:
-      return "relativer Verweis, der im Ordner ins Leere zeigen würde";
+      return Tr("relativer Verweis, der im Ordner ins Leere zeigen würde");
     case FileOutcome::InUse:
-      return "wird von einem anderen Programm benutzt";
+      return Tr("wird von einem anderen Programm benutzt");
   }
   return "";
 }
@@ -56,15 +66,30 @@ bool CouldNotMove(FileOutcome outcome) {
 
 // One file's line: where it went, or why it stays, with the system's reason where it gave one.
 std::string FileLine(const FileReport& report) {
-  std::string line = '"' + TerminalText(ExtractFileName(report.path)) + '"';
+  const std::string file = '"' + TerminalText(ExtractFileName(report.path)) + '"';
   const std::string folder =
       report.folder.empty() ? "" : '"' + TerminalText(report.folder) + kPathSeparator + '"';
-  if (report.outcome == FileOutcome::Moved) return line + " -> " + folder;
-  line += " bleibt: ";
-  line += Reason(report.outcome);
-  if (report.reason) line += ": " + TerminalText(report.reason.message());
+  if (report.outcome == FileOutcome::Moved) return file + " -> " + folder;
+  std::string why = Reason(report.outcome);
+  if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
+  std::string line = Fill(Tr("%s bleibt: %s"), {file, why});
   if (!folder.empty()) line += " (" + folder + ")";
   return line;
+}
+
+// The closing texts only a terminal shows, beside the run's own summary. Their line break is a
+// line feed already.
+std::string DryRunSummaryText(int fileCount, int sorted) {
+  return Fill(Tr("Probelauf abgeschlossen. %d Dateien von insgesamt %d würden sortiert, \n"
+                 "%d Dateien könnten nicht sortiert werden."),
+              {sorted, fileCount, fileCount - sorted});
+}
+
+std::string InterruptedSummaryText(const RunResult& result) {
+  const int untouched = result.fileCount - result.sortedCount - result.notSortedCount;
+  return Fill(Tr("Sortiervorgang unterbrochen. %d Dateien von insgesamt %d sortiert, \n"
+                 "%d Dateien konnten nicht sortiert werden, %d blieben unberührt."),
+              {result.sortedCount, result.fileCount, result.notSortedCount, untouched});
 }
 
 // The run's texts break lines with CR LF; the terminal gets a line feed there, and every other
@@ -86,48 +111,57 @@ std::string TerminalText(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
-  auto escape = [&](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    out += "\\x";
-    out += kHex[b >> 4];
-    out += kHex[b & 0xF];
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    // U+0080 to U+009F are two bytes in UTF-8: 0xC2, then 0x80 to 0x9F.
-    const bool c1 = b == 0xC2 && i + 1 < text.size() &&
-                    (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
-    if (c1) {
-      escape(text[i]);
-      escape(text[++i]);
-    } else if (b < 0x20 || b == 0x7F) {
-      escape(text[i]);
-    } else {
-      out += text[i];
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t control = platform::ControlCharacterLength(text.substr(i));
+    if (control == 0) {
+      out += text[i++];
+      continue;
+    }
+    for (const std::size_t end = i + control; i < end; ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
     }
   }
   return out;
 }
 
 CliFrontEnd::CliFrontEnd(const CliOptions& options, const CliStreams& io,
-                         const std::atomic<bool>* interrupted)
-    : options_(options), io_(io), interrupted_(interrupted) {}
+                         const std::atomic<int>* stopSignal)
+    : options_(options), io_(io), stopSignal_(stopSignal) {}
 
 bool CliFrontEnd::Ask(const std::string& text) {
   if (options_.assumeYes || options_.dryRun) return true;
-  io_.err << RunTextForTerminal(text) << " [j/n] " << std::flush;
-  std::string answer;
-  if (!std::getline(io_.in, answer)) {
-    io_.err << '\n';
-    return false;
+  io_.err << RunTextForTerminal(text) << ' ' << Tr("[j/n]") << ' ' << std::flush;
+  // Anything else is asked again: a typing error must neither start nor cancel a run.
+  for (;;) {
+    std::string typed;
+    bool answered = false;
+    {
+      // A signal ends the wait for the answer: the question counts as not answered.
+      const platform::InterruptibleRead wait;
+      answered = !StopRequested() && static_cast<bool>(std::getline(io_.in, typed));
+    }
+    if (!answered) {
+      io_.err << '\n' << std::flush;
+      return false;
+    }
+    switch (ReadAnswer(typed)) {
+      case Answer::Yes:
+        return true;
+      case Answer::No:
+        return false;
+      case Answer::Unclear:
+        io_.err << Tr("Bitte mit j oder n antworten") << ' ' << Tr("[j/n]") << ' ' << std::flush;
+        break;
+    }
   }
-  return IsYes(answer);
 }
 
-void CliFrontEnd::ShowMessage(const std::string& text) {
+void CliFrontEnd::ShowMessage(const std::string&) {
+  // The summary, in the form the run's end asks for, is written by TellEnd.
   ClearProgress();
-  if (options_.quiet || options_.json) return;  // the summary object is written by RunCli
-  io_.out << RunTextForTerminal(text) << '\n' << std::flush;
 }
 
 void CliFrontEnd::SetProgressPosition(int position) {
@@ -161,6 +195,23 @@ void CliFrontEnd::ClearProgress() {
   drawn_ = false;
 }
 
+void CliFrontEnd::WriteLine(const std::string& line) {
+  if (readerGone_) return;
+  errno = 0;
+  if (io_.out << line << '\n' << std::flush) return;
+  // Nobody reads any more: the run ends after the file in hand. Any other failure (a full disk)
+  // is told at the end, and the run goes on.
+  const int reason = errno;
+  if (!platform::IsReaderGone(reason)) return;
+  readerGone_ = true;
+  ClearProgress();
+  io_.err << "ordalo-cli: "
+          << Fill(Tr("Schreibfehler: %s"),
+                  {platform::ReasonText(std::make_error_code(std::errc::broken_pipe))})
+          << '\n'
+          << std::flush;
+}
+
 void CliFrontEnd::FileDone(const FileReport& report) {
   // A dry run only predicts: nothing in it failed.
   const bool failed = !options_.dryRun && CouldNotMove(report.outcome);
@@ -168,56 +219,96 @@ void CliFrontEnd::FileDone(const FileReport& report) {
   const bool everyFile = options_.dryRun || options_.verbose || options_.json;
   if (!failed && (options_.quiet || !everyFile)) return;
   ClearProgress();
-  if (options_.json) io_.out << FileJson(report) << '\n';
+  if (options_.json) WriteLine(FileJson(report, options_.dryRun));
   if (failed)
     io_.err << "ordalo-cli: " << FileLine(report) << '\n';
   else if (!options_.json)
-    io_.out << FileLine(report) << '\n';
+    WriteLine(FileLine(report));
 }
 
 int CliFrontEnd::EndWithError(const std::string& message, const std::error_code& reason, int status,
                               bool reasonInBrackets) {
   ClearProgress();
   io_.err << "ordalo-cli: " << TerminalText(message);
-  if (reasonInBrackets && reason) io_.err << " (" << TerminalText(reason.message()) << ')';
+  if (reasonInBrackets && reason)
+    io_.err << " (" << TerminalText(platform::ReasonText(reason)) << ')';
   io_.err << '\n';
-  if (options_.json) io_.out << ErrorJson(message, reason, status) << '\n';
+  if (options_.json) WriteLine(ErrorJson(message, reason, status));
   return status;
 }
 
-int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<bool>* interrupted) {
+void CliFrontEnd::TellEnd(const RunResult& result) {
+  ClearProgress();
+  const bool stopped = result.end == RunEnd::Stopped;
+  if (result.end == RunEnd::Declined || (stopped && !result.listed)) {
+    // No, or a signal at a question: the run never began.
+    if (options_.quiet) return;
+    if (options_.json)
+      WriteLine(DeclinedJson());
+    else
+      Say(Tr("Sortiervorgang nicht gestartet, nichts wurde verändert."), false);
+    return;
+  }
+  if (result.end != RunEnd::Finished && !stopped) return;
+  const int sorted = stopped ? result.sortedCount : result.fileCount - result.notSortedCount;
+  if (options_.json && (stopped || !options_.quiet))
+    WriteLine(
+        SummaryJson({result.fileCount, sorted, result.notSortedCount, options_.dryRun, stopped}));
+  if (stopped) {
+    // A run cut short says what it did also where standard output carries JSON or only the
+    // errors: on standard error.
+    Say(options_.dryRun ? std::string(Tr("Probelauf unterbrochen, nichts wurde verändert."))
+                        : InterruptedSummaryText(result),
+        options_.quiet || options_.json);
+  } else if (!options_.quiet && !options_.json) {
+    Say(options_.dryRun ? DryRunSummaryText(result.fileCount, sorted)
+                        : RunTextForTerminal(SummaryText(result.fileCount, result.notSortedCount)),
+        false);
+  }
+}
+
+void CliFrontEnd::Say(const std::string& text, bool onStandardError) {
+  if (onStandardError || readerGone_)
+    io_.err << text << '\n' << std::flush;
+  else
+    WriteLine(text);
+}
+
+int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<int>* stopSignal) {
   SystemFileOps systemOps;
   DryRunFileOps dryRunOps;
   TMP3Tag tag;
   return RunCli(options, io, options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps, tag,
-                interrupted);
+                stopSignal);
 }
 
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
-           const std::atomic<bool>* interrupted) {
-  CliFrontEnd frontEnd(options, io, interrupted);
+           const std::atomic<int>* stopSignal) {
+  CliFrontEnd frontEnd(options, io, stopSignal);
   {
-    // Said before the questions: a directory that is not there, or cannot be listed.
+    // Said before the questions: a directory that is not there, a path that is no directory,
+    // or a directory that cannot be listed. A path in double quotes is meant without them.
     const std::string directory = UnquotedPath(options.directory);
     platform::Directory probe;
     const auto error = platform::OpenDirectory(directory, probe);
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
-      return frontEnd.EndWithError("Verzeichnis \"" + directory + "\" nicht gefunden", error, 2);
+    if (error == std::errc::no_such_file_or_directory)
+      return frontEnd.EndWithError(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory}),
+                                   error, 2);
+    if (error == std::errc::not_a_directory)
+      return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory}), error,
+                                   2);
     if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);
   }
   if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
     return frontEnd.EndWithError(
-        "keine Rückfrage möglich, die Standardeingabe ist kein Terminal; mit --yes werden "
-        "beide Fragen mit \"Ja\" beantwortet",
+        Tr("keine Rückfrage möglich, die Standardeingabe ist kein Terminal; mit --yes werden "
+           "beide Fragen mit \"Ja\" beantwortet"),
         {}, 2);
   }
   tag.SetReadsId3v2(!options.id3v1Only);
   const RunResult result = RunSort(frontEnd, ops, tag, options.jobs);
   int status = 0;
   switch (result.end) {
-    case RunEnd::Stopped:
-      status = frontEnd.EndWithError("abgebrochen", {}, 130);
-      break;
     case RunEnd::ReadError:
       // The error display's text, and the system's reason, which it does not show.
       status = frontEnd.EndWithError(result.error, result.reason, 1, true);
@@ -225,21 +316,25 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
     case RunEnd::ListError:
       status = frontEnd.EndWithError(result.error, result.reason, 2);
       break;
+    case RunEnd::Stopped:
     case RunEnd::Finished:
-      if (options.json && !options.quiet)
-        io.out << SummaryJson(result.fileCount, result.notSortedCount) << '\n';
-      if (frontEnd.NotMovedCount() > 0) status = 3;
-      break;
-    case RunEnd::NoDirectory:
     case RunEnd::Declined:
+    case RunEnd::NoDirectory:
+      frontEnd.TellEnd(result);
+      if (result.end == RunEnd::Finished && frontEnd.NotMovedCount() > 0) status = 3;
       break;
+  }
+  if (frontEnd.Signal() != 0) status = kSignalStatus + frontEnd.Signal();
+  if (frontEnd.ReaderGone()) {
+    if (frontEnd.Signal() == 0) status = kReaderGoneStatus;
+    return status;
   }
   return OutputWritten(io) ? status : 1;
 }
 
 int TellWrongUse(const CliParse& parse, std::ostream& out, std::ostream& err) {
   constexpr int kWrongUse = 2;
-  err << "ordalo-cli: " << TerminalText(parse.error) << "\n\n" << kUsage;
+  err << WrongUseLine("ordalo-cli", TerminalText(parse.error)) << '\n';
   if (parse.json) out << ErrorJson(parse.error, {}, kWrongUse) << '\n';
   return kWrongUse;
 }
@@ -249,9 +344,13 @@ bool OutputWritten(const CliStreams& io) {
   // a script reads.
   const int reason = errno;
   if (io.out.flush()) return true;
-  io.err << "ordalo-cli: Schreibfehler";
-  if (reason != 0) io.err << ": " << std::generic_category().message(reason);
-  io.err << '\n';
+  if (reason != 0)
+    io.err << "ordalo-cli: "
+           << Fill(Tr("Schreibfehler: %s"),
+                   {platform::ReasonText(std::make_error_code(static_cast<std::errc>(reason)))})
+           << '\n';
+  else
+    io.err << "ordalo-cli: " << Tr("Schreibfehler") << '\n';
   return false;
 }
 

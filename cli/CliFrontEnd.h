@@ -2,7 +2,9 @@
 // The sort run on a terminal: questions on standard error, answers from standard input, a
 // progress bar on standard error while it is a terminal, the summary on standard output. A
 // file that could not be moved, and an error that ends the run, are told on standard error;
-// with --json, standard output carries JSON Lines instead of the German text.
+// with --json, standard output carries JSON Lines instead of the text. Each line is written
+// to the system as it is made, so that a line, or a JSON object, for a moved file is never
+// held back, and a reader that went away ends the run after the file in hand.
 #pragma once
 
 #include <atomic>
@@ -16,9 +18,10 @@
 
 namespace ordalo {
 
-// A text the way ordalo-cli prints it: each control character (bytes 0 to 31 and 127, and
-// U+0080 to U+009F) is shown as \xNN, byte by byte, so that no name from a file, a tag or the
-// command line can retitle, clear or otherwise steer the terminal. Everything else stays.
+// A text the way ordalo-cli prints it: each control character (C0, DEL and C1, see
+// platform::ControlCharacterLength) is shown as \xNN, byte by byte, so that no name from a
+// file, a tag or the command line can retitle, clear or otherwise steer the terminal.
+// Everything else stays.
 std::string TerminalText(std::string_view text);
 
 struct CliStreams {
@@ -29,10 +32,18 @@ struct CliStreams {
   bool errIsTerminal = false;
 };
 
+// The exit status of a run that a signal ended: 128 and the signal's number, as a shell shows a
+// program the signal ended (SIGHUP 129, SIGINT 130, SIGTERM 143).
+inline constexpr int kSignalStatus = 128;
+// The exit status when the reader of standard output went away: the run ends after the file in
+// hand, as if SIGPIPE had ended it (128 + 13).
+inline constexpr int kReaderGoneStatus = kSignalStatus + 13;
+
 class CliFrontEnd : public SortFrontEnd {
  public:
+  // `stopSignal`, when given, holds the number of the signal that asks the run to stop, or 0.
   CliFrontEnd(const CliOptions& options, const CliStreams& io,
-              const std::atomic<bool>* interrupted = nullptr);
+              const std::atomic<int>* stopSignal = nullptr);
 
   std::string DirectoryText() override { return options_.directory; }
   bool IsModeChecked(SortMode mode) override { return mode == options_.mode; }
@@ -44,26 +55,38 @@ class CliFrontEnd : public SortFrontEnd {
   void SetProgressPosition(int position) override;
   void SetProgressVisible(bool visible) override;
   void ProcessPendingEvents() override {}
-  bool StopRequested() override { return interrupted_ && interrupted_->load(); }
+  bool StopRequested() override { return Signal() != 0 || readerGone_; }
   void FileDone(const FileReport& report) override;
 
   // How many files a real run meant to move and could not (a file without a name and a
   // relative link stay by rule and do not count).
   int NotMovedCount() const { return notMoved_; }
+  // The signal that stopped the run, or 0.
+  int Signal() const { return stopSignal_ ? stopSignal_->load() : 0; }
+  // True once a write found that nobody reads standard output any more.
+  bool ReaderGone() const { return readerGone_; }
   // Tells an error that ends the run, on standard error after the program's name, with the
   // system's reason in brackets when asked, and with --json as an object on standard output
   // too; returns `status`.
   int EndWithError(const std::string& message, const std::error_code& reason, int status,
                    bool reasonInBrackets = false);
+  // The run's last words: the summary, or that nothing changed, as text or as a JSON object.
+  void TellEnd(const RunResult& result);
 
  private:
   bool Ask(const std::string& text);
+  // One line on standard output, written to the system at once.
+  void WriteLine(const std::string& line);
+  // A closing text: on standard output, or on standard error when asked or when nobody reads
+  // standard output any more.
+  void Say(const std::string& text, bool onStandardError);
   void DrawProgress();
   void ClearProgress();
 
   CliOptions options_;
   CliStreams io_;
-  const std::atomic<bool>* interrupted_;
+  const std::atomic<int>* stopSignal_;
+  bool readerGone_ = false;
   int max_ = 100;
   int position_ = 0;
   bool visible_ = false;
@@ -74,16 +97,17 @@ class CliFrontEnd : public SortFrontEnd {
 
 // Runs the whole command; returns the exit status (0 done or declined, 1 a file could not be
 // read or the output could not be written, 2 wrong use or a directory that cannot be listed,
-// 3 done, but at least one file could not be moved, 130 interrupted).
+// 3 done, but at least one file could not be moved, 128 + the signal that stopped it,
+// kReaderGoneStatus when nobody read the output any more).
 int RunCli(const CliOptions& options, const CliStreams& io,
-           const std::atomic<bool>* interrupted = nullptr);
+           const std::atomic<int>* stopSignal = nullptr);
 // The same on a given view of the file system and with a given tag reader, which a test may
 // make fail.
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
-           const std::atomic<bool>* interrupted = nullptr);
+           const std::atomic<int>* stopSignal = nullptr);
 
-// Tells a command line that cannot be run: the reason and the usage text on standard error,
-// with --json an object on standard output too; returns 2.
+// Tells a command line that cannot be run: one line with the reason and where to find help on
+// standard error, with --json an object on standard output too; returns 2.
 int TellWrongUse(const CliParse& parse, std::ostream& out, std::ostream& err);
 
 // Flushes standard output; false, with the reason on standard error, when anything written

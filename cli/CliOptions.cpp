@@ -1,134 +1,159 @@
 // SPDX-License-Identifier: MIT
 #include "CliOptions.h"
 
-namespace ordalo {
+#include <array>
 
-const char* const kUsage =
-    "Aufruf: ordalo-cli [--mode filename|artist|album|albumartist] [--id3v1-only]\n"
-    "                  [--jobs N] [--no-capitalize] [--yes] [--dry-run] [-v|-q]\n"
-    "                  [--json] VERZEICHNIS\n"
-    "\n"
-    "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
-    "\n"
-    "  --mode filename     Ordner nach dem Wort vor dem \"-\" im Dateinamen (Vorgabe)\n"
-    "  --mode artist       Ordner nach dem Interpreten im ID3-Tag\n"
-    "  --mode album        Ordner nach dem Album im ID3-Tag\n"
-    "  --mode albumartist  Ordner nach dem Album-Interpreten im ID3v2-Tag, sonst wie artist\n"
-    "  --id3v1-only        nur den ID3v1-Tag am Dateiende lesen; sonst zählt zuerst der\n"
-    "                      ID3v2-Tag am Dateianfang\n"
-    "  --jobs N            Tags mit bis zu N Threads im Voraus lesen (1 bis 16); 1 liest\n"
-    "                      jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
-    "                      Anzahl der Dateien)\n"
-    "  --no-capitalize     Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
-    "  --yes               beide Rückfragen mit \"Ja\" beantworten\n"
-    "  --dry-run           nichts ändern, nur zeigen, wohin jede Datei käme\n"
-    "  -v, --verbose       auch beim Sortieren eine Zeile je Datei: wohin sie\n"
-    "                      kam oder warum sie blieb\n"
-    "  -q, --quiet         nur Fehler ausgeben, ohne Zusammenfassung und Fortschritt\n"
-    "  --json              statt des Textes ein JSON-Objekt je Zeile: eines je\n"
-    "                      Datei, dann die Zusammenfassung oder den Fehler, der den\n"
-    "                      Lauf beendet hat\n"
-    "  --help              diese Hilfe\n"
-    "  --version           Name und Version zeigen\n"
-    "\n"
-    "Jede Datei, die nicht verschoben werden konnte, steht mit dem Grund auf der\n"
-    "Standardfehlerausgabe, auch ohne -v und mit -q oder --json; ebenso ein Fehler,\n"
-    "der den Lauf beendet. -v und -q schließen einander aus, --dry-run und -q auch;\n"
-    "--dry-run zeigt ohnehin jede Datei. Mit --json und -q stehen nur die Dateien,\n"
-    "die nicht verschoben werden konnten, und ein Fehler auf der Standardausgabe.\n"
-    "Die Rückfragen bleiben auch mit -q und --json; --yes beantwortet sie.\n"
-    "\n"
-    "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lese- oder Schreibfehler,\n"
-    "2 falscher Aufruf, 3 fertig, aber mindestens eine Datei konnte nicht verschoben\n"
-    "werden (eine Datei ohne Ordnernamen zählt nicht), 130 mit Strg+C unterbrochen.\n";
+#include "CommandLine.h"
+#include "Language.h"
+
+namespace ordalo {
 
 namespace {
 
-// The options that choose what is printed; false for any other argument.
-bool TakeOutputOption(const std::string& arg, CliOptions& options) {
-  if (arg == "-v" || arg == "--verbose") {
-    options.verbose = true;
-  } else if (arg == "-q" || arg == "--quiet") {
-    options.quiet = true;
-  } else if (arg == "--json") {
-    options.json = true;
-  } else {
-    return false;
-  }
-  return true;
+constexpr std::array<KnownOption, 11> kOptions = {{
+    {"mode", 'm', true},
+    {"id3v1-only"},
+    {"jobs", 'j', true},
+    {"no-capitalize"},
+    {"yes", 'y'},
+    {"dry-run", 'n'},
+    {"verbose", 'v'},
+    {"quiet", 'q'},
+    {"json"},
+    {"help", 'h'},
+    {"version"},
+}};
+
+// The options without a value, and what each sets.
+struct Switch {
+  std::string_view name;
+  bool CliOptions::*field;
+  bool value;
+};
+constexpr std::array<Switch, 9> kSwitches = {{
+    {"id3v1-only", &CliOptions::id3v1Only, true},
+    {"no-capitalize", &CliOptions::capitalise, false},
+    {"yes", &CliOptions::assumeYes, true},
+    {"dry-run", &CliOptions::dryRun, true},
+    {"verbose", &CliOptions::verbose, true},
+    {"quiet", &CliOptions::quiet, true},
+    {"json", &CliOptions::json, true},
+    {"help", &CliOptions::help, true},
+    {"version", &CliOptions::version, true},
+}};
+
+std::string ModeValuesText(std::string_view option) {
+  return Fill(Tr("%s braucht einen Wert: filename, artist, album oder albumartist"), {option});
+}
+
+std::string JobsValuesText(std::string_view option) {
+  return Fill(Tr("%s braucht eine Zahl von 1 bis %d"), {option, kMaxJobs});
+}
+
+// How an option was written, for a message about its value.
+std::string Written(const GivenOption& given) {
+  return "--" + std::string(given.option->name);
 }
 
 }  // namespace
 
+std::string UsageText() {
+  return Tr(
+      "Aufruf: ordalo-cli [-m MODUS] [--id3v1-only] [-j N] [--no-capitalize] [-y] [-n]\n"
+      "                  [-v|-q] [--json] VERZEICHNIS\n"
+      "\n"
+      "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
+      "\n"
+      "  -m, --mode MODUS     wonach die Ordner heißen:\n"
+      "                         filename     nach dem Wort vor dem \"-\" im Dateinamen\n"
+      "                                      (Vorgabe)\n"
+      "                         artist       nach dem Interpreten im ID3-Tag\n"
+      "                         album        nach dem Album im ID3-Tag\n"
+      "                         albumartist  nach dem Album-Interpreten im ID3v2-Tag,\n"
+      "                                      sonst wie artist\n"
+      "      --id3v1-only     nur den ID3v1-Tag am Dateiende lesen; sonst zählt zuerst der\n"
+      "                       ID3v2-Tag am Dateianfang\n"
+      "  -j, --jobs N         Tags mit bis zu N Threads im Voraus lesen (1 bis 16); 1 liest\n"
+      "                       jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
+      "                       Anzahl der Dateien)\n"
+      "      --no-capitalize  Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
+      "  -y, --yes            beide Rückfragen mit \"Ja\" beantworten\n"
+      "  -n, --dry-run        nichts ändern, nur zeigen, wohin jede Datei käme\n"
+      "  -v, --verbose        auch beim Sortieren eine Zeile je Datei: wohin sie kam oder\n"
+      "                       warum sie blieb\n"
+      "  -q, --quiet          nur Fehler ausgeben, ohne Zusammenfassung und Fortschritt\n"
+      "      --json           statt des Textes ein JSON-Objekt je Zeile: eines je Datei,\n"
+      "                       dann die Zusammenfassung oder den Fehler, der den Lauf\n"
+      "                       beendet hat\n"
+      "  -h, --help           diese Hilfe\n"
+      "      --version        Name und Version zeigen\n"
+      "\n"
+      "Lange Optionen dürfen bis auf einen eindeutigen Anfang gekürzt werden, kurze lassen\n"
+      "sich zusammenfassen; ein Wert folgt nach einem Leerzeichen oder einem \"=\".\n"
+      "\n"
+      "Die Rückfragen bejaht j, ja, y oder yes; n, nein, no, eine leere Zeile und das Ende\n"
+      "der Eingabe verneinen sie, dann ändert sich nichts. Jede Datei, die nicht verschoben\n"
+      "werden konnte, steht mit dem Grund auf der Standardfehlerausgabe, auch ohne -v und\n"
+      "mit -q oder --json; ebenso ein Fehler, der den Lauf beendet. -v und -q schließen\n"
+      "einander aus, --dry-run und -q auch; --dry-run zeigt ohnehin jede Datei. Mit --json\n"
+      "und -q stehen nur die Dateien, die nicht verschoben werden konnten, und ein Fehler\n"
+      "auf der Standardausgabe. Die Rückfragen bleiben auch mit -q und --json; --yes\n"
+      "beantwortet sie.\n"
+      "\n"
+      "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lese- oder Schreibfehler,\n"
+      "2 falscher Aufruf, 3 fertig, aber mindestens eine Datei konnte nicht verschoben\n"
+      "werden (eine Datei ohne Ordnernamen zählt nicht), 128 + Signal nach der Datei in\n"
+      "Arbeit unterbrochen (129 SIGHUP, 130 Strg+C, 143 SIGTERM), 141 niemand liest die\n"
+      "Ausgabe mehr.\n"
+      "\n"
+      "Die Texte sind deutsch unter einer deutschen Locale und unter C oder POSIX, sonst\n"
+      "englisch (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n");
+}
+
 CliParse ParseCommandLine(const std::vector<std::string>& args) {
+  const ParsedCommandLine parsed = ParseGnuCommandLine(args, kOptions);
   CliOptions options;
-  bool haveDirectory = false;
-  bool optionsEnded = false;
   // The first wrong argument is the one told; the rest are still read, so that a --json after
   // it has the error written as JSON too.
-  std::string error;
+  std::string error = parsed.error;
+  if (parsed.missingValue && parsed.missingValue->name == "mode")
+    error = ModeValuesText("--mode");
+  else if (parsed.missingValue && parsed.missingValue->name == "jobs")
+    error = JobsValuesText("--jobs");
   const auto wrong = [&](std::string why) {
     if (error.empty()) error = std::move(why);
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-      options.help = true;
-    } else if (!optionsEnded && arg == "--version") {
-      options.version = true;
-    } else if (!optionsEnded && TakeOutputOption(arg, options)) {
-      // taken
-    } else if (!optionsEnded && (arg == "--mode" || arg.starts_with("--mode="))) {
-      std::string value;
-      if (arg == "--mode") {
-        if (i + 1 == args.size()) {
-          wrong("--mode braucht einen Wert: filename, artist, album oder albumartist");
-          break;
-        }
-        value = args[++i];
-      } else {
-        value = arg.substr(7);
-      }
-      const auto mode = ParseSortModeName(value);
-      if (mode)
+  for (const GivenOption& given : parsed.options) {
+    const std::string_view name = given.option->name;
+    if (name == "mode") {
+      if (const auto mode = ParseSortModeName(given.value))
         options.mode = *mode;
       else
-        wrong("unbekannter Modus \"" + value + "\": filename, artist, album oder albumartist");
-    } else if (!optionsEnded && (arg == "--jobs" || arg.starts_with("--jobs="))) {
-      const std::string value =
-          arg == "--jobs" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(7);
+        wrong(Fill(Tr("unbekannter Modus \"%s\": filename, artist, album oder albumartist"),
+                   {given.value}));
+    } else if (name == "jobs") {
+      const std::string& value = given.value;
       const bool digits = !value.empty() && value.size() <= 2 &&
                           value.find_first_not_of("0123456789") == std::string::npos;
       const int jobs = digits ? std::stoi(value) : 0;
       if (jobs >= 1 && jobs <= kMaxJobs)
         options.jobs = jobs;
       else
-        wrong("--jobs braucht eine Zahl von 1 bis " + std::to_string(kMaxJobs));
-    } else if (!optionsEnded && arg == "--id3v1-only") {
-      options.id3v1Only = true;
-    } else if (!optionsEnded && arg == "--no-capitalize") {
-      options.capitalise = false;
-    } else if (!optionsEnded && arg == "--yes") {
-      options.assumeYes = true;
-    } else if (!optionsEnded && arg == "--dry-run") {
-      options.dryRun = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      wrong("unbekannte Option \"" + arg + "\"");
-    } else if (haveDirectory) {
-      wrong("nur ein Verzeichnis angeben");
+        wrong(JobsValuesText(Written(given)));
     } else {
-      options.directory = arg;
-      haveDirectory = true;
+      for (const Switch& option : kSwitches)
+        if (option.name == name) options.*option.field = option.value;
     }
   }
-  if (!options.help && !options.version && !haveDirectory) wrong("kein Verzeichnis angegeben");
-  if (haveDirectory && options.directory.empty()) wrong("leeres Verzeichnis angegeben");
-  if (options.verbose && options.quiet) wrong("-v und -q schließen einander aus");
+  if (parsed.operands.size() > 1) wrong(Tr("nur ein Verzeichnis angeben"));
+  const bool haveDirectory = !parsed.operands.empty();
+  if (haveDirectory) options.directory = parsed.operands.front();
+  if (!options.help && !options.version && !haveDirectory) wrong(Tr("kein Verzeichnis angegeben"));
+  if (haveDirectory && options.directory.empty()) wrong(Tr("leeres Verzeichnis angegeben"));
+  if (options.verbose && options.quiet) wrong(Tr("-v und -q schließen einander aus"));
   // A dry run only shows; with nothing to show it would be no run at all.
   if (options.dryRun && options.quiet)
-    wrong("--dry-run zeigt nur, wohin die Dateien kämen; mit -q bliebe nichts zu sehen");
+    wrong(Tr("--dry-run zeigt nur, wohin die Dateien kämen; mit -q bliebe nichts zu sehen"));
   if (!error.empty()) return {std::nullopt, error, options.json};
   return {options, {}, options.json};
 }

@@ -19,7 +19,7 @@ struct CliOptions {
   bool dryRun = false;
   bool verbose = false;  // a line for each file of a real run as well
   bool quiet = false;    // errors only
-  bool json = false;     // JSON Lines on standard output instead of the German text
+  bool json = false;     // JSON Lines on standard output instead of the text
   bool help = false;
   bool version = false;
   std::string directory;
@@ -27,11 +27,13 @@ struct CliOptions {
 
 struct CliParse {
   std::optional<CliOptions> options;
-  std::string error;  // set when options is empty
+  std::string error;  // set when options is empty, in the texts' language
   bool json = false;  // --json was given, also when the rest was wrong
 };
 
+// The arguments by the GNU conventions (see CommandLine.h); the first wrong one is told.
 CliParse ParseCommandLine(const std::vector<std::string>& args);
-extern const char* const kUsage;
+// What --help prints, in the texts' language.
+std::string UsageText();
 
 }  // namespace ordalo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "JsonLines.h"
 
+#include "Language.h"
 #include "PathRules.h"
 #include "PlainText.h"
 
@@ -8,6 +9,7 @@ namespace ordalo {
 
 namespace {
 
+using platform::ControlCharacterLength;
 using platform::IsUtf8;
 using platform::Utf8CharacterLength;
 
@@ -24,7 +26,7 @@ std::string HexBytes(std::string_view bytes) {
 }
 
 std::string JsonReason(const std::error_code& reason) {
-  return reason ? JsonString(reason.message()) : "null";
+  return reason ? JsonString(platform::ReasonText(reason)) : "null";
 }
 
 // "key": "name", and "keyBytes": "hex" when the name is not UTF-8.
@@ -55,10 +57,9 @@ std::string JsonString(std::string_view text) {
     if (b == '"' || b == '\\') {
       out += '\\';
       out += text[i];
-    } else if (b < 0x20 || b == 0x7F) {
-      escape(b);
-    } else if (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      escape(static_cast<unsigned char>(text[i + 1]));  // U+0080 to U+009F
+    } else if (const std::size_t control = ControlCharacterLength(text.substr(i))) {
+      // U+0000 to U+001F and U+007F are one byte, U+0080 to U+009F two: 0xC2, then the code.
+      escape(static_cast<unsigned char>(text[i + control - 1]));
     } else {
       out.append(text, i, length);
     }
@@ -87,7 +88,7 @@ const char* OutcomeName(FileOutcome outcome) {
   return "";
 }
 
-std::string FileJson(const FileReport& report) {
+std::string FileJson(const FileReport& report, bool predicted) {
   std::string out = "{";
   out += NameFields("file", ExtractFileName(report.path));
   out += ", ";
@@ -96,14 +97,24 @@ std::string FileJson(const FileReport& report) {
   out += OutcomeName(report.outcome);
   out += "\", \"reason\": ";
   out += JsonReason(report.reason);
+  if (predicted) out += ", \"predicted\": true";
   out += '}';
   return out;
 }
 
-std::string SummaryJson(int fileCount, int notSortedCount) {
-  return "{\"summary\": {\"files\": " + std::to_string(fileCount) +
-         ", \"sorted\": " + std::to_string(fileCount - notSortedCount) +
-         ", \"notSorted\": " + std::to_string(notSortedCount) + "}}";
+std::string SummaryJson(const RunCounts& counts) {
+  std::string out = "{\"summary\": {\"files\": " + std::to_string(counts.files) +
+                    ", \"sorted\": " + std::to_string(counts.sorted) +
+                    ", \"notSorted\": " + std::to_string(counts.notSorted);
+  if (counts.predicted) out += ", \"predicted\": true";
+  if (counts.interrupted)
+    out += ", \"untouched\": " + std::to_string(counts.files - counts.sorted - counts.notSorted) +
+           ", \"interrupted\": true";
+  return out + "}}";
+}
+
+std::string DeclinedJson() {
+  return "{\"declined\": true}";
 }
 
 std::string ErrorJson(std::string_view message, const std::error_code& reason, int status) {

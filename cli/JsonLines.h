@@ -22,11 +22,25 @@ std::string JsonString(std::string_view text);
 const char* OutcomeName(FileOutcome outcome);
 
 // {"file": NAME, "folder": NAME or null, "outcome": NAME, "reason": TEXT or null}, with
-// "fileBytes" and "folderBytes" beside names that are not UTF-8.
-std::string FileJson(const FileReport& report);
+// "fileBytes" and "folderBytes" beside names that are not UTF-8, and "predicted": true at the
+// end when a dry run tells what would become of the file.
+std::string FileJson(const FileReport& report, bool predicted = false);
 
-// {"summary": {"files": N, "sorted": N, "notSorted": N}}
-std::string SummaryJson(int fileCount, int notSortedCount);
+struct RunCounts {
+  int files = 0;
+  int sorted = 0;
+  int notSorted = 0;
+  bool predicted = false;    // a dry run's
+  bool interrupted = false;  // a signal or a reader that went away ended the run early
+};
+
+// {"summary": {"files": N, "sorted": N, "notSorted": N}}; a dry run's adds "predicted": true,
+// an interrupted run's "untouched": N (the files it never reached) and "interrupted": true.
+std::string SummaryJson(const RunCounts& counts);
+
+// {"declined": true}: a question was answered no (or a signal came at a question), nothing
+// changed.
+std::string DeclinedJson();
 
 // {"error": {"message": TEXT, "reason": TEXT or null, "status": N}}
 std::string ErrorJson(std::string_view message, const std::error_code& reason, int status);

@@ -1,43 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "CliFrontEnd.h"
 #include "Console.h"
+#include "Language.h"
 #include "OrdaloConfig.h"
 
 namespace {
-std::atomic<bool> interrupted{false};
+std::atomic<int> stopSignal{0};
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace ordalo;
   using platform::StandardStream;
   platform::UseUtf8Console();
+  platform::UseUserLanguage();
   const CliParse parse = ParseCommandLine(platform::ProgramArguments(argc, argv));
   if (!parse.options) return TellWrongUse(parse, std::cout, std::cerr);
   if (parse.options->help) {
-    std::cout << kUsage;
+    std::cout << UsageText();
     return 0;
   }
   if (parse.options->version) {
     std::cout << "ordalo-cli " ORDALO_VERSION "\n";
     return 0;
   }
-  // Ctrl-C ends the run after the file in hand, so no move is cut in half; a question waiting
-  // for its answer returns and counts as "no".
-  platform::StopOnInterrupt(interrupted);
+  // A signal ends the run after the file in hand, so no move is cut in half; a question waiting
+  // for its answer returns and ends the run before it began.
+  platform::StopOnSignals(stopSignal);
   const CliStreams io{std::cin, std::cout, std::cerr, platform::IsTerminal(StandardStream::Input),
                       platform::IsTerminal(StandardStream::Error)};
-  const int status = RunCli(*parse.options, io, &interrupted);
-  // Standard output is written to the system only now when it is a file or a pipe.
+  const int status = RunCli(*parse.options, io, &stopSignal);
+  // Whatever the run's end, output that did not reach the system is a failure; a reader that
+  // went away was told already.
   errno = 0;
-  if (status != 1 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-    std::fprintf(stderr, "ordalo-cli: Schreibfehler: %s\n", std::strerror(errno));
-    return 1;
-  }
+  if (status != 1 && status != kReaderGoneStatus && !OutputWritten(io)) return 1;
   return status;
 }

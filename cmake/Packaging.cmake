@@ -27,18 +27,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # No double quotes in the texts: CPack's own configuration file would split them into a list.
 set(ordalo_deb_about "Ordalo moves every *.mp3 file lying directly in the folder you name into a
 sub-folder: named after the text before the first dash of the file name (so
-Abba - Waterloo.mp3 goes to Abba/), after the artist in the file's ID3v1 tag,
-or after its album. It never overwrites a file and never moves anything
-outside that folder.")
+Abba - Waterloo.mp3 goes to Abba/), after the artist in the file's ID3 tags,
+or after its album. It reads the ID3v2 tag at the start of the file first
+(versions 2.2 to 2.4, as today's taggers write it), then the ID3v1 tag at its
+end. It never overwrites a file and never moves anything outside that folder.
+It speaks German, and English under an English or any other locale.")
 
 set(CPACK_DEBIAN_ORDALO_PACKAGE_NAME ordalo)
 set(CPACK_DEBIAN_ORDALO_DESCRIPTION "sort MP3 files into sub-folders by artist or album
 ${ordalo_deb_about}
 
-This package holds the window, in German: pick the folder and the way of
-naming, answer two questions, and a summary tells how many files were sorted.")
-# The window is laid out for the metrics of Liberation Sans; a wider font cuts captions off.
-set(CPACK_DEBIAN_ORDALO_PACKAGE_RECOMMENDS fonts-liberation2)
+This package holds the window: pick the folder and the way of naming, answer
+two questions, and a summary tells how many files were sorted.")
+# The window is laid out for the metrics of Liberation Sans; a wider font cuts captions off. Qt's
+# own texts (the folder picker's) come in German from Qt's translations.
+set(CPACK_DEBIAN_ORDALO_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
 # Without a desktop the window points to the terminal program; it does not need it otherwise.
 set(CPACK_DEBIAN_ORDALO_PACKAGE_SUGGESTS ordalo-cli)
 

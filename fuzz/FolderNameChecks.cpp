@@ -21,6 +21,10 @@ void CheckFolderName(const std::string& name, std::string_view fileName) {
   Require(std::none_of(name.begin(), name.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
           "a folder name holds a control character");
+  for (std::size_t i = 0; i + 1 < name.size(); ++i)
+    Require(!(static_cast<unsigned char>(name[i]) == 0xC2 &&
+              (static_cast<unsigned char>(name[i + 1]) & 0xE0) == 0x80),
+            "a folder name holds a C1 control character (U+0080 to U+009F)");
   Require(name.size() <= 255, "a folder name is longer than 255 bytes");
   Require(name.back() != ' ' && name.back() != '.', "a folder name ends in a blank or a dot");
 

@@ -37,10 +37,11 @@ void FromFileName(const std::string& fileName, bool capitalise) {
   if (name.empty() || !IsListedName(fileName)) return;
   CheckFolderName(name, fileName);
   // The key is taken from the file name alone, less its control characters; the option changes
-  // letter case only.
-  const std::string beforeDash = RemoveControlCharacters(fileName.substr(0, fileName.find('-')));
-  Require(name.size() < fileName.size() &&
-              platform::MatchingKey(beforeDash).starts_with(platform::MatchingKey(name)),
+  // letter case only (a word's first letter in title case, which may fold otherwise, as "ı"
+  // becomes "I").
+  std::string beforeDash = RemoveControlCharacters(fileName.substr(0, fileName.find('-')));
+  if (capitalise) beforeDash = CapitalizeWords(beforeDash);
+  Require(platform::MatchingKey(beforeDash).starts_with(platform::MatchingKey(name)),
           "the folder name is not the start of the file name");
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a terminal program needs from the system: its arguments, whether it talks to a terminal,
-// text output that shows every character, and an interrupt that lets the run finish the file in
-// hand. One implementation per operating system.
+// text output that shows every character, and signals that let the run finish the file in hand.
+// One implementation per operating system.
 #pragma once
 
 #include <atomic>
@@ -24,8 +24,26 @@ bool IsTerminal(StandardStream stream);
 // console's wide input and output, elsewhere as bytes, with "\n" kept as it is.
 void UseUtf8Console();
 
-// Ctrl-C (and SIGTERM) sets `interrupted` instead of ending the program; a question waiting for
-// its answer returns at once.
-void StopOnInterrupt(std::atomic<bool>& interrupted);
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP set `signal` to the signal's number, the first one that
+// came, instead of ending the program; a write they interrupt goes on, so no line comes out cut.
+// A signal ignored when the program started (as nohup ignores SIGHUP) stays ignored.
+// SIGPIPE is ignored: a write to a reader that went away fails instead (IsReaderGone). On
+// Windows the console's events stand for them: Ctrl-C for SIGINT (2), Ctrl-Break for SIGBREAK
+// (21), closing the console for SIGHUP (1), logging off and shutting down for SIGTERM (15).
+void StopOnSignals(std::atomic<int>& signal);
+
+// While it lives, a signal of StopOnSignals also ends a read of the standard input that waits
+// (a question waiting for its answer returns). Does nothing before StopOnSignals.
+class InterruptibleRead {
+ public:
+  InterruptibleRead();
+  ~InterruptibleRead();
+  InterruptibleRead(const InterruptibleRead&) = delete;
+  InterruptibleRead& operator=(const InterruptibleRead&) = delete;
+};
+
+// True when a write that just failed with errno `error` failed because nobody reads the pipe
+// any more.
+bool IsReaderGone(int error);
 
 }  // namespace ordalo::platform

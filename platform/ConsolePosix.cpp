@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include "Console.h"
 
@@ -9,10 +11,24 @@ namespace ordalo::platform {
 
 namespace {
 
-std::atomic<bool>* interruptFlag = nullptr;
+std::atomic<int>* stopSignal = nullptr;
+// The stop signals the program catches: those not ignored when it started, so that a run under
+// nohup still outlives its terminal.
+std::vector<int> caught;
 
-extern "C" void OnInterrupt(int) {
-  if (interruptFlag) *interruptFlag = true;
+extern "C" void OnStopSignal(int signal) {
+  int none = 0;
+  if (stopSignal) stopSignal->compare_exchange_strong(none, signal);
+}
+
+// With SA_RESTART a call the signal interrupts goes on where it was: a write to a pipe that is
+// full finishes its line. Without it a read waiting for input returns.
+void CatchStopSignals(bool restart) {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = restart ? SA_RESTART : 0;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : caught) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -30,14 +46,27 @@ bool IsTerminal(StandardStream stream) {
 
 void UseUtf8Console() {}
 
-void StopOnInterrupt(std::atomic<bool>& interrupted) {
-  interruptFlag = &interrupted;
-  // Without SA_RESTART a question waiting for its answer returns too, and counts as "no".
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+void StopOnSignals(std::atomic<int>& signal) {
+  stopSignal = &signal;
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    sigaction(stop, nullptr, &before);
+    if (before.sa_handler != SIG_IGN) caught.push_back(stop);
+  }
+  CatchStopSignals(true);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+InterruptibleRead::InterruptibleRead() {
+  if (stopSignal) CatchStopSignals(false);
+}
+
+InterruptibleRead::~InterruptibleRead() {
+  if (stopSignal) CatchStopSignals(true);
+}
+
+bool IsReaderGone(int error) {
+  return error == EPIPE;
 }
 
 }  // namespace ordalo::platform

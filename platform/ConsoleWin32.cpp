@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <streambuf>
@@ -18,7 +19,12 @@ namespace ordalo::platform {
 
 namespace {
 
-std::atomic<bool>* interruptFlag = nullptr;
+std::atomic<int>* stopSignal = nullptr;
+
+// How long the handler holds a closing console, logoff or shutdown: Windows ends the program as
+// soon as the handler returns, and gives it about five seconds in all; the run finishes the
+// file in hand and the program exits meanwhile.
+constexpr DWORD kCloseGraceMilliseconds = 4500;
 
 // Set by Ctrl-C, for a read that Ctrl-C ended before its handler ran.
 HANDLE InterruptEvent() {
@@ -26,12 +32,33 @@ HANDLE InterruptEvent() {
   return event;
 }
 
+// The signal each event of the console stands for.
+int SignalOf(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return 2;  // SIGINT
+    case CTRL_BREAK_EVENT:
+      return 21;  // SIGBREAK
+    case CTRL_CLOSE_EVENT:
+      return 1;  // SIGHUP: the terminal went away
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      return 15;  // SIGTERM
+    default:
+      return 0;
+  }
+}
+
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (interruptFlag) *interruptFlag = true;
+  const int signal = SignalOf(event);
+  if (signal == 0) return FALSE;
+  int none = 0;
+  if (stopSignal) stopSignal->compare_exchange_strong(none, signal);
   ::SetEvent(InterruptEvent());
   // A question waiting for its answer returns now (not every console ends the read itself).
   ::CancelIoEx(::GetStdHandle(STD_INPUT_HANDLE), nullptr);
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+    ::Sleep(kCloseGraceMilliseconds);
   return TRUE;
 }
 
@@ -160,10 +187,23 @@ void UseUtf8Console() {
     std::cin.rdbuf(new ConsoleInput(in));
 }
 
-void StopOnInterrupt(std::atomic<bool>& interrupted) {
-  interruptFlag = &interrupted;
+void StopOnSignals(std::atomic<int>& signal) {
+  stopSignal = &signal;
   InterruptEvent();
   ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+// The handler cancels a console read itself.
+InterruptibleRead::InterruptibleRead() = default;
+InterruptibleRead::~InterruptibleRead() = default;
+
+// The C runtime tells a write to a pipe without a reader as an invalid argument; Windows' own
+// error says what happened ("the pipe is being closed", under wine "no process is on the other
+// end").
+bool IsReaderGone(int error) {
+  const DWORD last = ::GetLastError();
+  return error == EPIPE || last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE ||
+         last == ERROR_PIPE_NOT_CONNECTED;
 }
 
 }  // namespace ordalo::platform

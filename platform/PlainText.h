@@ -90,6 +90,31 @@ inline std::size_t Utf8CharacterLength(std::string_view text, bool* incomplete =
   return length;
 }
 
+// The code point of a well-formed UTF-8 character of `length` bytes (Utf8CharacterLength).
+inline char32_t DecodeUtf8(std::string_view character, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  char32_t c = length == 1   ? lead
+               : length == 2 ? lead & 0x1F
+               : length == 3 ? lead & 0x0F
+                             : lead & 0x07;
+  for (std::size_t k = 1; k < length; ++k)
+    c = (c << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
+  return c;
+}
+
+// The length in bytes of the control character `text` starts with: 1 for C0 (bytes 0 to 31)
+// and DEL (127), 2 for C1 (U+0080 to U+009F, in UTF-8 0xC2 and then 0x80 to 0x9F); 0 when it
+// starts with none. The one rule for them: folder names leave them out, the terminal and JSON
+// show them escaped, so that no name can steer a terminal or a listing.
+inline std::size_t ControlCharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto b = static_cast<unsigned char>(text[0]);
+  if (b < 0x20 || b == 0x7F) return 1;
+  if (b == 0xC2 && text.size() > 1 && (static_cast<unsigned char>(text[1]) & 0xE0) == 0x80)
+    return 2;
+  return 0;
+}
+
 // True when the whole text is valid UTF-8 (the empty text too).
 inline bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {

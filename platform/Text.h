@@ -17,4 +17,10 @@ std::string ComposedForm(std::string_view text);
 // key. Text that is not UTF-8 has only its ASCII letters folded.
 std::string MatchingKey(std::string_view text);
 
+// A character in Unicode's title case, the form a word starts with: the simple mapping, one
+// character for one, so "ä" gives "Ä", "ǆ" gives "ǅ" (not the upper-case "Ǆ"), a Georgian
+// letter stays as it is, and "ß", whose title case would be two letters, stays too. The same
+// answers on every system.
+char32_t TitleCase(char32_t c);
+
 }  // namespace ordalo::platform

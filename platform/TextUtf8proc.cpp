@@ -42,4 +42,10 @@ std::string MatchingKey(std::string_view text) {
   return out;
 }
 
+char32_t TitleCase(char32_t c) {
+  // utf8proc raises "ß" to "ẞ", which Unicode's own mapping does not.
+  if (c == U'\u00DF') return c;
+  return static_cast<char32_t>(utf8proc_totitle(static_cast<utf8proc_int32_t>(c)));
+}
+
 }  // namespace ordalo::platform

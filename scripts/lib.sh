@@ -18,25 +18,43 @@ ensure_packages() {
 }
 
 # What every build needs: the compiler, CMake, the test frameworks, utf8proc for the Unicode
-# rules of folder names, Qt for the windows and the fonts they are laid out for.
-CORE_PACKAGES=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev)
-BUILD_PACKAGES=("${CORE_PACKAGES[@]}" qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2)
+# rules of folder names, gettext to compile the English texts (po/en.po), Qt for the windows,
+# Qt's own texts in German (the folder picker's) and the fonts the windows are laid out for.
+CORE_PACKAGES=(g++ cmake make pkg-config libutf8proc-dev libgtest-dev libgmock-dev gettext)
+BUILD_PACKAGES=("${CORE_PACKAGES[@]}" qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
+  qt6-translations-l10n)
 # tools/screenshot: a virtual X server, the window lister and ImageMagick's import.
 SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 # Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
 # itself never links it. mid3v2 (python3-mutagen) and id3v2 tag files as users' taggers do.
 TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
+  # The locales the texts are tried in, with glibc's own translations of its reasons.
+  locales libc-l10n
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT
   # (no hard links), in user space, and the tools that make their images.
   fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps
   # The real window: a virtual X server with the desktop's resources (xrdb) and keys from outside
   # (xdotool), screenshots, and a screen reader's view of it on a private D-Bus session.
   "${SCREENSHOT_PACKAGES[@]}" x11-xserver-utils xdotool dbus at-spi2-core python3-pyatspi)
-# The Windows programs: the mingw-w64 cross compiler with posix threads, and wine to run what
-# it builds (the package wine puts the `wine` command on the PATH; wine64 alone does not) with
-# the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma).
-WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix)
-WINDOWS_TEST_PACKAGES=(fonts-wine wine wine64)
+# The Windows programs: the mingw-w64 cross compiler with posix threads and gettext for the
+# English texts, and wine to run what it builds (the package wine puts the `wine` command on the
+# PATH; wine64 alone does not) with the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma);
+# wine takes Windows' language from the locale, which the package locales makes.
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gettext)
+WINDOWS_TEST_PACKAGES=(fonts-wine wine wine64 locales)
+
+# The locales the tests run in (package locales): each one `locale -a` lacks is made once into
+# the system's archive, so a second run finds them there.
+TEST_LOCALES=(de_DE.UTF-8 en_US.UTF-8)
+ensure_locales() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  for name in "$@"; do
+    locale -a 2>/dev/null | grep -qix "${name%.UTF-8}.utf-\?8" && continue
+    echo "Making the locale $name"
+    $sudo localedef -i "${name%.UTF-8}" -f UTF-8 "$name"
+  done
+}
 
 configure_and_build() {
   local dir=$1

@@ -4,6 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_locales "${TEST_LOCALES[@]}"
 # Warnings fail the test command, so none creeps in unnoticed.
 configure_and_build "$ROOT/build" -DORDALO_WERROR=ON
 

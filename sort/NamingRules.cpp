@@ -14,11 +14,10 @@ namespace ordalo {
 namespace {
 
 using platform::AppendUtf8;
+using platform::ControlCharacterLength;
+using platform::DecodeUtf8;
 using platform::IsUtf8;
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using platform::Utf8CharacterLength;
 
 constexpr std::string_view kForbiddenInFolder = "\\/:*?\"<>|";
 
@@ -56,24 +55,42 @@ std::string_view WithoutCutCharacter(std::string_view text) {
   return length > text.size() - lead ? text.substr(0, lead) : text;
 }
 
-bool IsControlCharacter(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 0x20 || b == 0x7F;
-}
-
 }  // namespace
 
 std::string CapitalizeWords(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\\') out[i] = UpperAscii(text[i]);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const bool wordStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\\';
+    const std::size_t length = wordStart ? Utf8CharacterLength(text.substr(i)) : 0;
+    if (length == 0) {  // inside a word, or a byte that is no UTF-8: kept
+      out += text[i++];
+      continue;
+    }
+    AppendUtf8(out, platform::TitleCase(DecodeUtf8(text.substr(i), length)));
+    i += length;
   }
   return out;
 }
 
 std::string RemoveControlCharacters(std::string_view text) {
-  std::string out(text);
-  std::erase_if(out, IsControlCharacter);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t control = ControlCharacterLength(text.substr(i))) {
+      i += control;
+      continue;
+    }
+    // In bytes that are no UTF-8, the bytes around a character left out may meet as a C1
+    // character: it goes too.
+    const char pair[] = {out.empty() ? '\0' : out.back(), text[i]};
+    if (ControlCharacterLength({pair, 2}) == 2) {
+      out.pop_back();
+      ++i;
+      continue;
+    }
+    out += text[i++];
+  }
   return out;
 }
 
@@ -126,10 +143,18 @@ std::string DiskFolderName(std::string_view text) {
 }
 
 std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source) {
-  std::string name = CleanTagName(tagText);
+  std::string name(tagText);
+  if (source == TagText::Id3v1) {
+    // Bytes below 0x20 and DEL are control characters in the code page and in UTF-8 alike: they
+    // go before the text is read as the one or the other, so that the zeros that pad a field do
+    // not hide a character cut off at its end.
+    std::erase_if(name, [](char c) { return ControlCharacterLength({&c, 1}) != 0; });
+    name = TagTextToUtf8(name);
+  }
+  name = CleanTagName(name);
   if (capitalise) name = CapitalizeWords(name);
   if (IsBlank(name)) return {};
-  return DiskFolderName(source == TagText::Id3v1 ? TagTextToUtf8(name) : name);
+  return DiskFolderName(name);
 }
 
 std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise) {

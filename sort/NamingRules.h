@@ -12,12 +12,13 @@
 
 namespace ordalo {
 
-// Upper-cases a to z at the start of the text and after every blank or backslash; nothing else
-// changes, so letters outside ASCII keep their case.
+// Starts the text and every word after a blank or a backslash with its first letter in Unicode's
+// title case, whatever its script ("ärzte" gives "Ärzte", "élan vital" "Élan Vital"); no letter
+// is ever lowered, and bytes that are no UTF-8 stay as they are.
 std::string CapitalizeWords(std::string_view text);
 
-// Removes the control characters (bytes 0 to 31 and 127): a folder name never holds them, so
-// that no listing or terminal that shows it can be disturbed by it.
+// Removes the control characters (C0, DEL and C1, see platform::ControlCharacterLength): a folder
+// name never holds them, so that no listing or terminal that shows it can be disturbed by it.
 std::string RemoveControlCharacters(std::string_view text);
 
 // Removes the characters that no folder name may hold ( \ / : * ? " < > |, zero bytes and the

@@ -9,6 +9,7 @@
 #include "FileOps.h"
 #include "FileSystem.h"
 #include "FolderIndex.h"
+#include "Language.h"
 #include "MP3Tag.h"
 #include "NamingRules.h"
 #include "PathRules.h"
@@ -156,6 +157,17 @@ FileOutcome SortOne(SortMode mode, const std::string& name, const std::string& p
   return FileOutcome::MoveFailed;
 }
 
+// The run's texts break their lines with CR LF, as Windows' message boxes show them; the
+// catalogue keeps a line feed.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // A directory that is not there, or is no directory, holds no files; any other failure to open
 // it means it cannot be listed.
 bool IsAbsent(const std::error_code& error) {
@@ -186,6 +198,7 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   const FileList& fileList = scan.files;
   const int count = static_cast<int>(fileList.size());
   result.fileCount = count;
+  result.listed = true;
 
   bool followLink = false;
   const TagOpenerGuard opener(tag, ops, directory, followLink);
@@ -217,6 +230,7 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
                                followLink, scan.folders, ops, report.folder, report.reason, ahead);
       if (report.outcome == FileOutcome::Moved) {
         if (state == State::NotSorted) --result.notSortedCount;
+        ++result.sortedCount;
         state = State::Sorted;
       } else if (state == State::Untouched) {
         ++result.notSortedCount;
@@ -231,17 +245,24 @@ void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
 }  // namespace
 
 std::string ConfirmationText(const std::string& directoryText) {
-  return "Wollen Sie alle *.mp3 Dateien im Ordner \"" + directoryText + "\" sortieren ?";
+  return Fill(Tr("Wollen Sie alle *.mp3 Dateien im Ordner \"%s\" sortieren ?"), {directoryText});
+}
+
+std::string WarningText() {
+  return WithCrLf(
+      Tr("Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\n"
+         "Fortfahren ?"));
 }
 
 std::string ListErrorText(const std::string& directoryText, const std::error_code& reason) {
-  return "Verzeichnis " + directoryText + " kann nicht gelesen werden: " + reason.message();
+  return Fill(Tr("Verzeichnis %s kann nicht gelesen werden: %s"),
+              {directoryText, platform::ReasonText(reason)});
 }
 
 std::string SummaryText(int fileCount, int notSortedCount) {
-  return "Sortiervorgang abgeschlossen. " + std::to_string(fileCount - notSortedCount) +
-         " Dateien von insgesammt " + std::to_string(fileCount) + " sortiert, \r\n" +
-         std::to_string(notSortedCount) + " Dateien konnten nicht sortiert werden.";
+  return WithCrLf(Fill(Tr("Sortiervorgang abgeschlossen. %d Dateien von insgesammt %d sortiert, \n"
+                          "%d Dateien konnten nicht sortiert werden."),
+                       {fileCount - notSortedCount, fileCount, notSortedCount}));
 }
 
 std::string ErrorDisplayText(const std::string& message) {
@@ -268,7 +289,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) 
   // A question ended by an interrupt or a close request stops the run; any other answer but
   // "&Ja" declines it.
   const bool yes = frontEnd.AskConfirmation(ConfirmationText(directoryText)) &&
-                   frontEnd.AskWarning(kWarningText);
+                   frontEnd.AskWarning(WarningText());
   if (!yes) {
     result.end = frontEnd.StopRequested() ? RunEnd::Stopped : RunEnd::Declined;
     return result;

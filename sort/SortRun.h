@@ -13,10 +13,9 @@ namespace ordalo {
 class FileOps;
 class TMP3Tag;
 
-inline constexpr const char* kWarningText =
-    "Der Sortiervorgang ist mit dem Programm nicht rückgängig zu machen !\r\nFortfahren ?";
-
+// The run's texts, in the language in use.
 std::string ConfirmationText(const std::string& directoryText);
+std::string WarningText();
 // The error for a directory that exists but cannot be listed, with the system's reason.
 std::string ListErrorText(const std::string& directoryText, const std::error_code& reason);
 std::string SummaryText(int fileCount, int notSortedCount);
@@ -80,7 +79,7 @@ class SortFrontEnd {
 enum class RunEnd {
   NoDirectory,  // empty directory text: nothing asked, nothing shown
   Declined,     // a question was not answered with "&Ja"
-  Stopped,      // the front end asked to stop
+  Stopped,      // the front end asked to stop: at a question, or after a file (see `listed`)
   Finished,     // the summary was shown
   ReadError,    // a file's tag could not be read: `error` holds what the error display shows
   ListError,    // the directory exists but cannot be listed: `error` says why
@@ -90,6 +89,8 @@ struct RunResult {
   RunEnd end = RunEnd::NoDirectory;
   int fileCount = 0;
   int notSortedCount = 0;  // each file counts once, however many passes tried it
+  int sortedCount = 0;     // the files moved; with notSortedCount all the run reached
+  bool listed = false;     // the directory was listed: the counts tell what was done
   std::string error;       // the error display's text when the run ended with an error
   std::error_code reason;  // the system's reason for that error, where it gave one
 };

@@ -3,14 +3,16 @@
 # The core's tests, the windows' model's tests and ordalo-cli as Windows programs: cross-built
 # with mingw-w64 in build-windows/ and run under wine, with a wine prefix of their own in that
 # folder. Then ordalo-cli.exe sorts the same folders as ordalo-cli from build/ (which the test
-# command has just built), in all three modes, and must leave the same tree, print the same
-# text and end with the same status. Last, what only Windows has: "C:" for the current folder of
-# drive C and a quoted path after a final "\", typed in wine's Command Prompt, and a file that
-# another program holds open for writing.
+# command has just built), in all three modes and in both languages, and must leave the same
+# tree, print the same text and end with the same status. Last, what only Windows has: "C:" for
+# the current folder of drive C and a quoted path after a final "\", typed in wine's Command
+# Prompt, and a file that another program holds open for writing.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 # GoogleTest is built from the source that libgtest-dev (a core package) brings.
 ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+# Wine takes Windows' language from the locale, which must be made.
+ensure_locales "${TEST_LOCALES[@]}"
 build="$ROOT/build-windows"
 started=$SECONDS
 fail() {
@@ -25,6 +27,10 @@ odd=$(grep -viE '^(kernel32|msvcrt|normaliz|ntdll)\.dll$' <<<"$dlls" || true)
 [ -z "$odd" ] || fail "ordalo-cli.exe needs DLLs that Windows does not bring: $odd"
 
 export ORDALO_WINE_EXE="$build/bin/ordalo-cli.exe"
+# The stage's own texts in German whatever the machine's locale; the languages are tried where
+# a check names them.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 trap 'timeout 30 wineserver -k >/dev/null 2>&1 || true' EXIT
 use_wine_prefix
 
@@ -53,24 +59,32 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"; timeout 30 wineserver -k >/dev/null 2>&1 || true' EXIT
 source "$ROOT/tests/cli/music-folders.sh"
 compared=0
-for mode in filename artist album; do
-  for dry in "" --dry-run; do
-    music "$work/linux/$mode$dry/Müsik"
-    cp -a "$work/linux/$mode$dry" "$work/windows-$mode$dry"
-    linux_out=$(cd "$work/linux/$mode$dry" && timeout 60 "$linux_cli" --yes $dry --mode "$mode" Müsik 2>&1) &&
-      linux_status=0 || linux_status=$?
-    windows_out=$(cd "$work/windows-$mode$dry" && "$wrapper" --yes $dry --mode "$mode" Müsik 2>&1) &&
-      windows_status=0 || windows_status=$?
-    [ "$linux_status" = "$windows_status" ] ||
-      fail "--mode $mode $dry: status $linux_status on Linux, $windows_status on Windows"
-    # Only the separator after a folder's name differs, as each system writes paths, and the
-    # order of the lines of a dry run, which is the order in which each system lists files.
-    windows_out=${windows_out//\\\"/\/\"}
-    [ "$(sort <<<"$linux_out")" = "$(sort <<<"$windows_out")" ] ||
-      fail "--mode $mode $dry prints differently: Linux [$linux_out], Windows [$windows_out]"
-    [ "$(tree "$work/linux/$mode$dry")" = "$(tree "$work/windows-$mode$dry")" ] ||
-      fail "--mode $mode $dry leaves different trees"
-    compared=$((compared + 1))
+# German under C on Linux, which tests/cli/wine-ordalo-cli.sh asks of Windows; English under an
+# English locale on both.
+for locale in C.UTF-8 en_US.UTF-8; do
+  for mode in filename artist album; do
+    for dry in "" --dry-run; do
+      run="$locale/$mode$dry"
+      music "$work/linux/$run/Müsik"
+      mkdir -p "$work/windows/$locale"
+      cp -a "$work/linux/$run" "$work/windows/$run"
+      linux_out=$(cd "$work/linux/$run" &&
+        LC_ALL=$locale timeout 60 "$linux_cli" --yes $dry --mode "$mode" Müsik 2>&1) &&
+        linux_status=0 || linux_status=$?
+      windows_out=$(cd "$work/windows/$run" &&
+        LC_ALL=$locale "$wrapper" --yes $dry --mode "$mode" Müsik 2>&1) &&
+        windows_status=0 || windows_status=$?
+      [ "$linux_status" = "$windows_status" ] ||
+        fail "$run: status $linux_status on Linux, $windows_status on Windows: Linux [$linux_out], Windows [$windows_out]"
+      # Only the separator after a folder's name differs, as each system writes paths, and the
+      # order of the lines of a dry run, which is the order in which each system lists files.
+      windows_out=${windows_out//\\\"/\/\"}
+      [ "$(sort <<<"$linux_out")" = "$(sort <<<"$windows_out")" ] ||
+        fail "$run prints differently: Linux [$linux_out], Windows [$windows_out]"
+      [ "$(tree "$work/linux/$run")" = "$(tree "$work/windows/$run")" ] ||
+        fail "$run leaves different trees"
+      compared=$((compared + 1))
+    done
   done
 done
 # Wrong use and a missing directory end alike too.

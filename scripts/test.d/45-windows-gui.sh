@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # ordalo.exe, the window on Windows, cross-built in build-windows/ and driven under wine on a
-# virtual X server by tests/win32/driver.cpp: it reads every control's name and role as a screen
-# reader does (oleacc), types a folder into the field, goes by Tab from the field to Start,
-# presses it by the space bar, answers both questions "&Ja" by Enter, reads the summary, opens the
-# Info window and closes it by its picture and by Alt+F4, and closes the program by its cross. The
-# folder must then hold what ordalo-cli from build/ leaves in a copy of it, and the summary must
-# be the one ordalo-cli prints. At 96 dpi the window must look exactly as
-# docs/screenshot-windows.png; at 200 % (LogPixels 192) it must be twice as large with its glyphs
-# drawn for the density. Then both
+# virtual X server by tests/win32/driver.cpp, in German and in English: it reads every control's
+# name and role as a screen reader does (oleacc), types a folder into the field, goes by Tab from
+# the field to Start, presses it by the space bar, answers both questions yes by Enter, reads the
+# summary, opens the Info window and closes it by its picture and by Alt+F4, and closes the
+# program by its cross. The folder must then hold what ordalo-cli from build/ leaves in a copy of
+# it, and the summary must be the one ordalo-cli prints in that language. At 96 dpi the window
+# must look exactly as docs/screenshot-windows.png; at 200 % (LogPixels 192) it must be twice as
+# large with its glyphs drawn for the density. Then both
 # programs' version information and manifests are read back, the portable zip and the installer
 # are made from these programs (twice: the same bytes), and the installer installs them
 # silently (Explorer's verb, the PATH entry that lets ordalo-cli answer by its name in a new
@@ -18,6 +18,8 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
   "${SCREENSHOT_PACKAGES[@]}" nsis zip unzip
+# Wine takes Windows' language from the locale, which must be made.
+ensure_locales "${TEST_LOCALES[@]}"
 build="$ROOT/build-windows"
 started=$SECONDS
 fail() {
@@ -45,16 +47,23 @@ XVFB_SCREEN=1920x1200x24 start_xvfb || fail "no virtual X server"
 started_wine=$SECONDS
 use_wine_prefix
 
-# The information options answer where the output goes, without a window.
+# The information options answer where the output goes, without a window, in the language of
+# the user's settings, which wine takes from the locale; so does wrong use, with status 2.
 version=$(sed -n 's/^#define ORDALO_VERSION "\(.*\)"$/\1/p' "$build/generated/OrdaloConfig.h")
 out=$(timeout 60 wine "$build/bin/ordalo.exe" --version) && [ "$out" = "ordalo $version" ] ||
   fail "ordalo.exe --version printed [$out]"
-out=$(timeout 60 wine "$build/bin/ordalo.exe" --help) && [[ $out == "Aufruf: ordalo "* ]] ||
-  fail "ordalo.exe --help printed [$out]"
+for row in "de_DE.UTF-8|Aufruf: ordalo " "en_US.UTF-8|Usage: ordalo "; do
+  out=$(LC_ALL=${row%%|*} timeout 60 wine "$build/bin/ordalo.exe" --he) &&
+    [[ $out == "${row#*|}"* ]] || fail "ordalo.exe --help under ${row%%|*} printed [$out]"
+done
+status=0
+out=$(LC_ALL=de_DE.UTF-8 timeout 60 wine "$build/bin/ordalo.exe" --frob 2>&1) || status=$?
+[ "$status" = 2 ] && [ "$out" = 'ordalo: unbekannte Option "--frob" (Hilfe: ordalo --help)' ] ||
+  fail "ordalo.exe --frob ended with $status and printed [$out]"
 
-# At 96 dpi the window is the one of the screenshot, pixel for pixel, taken before the driver
+# At 96 dpi the German window is the one of the screenshot, pixel for pixel, taken before the driver
 # moves the pointer, which lights what it lies over.
-timeout 120 wine "$build/bin/ordalo.exe" &
+LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/ordalo.exe" &
 running_ordalo=$!
 differing=$(main_window_differs_from "$work/screenshot.png" "$ROOT/docs/screenshot-windows.png") ||
   fail "no screenshot of ordalo.exe"
@@ -64,23 +73,26 @@ wait "$running_ordalo" 2>/dev/null || true
   fail "at 96 dpi ordalo.exe differs from docs/screenshot-windows.png in [$differing] pixels"
 
 source "$ROOT/tests/cli/music-folders.sh"
-music "$work/windows/Müsik"
-cp -a "$work/windows" "$work/linux"
-linux_summary=$(cd "$work/linux" && "$linux_cli" --yes Müsik 2>/dev/null) ||
-  fail "ordalo-cli failed on the folder"
 # Paths as a Windows user writes them: wine's drive Z: is "/".
 windows_path() { local path="Z:$1" && echo "${path//\//\\}"; }
-if ! timeout 180 wine "$build/bin/win32_driver.exe" "$(windows_path "$build/bin/ordalo.exe")" \
-  "$(windows_path "$work/windows/Müsik")" "$(windows_path "$work/summary.txt")" \
-  >"$build/gui.log" 2>&1; then
-  cat "$build/gui.log"
-  fail "driving ordalo.exe failed"
-fi
-checks=$(grep -c '^ok: ' "$build/gui.log")
-[ "$(cat "$work/summary.txt")" = "$linux_summary" ] ||
-  fail "the window's summary [$(cat "$work/summary.txt")] is not ordalo-cli's [$linux_summary]"
-[ "$(tree "$work/windows")" = "$(tree "$work/linux")" ] ||
-  fail "the window left another tree than ordalo-cli: $(diff <(tree "$work/windows") <(tree "$work/linux"))"
+checks=0
+for locale in de_DE.UTF-8 en_US.UTF-8; do
+  music "$work/$locale/windows/Müsik"
+  cp -a "$work/$locale/windows" "$work/$locale/linux"
+  linux_summary=$(cd "$work/$locale/linux" && LC_ALL=$locale "$linux_cli" --yes Müsik 2>/dev/null) ||
+    fail "ordalo-cli failed on the folder"
+  if ! LC_ALL=$locale timeout 180 wine "$build/bin/win32_driver.exe" \
+    "$(windows_path "$build/bin/ordalo.exe")" "$(windows_path "$work/$locale/windows/Müsik")" \
+    "$(windows_path "$work/$locale/summary.txt")" >"$build/gui-$locale.log" 2>&1; then
+    cat "$build/gui-$locale.log"
+    fail "driving ordalo.exe under $locale failed"
+  fi
+  checks=$((checks + $(grep -c '^ok: ' "$build/gui-$locale.log")))
+  [ "$(cat "$work/$locale/summary.txt")" = "$linux_summary" ] ||
+    fail "$locale: the window's summary [$(cat "$work/$locale/summary.txt")] is not ordalo-cli's [$linux_summary]"
+  [ "$(tree "$work/$locale/windows")" = "$(tree "$work/$locale/linux")" ] ||
+    fail "$locale: the window left another tree than ordalo-cli: $(diff <(tree "$work/$locale/windows") <(tree "$work/$locale/linux"))"
+done
 
 # At 200 % it is drawn anew at twice the size. Wine reads the screen's DPI from the prefix's
 # LogPixels at each start.
@@ -88,7 +100,7 @@ desktop='HKCU\Control Panel\Desktop'
 timeout 60 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
   fail "the screen's DPI cannot be set"
 scaled=0
-timeout 120 wine "$build/bin/win32_driver.exe" --scaled "$(windows_path "$build/bin/ordalo.exe")" \
+LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/win32_driver.exe" --scaled "$(windows_path "$build/bin/ordalo.exe")" \
   >"$build/gui-scaled.log" 2>&1 || scaled=$?
 timeout 60 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 if [ "$scaled" != 0 ]; then

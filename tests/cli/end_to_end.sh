@@ -4,10 +4,15 @@
 # names that must not reach the terminal raw. ORDALO_CLI names the program: ordalo-cli, or
 # ordalo-cli.exe under wine through tests/cli/wine-ordalo-cli.sh, which passes every check alike.
 set -u
+# The checks read the program's own voice, German, which it speaks under C (and which
+# tests/cli/wine-ordalo-cli.sh asks of Windows then); the languages have checks of their own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE LANG LC_MESSAGES
 cli=${ORDALO_CLI:?}
 # The separator the program prints after a folder's name: "\" on Windows.
 sep=${ORDALO_SEPARATOR:-/}
 work=$(mktemp -d)
+chmod 755 "$work"  # another user may look in, for the check of a directory without rights
 trap 'rm -rf "$work"' EXIT
 failures=0
 passes=0
@@ -39,7 +44,8 @@ check "refusing changed nothing" "$before" "$(listing "$m")"
 
 out=$("$cli" --dry-run "$m"); check "--dry-run exits 0" 0 $?
 check "--dry-run changed nothing" "$before" "$(listing "$m")"
-check "--dry-run prints the summary" 1 "$(grep -c '2 Dateien von insgesammt 3 sortiert' <<<"$out")"
+check "--dry-run prints what would happen" 1 \
+  "$(grep -c '^Probelauf abgeschlossen. 2 Dateien von insgesamt 3 würden sortiert, $' <<<"$out")"
 
 # The summary exactly, with plain line feeds however the output is redirected.
 out=$("$cli" --yes "$m" | od -An -c | tr -s ' \n' ' '); check "a real run exits 0" 0 "${PIPESTATUS[0]}"
@@ -53,7 +59,7 @@ check "closed standard output says why" 1 "$(grep -c '^ordalo-cli: Schreibfehler
 if [ -w /dev/full ]; then
   make_music "$work/full"
   "$cli" --yes "$work/full" >/dev/full 2>"$work/err"; check "a full disk for the output exits 1" 1 $?
-  check "a full disk says why" 1 "$(grep -c 'Schreibfehler: No space left on device' "$work/err")"
+  check "a full disk says why" 1 "$(grep -c '^ordalo-cli: Schreibfehler: .' "$work/err")"
 fi
 
 # Ctrl-C typed while a question waits on a terminal: exit 130, nothing changed. `script` gives
@@ -64,7 +70,9 @@ if command -v script >/dev/null; then
   make_music "$asked"
   before=$(listing "$asked")
   mkfifo "$work/keys"
-  LC_ALL=C.UTF-8 script -qefc "'$cli' '$asked'" /dev/null <"$work/keys" >"$work/asked.out" 2>&1 &
+  # A background job of a script ignores SIGINT, and so would the program: it gets it back.
+  env --default-signal=INT script -qefc "'$cli' '$asked'" /dev/null <"$work/keys" \
+    >"$work/asked.out" 2>&1 &
   scriptPid=$!
   exec 7>"$work/keys"  # the terminal's input stays open: the question waits
   # The screen as one line: a console breaks long lines where its window ends.
@@ -121,6 +129,7 @@ if [ "$sep" == / ]; then
   head -c 300 /dev/urandom >"$work/bytes/"$'\xe4'"rzte - x.mp3"
   head -c 300 /dev/urandom >"$work/bytes/"$'\e'"[2J - y.mp3"
   out=$("$cli" --dry-run --json "$work/bytes"); check "--json --dry-run exits 0" 0 $?
+  check "--json --dry-run: every object says it is a prediction" 3 "$(grep -c '"predicted": true}' <<<"$out")"
   check "--json: a name that is no UTF-8 comes with its bytes" 1 \
     "$(grep -cF '"file": "\ufffdrzte - x.mp3", "fileBytes": "e4727a7465202d20782e6d7033"' <<<"$out")"
   check "--json prints no control character" 0 "$(tr -d '\n' <<<"$out" | tr -d '\040-\176\200-\377' | wc -c)"
@@ -142,7 +151,7 @@ if command -v mid3v2 >/dev/null && command -v id3v2 >/dev/null; then
   check "taggers: artist" "\"a.mp3\" -> \"Михаил Круг$sep\" \"b.mp3\" -> \"Abba Feat. Queen$sep\" \"c.mp3\" -> \"Björk$sep\"" \
     "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
   out=$("$cli" --dry-run --mode album "$work/t")
-  check "taggers: album" "\"a.mp3\" -> \"Владимирский централ$sep\" \"c.mp3\" -> \"Homogenic$sep\"" \
+  check "taggers: album" "\"a.mp3\" -> \"Владимирский Централ$sep\" \"c.mp3\" -> \"Homogenic$sep\"" \
     "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
   out=$("$cli" --dry-run --mode albumartist "$work/t")
   check "taggers: album artist" 1 "$(grep -cF "\"b.mp3\" -> \"Various Artists$sep\"" <<<"$out")"
@@ -189,6 +198,176 @@ out=$("$cli" --yes "$work/h/gone"$'\e[2J' 2>&1)
 check "a missing directory's name is escaped" "0 1" "$(controls "$out") $(grep -cF 'gone\x1b[2J' <<<"$out")"
 out=$("$cli" --bogus$'\e]0;x\a' "$work/h" 2>&1)
 check "an unknown option is escaped" "0 1" "$(controls "$out") $(grep -cF 'bogus\x1b]0;x\x07' <<<"$out")"
+
+export LC_ALL=C.UTF-8
+
+# Wrong use is one line that says what is wrong and where the help is; a path that names a file
+# is no directory; options follow the GNU conventions.
+make_music "$work/opts"
+one_line() { # description, expected status, expected pattern, arguments...
+  local what=$1 status=$2 pattern=$3
+  shift 3
+  "$cli" "$@" >/dev/null 2>"$work/err"
+  check "$what exits $status" "$status" $?
+  check "$what: one line" "1 1" "$(wc -l <"$work/err") $(grep -cE "$pattern" "$work/err")"
+}
+one_line "an unknown option" 2 '^ordalo-cli: unbekannte Option "--frob" \(Hilfe: ordalo-cli --help\)$' \
+  --frob "$work/opts"
+one_line "an ambiguous prefix" 2 '^ordalo-cli: Option "--j" ist nicht eindeutig: --jobs, --json \(Hilfe' \
+  --j 2 "$work/opts"
+one_line "-v with -q bundled" 2 '^ordalo-cli: -v und -q schließen einander aus \(Hilfe' -vq "$work/opts"
+one_line "a file as the directory" 2 'ordalo-cli: ".*abba - waterloo.mp3" ist kein Verzeichnis$' \
+  --yes "$work/opts/abba - waterloo.mp3"
+before=$(listing "$work/opts")
+for args in "--dry $work/opts" "-ny $work/opts" "--mo=artist --dry-r $work/opts" "-nj2 -- $work/opts"; do
+  # shellcheck disable=SC2086 # split on purpose
+  out=$("$cli" $args 2>&1); check "ordalo-cli $args exits 0" 0 $?
+  check "ordalo-cli $args is a dry run" 1 "$(grep -c '^Probelauf abgeschlossen' <<<"$out")"
+done
+check "the dry runs changed nothing" "$before" "$(listing "$work/opts")"
+
+# A reader that goes away (| head -1) ends the run after the file in hand with 141, the reason
+# and the summary so far on standard error; every file is still there once.
+mkdir -p "$work/kopf"
+for i in $(seq 3000); do : >"$work/kopf/Band $i - Lied.mp3"; done
+names() { (cd "$1" && find . -type f | sed 's#.*/##' | sort); }
+before=$(names "$work/kopf")
+"$cli" --yes -v "$work/kopf" 2>"$work/err" | head -n 1 >/dev/null
+check "a reader that went away ends with 141" 141 "${PIPESTATUS[0]}"
+check "a reader that went away is told" "1 1" \
+  "$(grep -c '^ordalo-cli: Schreibfehler: ' "$work/err") $(grep -c '^Sortiervorgang unterbrochen' "$work/err")"
+check "a reader that went away: every file is there once" "$before" "$(names "$work/kopf")"
+rm -rf "$work/kopf"
+
+# A C1 control character (U+0080 to U+009F) in a tag is left out of the folder's name: byte 0x81
+# of an ID3v1 tag (the code page's U+0081) and U+0085 in an ID3v2 tag.
+mkdir -p "$work/c1"
+{ head -c 3000 /dev/urandom; LC_ALL=C printf 'TAG%-30s%-30s%-30s%-4s%-30s\x0c' t $'A\x81B' "" "" ""; } >"$work/c1/v1.mp3"
+{ printf 'ID3\x04\x00\x00\x00\x00\x00\x0fTPE1\x00\x00\x00\x05\x00\x00\x03A\xc2\x85B'; head -c 3000 /dev/urandom; } >"$work/c1/v2.mp3"
+out=$("$cli" --dry-run --mode artist "$work/c1" 2>&1)
+check "C1 in ID3v1 and ID3v2 artists: left out" "\"v1.mp3\" -> \"AB$sep\" \"v2.mp3\" -> \"AB$sep\"" \
+  "$(grep ' -> ' <<<"$out" | sort | tr '\n' ' ' | sed 's/ $//')"
+
+# The texts in the locale's language: German under a German locale and under C or POSIX,
+# English under any other, and LANGUAGE first unless the locale is C. Each row: the settings,
+# the start of --help, of a dry run's summary and of wrong use, and the words for a file given
+# as the directory.
+make_music "$work/sprache"
+while IFS='|' read -r settings help dry wrong notdir; do
+  # shellcheck disable=SC2086 # the settings are split on purpose
+  in_locale() { env -u LC_ALL -u LANG -u LANGUAGE $settings "$cli" "$@"; }
+  out=$(in_locale --help | head -n 1); check "[$settings] --help" "$help" "${out%% [*}"
+  out=$(in_locale --dry-run "$work/sprache" | tail -n 2 | head -n 1)
+  check "[$settings] a dry run's summary" "$dry" "${out%%.*}."
+  out=$(in_locale --frob 2>&1); check "[$settings] wrong use" "$wrong" "${out%% \"*}"
+  out=$(in_locale --yes "$work/sprache/Solo.mp3" 2>&1)
+  check "[$settings] a file as the directory" "$notdir" "${out##*\" }"
+done <<'ROWS'
+LC_ALL=C|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekannte Option|ist kein Verzeichnis
+LANG=POSIX|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekannte Option|ist kein Verzeichnis
+LANG=de_DE.UTF-8|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekannte Option|ist kein Verzeichnis
+LANG=en_US.UTF-8|Usage: ordalo-cli|Dry run complete.|ordalo-cli: unknown option|is not a directory
+LC_ALL=de_DE.UTF-8 LANG=en_US.UTF-8|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekannte Option|ist kein Verzeichnis
+ROWS
+if [ "$sep" == / ]; then
+  # Wine takes no LANGUAGE; on Linux it comes first, unless the locale is C.
+  while IFS='|' read -r settings help; do
+    # shellcheck disable=SC2086
+    out=$(env -u LC_ALL -u LANG -u LANGUAGE $settings "$cli" --help | head -n 1)
+    check "[$settings] --help" "$help" "${out%% [*}"
+  done <<'ROWS'
+LANG=de_DE.UTF-8 LANGUAGE=en|Usage: ordalo-cli
+LANG=en_US.UTF-8 LANGUAGE=fr:de|Aufruf: ordalo-cli
+LC_ALL=C LANGUAGE=en|Aufruf: ordalo-cli
+ROWS
+fi
+
+# The system's reasons in the texts' language: glibc's own where the locale is installed, and
+# Windows' messages in the user's language (here wine's). Under C the reasons are glibc's
+# English, as scripts expect them.
+if [ "$sep" == / ]; then
+  reasons=("LC_ALL=de_DE.UTF-8|Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"
+    "LC_ALL=en_US.UTF-8|write error: No space left on device"
+    "LC_ALL=C|Schreibfehler: No space left on device")
+else
+  reasons=("LC_ALL=de_DE.UTF-8|Schreibfehler: Datenträger voll" "LC_ALL=en_US.UTF-8|write error: Disk full")
+fi
+if [ -w /dev/full ] && locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  for row in "${reasons[@]}"; do
+    settings=${row%%|*}
+    make_music "$work/voll"
+    env "$settings" "$cli" --yes "$work/voll" >/dev/full 2>"$work/err"
+    check "[$settings] the system's reason" "ordalo-cli: ${row#*|}" "$(cat "$work/err")"
+    rm -rf "$work/voll"
+  done
+  # A directory without rights, as another user than root sees it.
+  mkdir -m 000 "$work/gesperrt"
+  as_user=()
+  [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if [ "$sep" == / ] && "${as_user[@]}" "$cli" --version >/dev/null 2>&1; then
+    out=$(LC_ALL=de_DE.UTF-8 "${as_user[@]}" "$cli" --yes "$work/gesperrt" 2>&1)
+    check "a directory without rights exits 2" 2 $?
+    check "[de_DE] no rights" "ordalo-cli: Verzeichnis $work/gesperrt kann nicht gelesen werden: Keine Berechtigung" "$out"
+  fi
+else
+  echo "skip: the system's reasons: no /dev/full or no de_DE.UTF-8 locale (scripts/test.sh makes it)"
+fi
+
+# The answers at the questions, typed on a terminal: j, ja, y, yes (any case) say yes, n, nein,
+# no and an empty line say no, anything else is asked again; the prompt shows the answers in the
+# texts' language, and a declined run says so.
+if command -v script >/dev/null; then
+  on_terminal() { # locale, directory, the answers (separated by ","); sets term_status and
+    # term_screen. Each answer is typed once its question shows: a console under wine takes
+    # no keys typed before it.
+    rm -f "$work/keys" && mkfifo "$work/keys"
+    LC_ALL=$1 script -qefc "'$cli' '$2'" /dev/null <"$work/keys" >"$work/term.out" 2>&1 &
+    local pid=$! asked=0 answer
+    exec 7>"$work/keys"
+    IFS=, read -r -a answers <<<"$3,"
+    for answer in "${answers[@]}"; do
+      asked=$((asked + 1))
+      for _ in $(seq 200); do
+        [ "$(grep -o '\[[jy]/n\]' "$work/term.out" | wc -l)" -ge "$asked" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      printf '%s\r' "$answer" >&7
+    done
+    for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    term_status=$?
+    exec 7>&-
+    term_screen=$(squeezed <"$work/term.out")
+  }
+  # The screen without blanks, line breaks and the escape sequences of a console (wine's moves
+  # the cursor over a blank at the end of what was written).
+  squeezed() { sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d ' \r\n'; }
+  while IFS='|' read -r locale typed sorted prompt shown; do
+    make_music "$work/antwort"
+    before=$(listing "$work/antwort")
+    on_terminal "$locale" "$work/antwort" "$typed"
+    what="[$locale] typed $typed"
+    check "$what: exits 0" 0 "$term_status"
+    check "$what: the prompt" 1 "$(grep -cF "$(squeezed <<<"$prompt")" <<<"$term_screen")"
+    check "$what: says" 1 "$(grep -cF "$(squeezed <<<"$shown")" <<<"$term_screen")"
+    if [ "$sorted" = yes ]; then
+      check "$what: sorted" 1 "$(find "$work/antwort" -path '*/Abba/abba - waterloo.mp3' | wc -l)"
+    else
+      check "$what: nothing changed" "$before" "$(listing "$work/antwort")"
+    fi
+    rm -rf "$work/antwort"
+  done <<'ROWS'
+C|y,yes|yes|sortieren ? [j/n]|Sortiervorgang abgeschlossen.
+C|J, Ja |yes|Fortfahren ? [j/n]|Sortiervorgang abgeschlossen.
+en_US.UTF-8|Y,YES|yes|Continue? [y/n]|Sorting complete.
+C|n|no|[j/n]|Sortiervorgang nicht gestartet, nichts wurde verändert.
+C|y,|no|Fortfahren ? [j/n]|Sortiervorgang nicht gestartet, nichts wurde verändert.
+C|vielleicht,nein|no|Bitte mit j oder n antworten [j/n]|Sortiervorgang nicht gestartet
+en_US.UTF-8|maybe,no|no|Please answer y or n [y/n]|Sorting not started; nothing was changed.
+ROWS
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

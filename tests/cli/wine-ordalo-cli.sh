@@ -6,6 +6,12 @@
 # foreground, so that it can read a terminal and Ctrl-C typed there reaches it.
 set -u
 exe=${ORDALO_WINE_EXE:?}
+# Windows speaks the user's display language, which wine takes from the locale, and C gives
+# English there; the Linux program speaks German under C, its own voice, and so the tests'
+# C stands for a German Windows.
+case ${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}} in
+  C | C.* | POSIX) export LC_ALL=de_DE.UTF-8 ;;
+esac
 args=()
 for arg in "$@"; do
   if [[ $arg == /* ]]; then args+=("Z:$arg"); else args+=("$arg"); fi

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <sstream>
 
 #include "ChildProcess.h"
@@ -12,6 +14,7 @@
 #include "FaultyTag.h"
 #include "Id3v2Builder.h"
 #include "JsonLines.h"
+#include "Language.h"
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "TestFiles.h"
@@ -56,32 +59,79 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(ParseCommandLine({"--", "-v"}).options->directory, "-v");
 }
 
-TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
-  const std::vector<std::vector<std::string>> wrong = {{},
-                                                       {"--mode"},
-                                                       {"--mode", "genre", "d"},
-                                                       {"--bogus", "d"},
-                                                       {"a", "b"},
-                                                       {""},
-                                                       {"--yes"},
-                                                       {"-v", "-q", "d"},
-                                                       {"-vq", "d"},
-                                                       {"--quiet", "--dry-run", "d"},
-                                                       {"--jobs", "d"},
-                                                       {"--jobs"},
-                                                       {"--jobs", "0", "d"},
-                                                       {"--jobs=17", "d"},
-                                                       {"--jobs=-1", "d"},
-                                                       {"--jobs=", "d"}};
-  for (const auto& args : wrong) {
-    const auto parse = ParseCommandLine(args);
-    EXPECT_FALSE(parse.options) << testing::PrintToString(args);
-    EXPECT_FALSE(parse.error.empty());
+// The GNU conventions: a unique start of a long option, "=" or the next argument for a value,
+// short options bundled, a value stuck to its short option, operands anywhere.
+TEST(ParseCommandLine, TakesPrefixesBundlesAndValuesAsGnuToolsDo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<bool(const CliOptions&)> holds;
+  };
+  const std::vector<Case> cases = {
+      {{"--dry", "d"}, [](const CliOptions& o) { return o.dryRun; }},
+      {{"--m", "album", "d"}, [](const CliOptions& o) { return o.mode == smTagAlbum; }},
+      {{"--mo=artist", "d"}, [](const CliOptions& o) { return o.mode == smTagArtist; }},
+      {{"--jo", "3", "d"}, [](const CliOptions& o) { return o.jobs == 3; }},
+      {{"--no-c", "--id3", "d"}, [](const CliOptions& o) { return !o.capitalise && o.id3v1Only; }},
+      {{"-yn", "d"}, [](const CliOptions& o) { return o.assumeYes && o.dryRun; }},
+      {{"-nvj4", "d"}, [](const CliOptions& o) { return o.dryRun && o.verbose && o.jobs == 4; }},
+      {{"-j", "2", "-malbum", "d"},
+       [](const CliOptions& o) { return o.jobs == 2 && o.mode == smTagAlbum; }},
+      {{"d", "-y", "--verb"}, [](const CliOptions& o) { return o.assumeYes && o.verbose; }},
+      {{"-h"}, [](const CliOptions& o) { return o.help; }},
+      {{"--vers"}, [](const CliOptions& o) { return o.version; }},
+      {{"-y", "--", "-n"}, [](const CliOptions& o) { return o.directory == "-n" && !o.dryRun; }},
+      {{"-"}, [](const CliOptions& o) { return o.directory == "-"; }},
+  };
+  for (const Case& c : cases) {
+    const auto parse = ParseCommandLine(c.args);
+    const std::string args = testing::PrintToString(c.args);
+    ASSERT_TRUE(parse.options) << args << ": " << parse.error;
+    EXPECT_TRUE(c.holds(*parse.options)) << args;
   }
 }
 
-// A script that asked for JSON gets wrong use as JSON too, wherever --json stood; the reason
-// and the usage text go to standard error all the same.
+TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;  // "" where any reason will do
+  };
+  const std::vector<Case> cases = {
+      {{}, "kein Verzeichnis angegeben"},
+      {{"--mode"}, "--mode braucht einen Wert: filename, artist, album oder albumartist"},
+      {{"d", "-m"}, "--mode braucht einen Wert: filename, artist, album oder albumartist"},
+      {{"--mode", "genre", "d"},
+       "unbekannter Modus \"genre\": filename, artist, album oder albumartist"},
+      {{"--bogus", "d"}, "unbekannte Option \"--bogus\""},
+      {{"--bogus=1", "d"}, "unbekannte Option \"--bogus\""},
+      {{"-vx", "d"}, "unbekannte Option \"-x\""},
+      {{"--j", "d"}, "Option \"--j\" ist nicht eindeutig: --jobs, --json"},
+      {{"--yes=no", "d"}, "Option \"--yes\" nimmt keinen Wert"},
+      {{"a", "b"}, "nur ein Verzeichnis angeben"},
+      {{""}, "leeres Verzeichnis angegeben"},
+      {{"--yes"}, "kein Verzeichnis angegeben"},
+      {{"-v", "-q", "d"}, "-v und -q schließen einander aus"},
+      {{"-vq", "d"}, "-v und -q schließen einander aus"},
+      {{"--quiet", "--dry", "d"}, ""},
+      {{"--jobs", "d"}, "--jobs braucht eine Zahl von 1 bis 16"},
+      {{"--jobs"}, "--jobs braucht eine Zahl von 1 bis 16"},
+      {{"--jobs", "0", "d"}, ""},
+      {{"--jobs=17", "d"}, ""},
+      {{"-j-1", "d"}, ""},
+      {{"--jobs=", "d"}, ""},
+  };
+  for (const Case& c : cases) {
+    const auto parse = ParseCommandLine(c.args);
+    const std::string args = testing::PrintToString(c.args);
+    EXPECT_FALSE(parse.options) << args;
+    EXPECT_FALSE(parse.error.empty()) << args;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(parse.error, c.reason) << args;
+    }
+  }
+}
+
+// Wrong use is one line that says what is wrong and where the help is; a script that asked for
+// JSON gets it as JSON too, wherever --json stood.
 TEST(TellWrongUse, WritesTheFirstReasonAndWithJsonAnObject) {
   struct Case {
     std::vector<std::string> args;
@@ -108,7 +158,7 @@ TEST(TellWrongUse, WritesTheFirstReasonAndWithJsonAnObject) {
     ASSERT_FALSE(parse.options) << args;
     std::ostringstream out, err;
     EXPECT_EQ(TellWrongUse(parse, out, err), 2) << args;
-    EXPECT_EQ(err.str(), "ordalo-cli: " + c.reason + "\n\n" + kUsage) << args;
+    EXPECT_EQ(err.str(), "ordalo-cli: " + c.reason + " (Hilfe: ordalo-cli --help)\n") << args;
     EXPECT_EQ(out.str(), c.json ? "{\"error\": {\"message\": " + JsonString(c.reason) +
                                       ", \"reason\": null, \"status\": 2}}\n"
                                 : "")
@@ -141,9 +191,9 @@ std::string Sep() {
 
 // ordalo-cli's run within the hang limit: a run that hangs fails the test instead of blocking it.
 int RunCliWithin(const CliOptions& options, const CliStreams& io,
-                 const std::atomic<bool>* interrupted = nullptr) {
+                 const std::atomic<int>* stopSignal = nullptr) {
   const ScopedHangLimit limit(kHangSeconds);
-  return RunCli(options, io, interrupted);
+  return RunCli(options, io, stopSignal);
 }
 int RunCliWithin(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag) {
   const ScopedHangLimit limit(kHangSeconds);
@@ -189,14 +239,45 @@ TEST(RunCli, AsksBothQuestionsAndPrintsTheSummary) {
   EXPECT_TRUE(fs::exists(dir / "Abba" / "abba - waterloo.mp3"));
 }
 
-TEST(RunCli, AnythingButYesStopsSilently) {
-  for (const std::string input : {"n\n", "j\nnein\n", "", "yes\n"}) {
-    TempDir dir;
-    WriteMp3(dir / "Abba - Waterloo.mp3", 300);
-    const CliRun run = RunWith(Options(dir), input, true);
-    EXPECT_EQ(run.status, 0) << input;
-    EXPECT_EQ(run.out, "") << input;
-    EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3")) << input;
+// j, ja, y, yes say yes and n, nein, no, an empty line and the end of the input say no, in any
+// case and with blanks around; anything else is asked again. A run declined says so in one
+// line, and --json says it as an object.
+TEST(RunCli, AnswersInEitherLanguageAndADeclinedRunSaysSo) {
+  struct Case {
+    std::string input;
+    bool sorted;
+    int asked;  // how many times the answer was asked for again
+  };
+  const std::vector<Case> cases = {
+      {"j\nja\n", true, 0},   {"y\nyes\n", true, 0},   {"J\n YES \n", true, 0},
+      {"Ja\r\nY\n", true, 0}, {"n\n", false, 0},       {"j\nnein\n", false, 0},
+      {"NO\n", false, 0},     {"\n", false, 0},        {"", false, 0},
+      {"j\n", false, 0},      {"jein\nn\n", false, 1}, {"ok\nweiter\ny\nj\n", true, 2},
+  };
+  for (const Case& c : cases) {
+    for (const bool json : {false, true}) {
+      TempDir dir;
+      WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+      const Snapshot before = TakeSnapshot(dir.path());
+      CliOptions options = Options(dir);
+      options.json = json;
+      const CliRun run = RunWith(options, c.input, true);
+      const std::string input = testing::PrintToString(c.input) + (json ? " --json" : "");
+      EXPECT_EQ(run.status, 0) << input;
+      EXPECT_EQ(fs::exists(dir / "Abba" / "Abba - Waterloo.mp3"), c.sorted) << input;
+      ExpectNothingLost(before, TakeSnapshot(dir.path()));
+      std::size_t asked = 0;
+      for (std::size_t at = 0;
+           (at = run.err.find("Bitte mit j oder n antworten [j/n] ", at)) != std::string::npos;
+           ++at)
+        ++asked;
+      EXPECT_EQ(asked, static_cast<std::size_t>(c.asked)) << input << "\n" << run.err;
+      if (!c.sorted) {
+        EXPECT_EQ(run.out, json ? "{\"declined\": true}\n"
+                                : "Sortiervorgang nicht gestartet, nichts wurde verändert.\n")
+            << input;
+      }
+    }
   }
 }
 
@@ -209,14 +290,26 @@ TEST(RunCli, RefusesToAskWithoutATerminal) {
   EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3"));
 }
 
-TEST(RunCli, MissingDirectoryIsAnError) {
+// Wrong use too: a directory that is not there, or a path that names a file.
+TEST(RunCli, AMissingDirectoryOrAFileIsWrongUse) {
   TempDir dir;
-  CliOptions options = Options(dir);
-  options.directory += "/nowhere";
-  options.assumeYes = true;
-  const CliRun run = RunWith(options, "", false);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("nicht gefunden"), std::string::npos);
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  struct Case {
+    std::string path;
+    std::string line;
+  };
+  const std::string file = (dir / "Abba - Waterloo.mp3").string();
+  const std::string missing = (dir / "nowhere").string();
+  for (const Case& c : {Case{missing, "Verzeichnis \"" + missing + "\" nicht gefunden"},
+                        Case{file, "\"" + file + "\" ist kein Verzeichnis"}}) {
+    CliOptions options = Options(dir);
+    options.directory = c.path;
+    options.assumeYes = true;
+    const CliRun run = RunWith(options, "", false);
+    EXPECT_EQ(run.status, 2) << c.path;
+    EXPECT_EQ(run.err, "ordalo-cli: " + c.line + "\n");
+  }
+  EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3"));
 }
 
 TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
@@ -238,7 +331,10 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
       run.out.find("\"Abba - Waterloo.mp3\" -> \"Abba" + std::string(1, kPathSeparator) + "\"\n"),
       std::string::npos);
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
-  EXPECT_NE(run.out.find("1 Dateien von insgesammt 2 sortiert"), std::string::npos);
+  EXPECT_TRUE(
+      run.out.ends_with("Probelauf abgeschlossen. 1 Dateien von insgesamt 2 würden "
+                        "sortiert, \n1 Dateien könnten nicht sortiert werden.\n"))
+      << run.out;
   EXPECT_FALSE(fs::exists(dir / "Abba"));
 }
 
@@ -335,19 +431,21 @@ TEST(RunCli, ProgressGoesToATerminalOnlyAndIsClearedBeforeTheSummary) {
   EXPECT_NE(piped.out.find("3 Dateien von insgesammt 3"), std::string::npos);
 }
 
-// Ctrl-C or SIGTERM while a question waits for its answer: the answer never comes, the run
-// ends as interrupted (130) and nothing changes.
-TEST(RunCli, AnInterruptAtAQuestionEndsWithStatus130) {
-  TempDir dir;
-  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
-  const Snapshot before = TakeSnapshot(dir.path());
-  std::istringstream in;  // the read was cut off by the signal
-  std::ostringstream out, err;
-  const std::atomic<bool> interrupted{true};
-  const int status = RunCliWithin(Options(dir), {in, out, err, true, true}, &interrupted);
-  EXPECT_EQ(status, 130);
-  EXPECT_NE(err.str().find("abgebrochen"), std::string::npos);
-  EXPECT_EQ(TakeSnapshot(dir.path()), before);
+// A signal while a question waits for its answer: the answer never comes, the run ends with
+// 128 + the signal before it began, and nothing changes.
+TEST(RunCli, ASignalAtAQuestionEndsItBeforeTheRunBegan) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    TempDir dir;
+    WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+    const Snapshot before = TakeSnapshot(dir.path());
+    std::istringstream in("j\nj\n");  // never read: the signal came first
+    std::ostringstream out, err;
+    const std::atomic<int> stopSignal{signal};
+    const int status = RunCliWithin(Options(dir), {in, out, err, true, true}, &stopSignal);
+    EXPECT_EQ(status, 128 + signal);
+    EXPECT_EQ(out.str(), "Sortiervorgang nicht gestartet, nichts wurde verändert.\n");
+    EXPECT_EQ(TakeSnapshot(dir.path()), before);
+  }
 }
 
 // Output that cannot be written (standard output closed, a full disk) fails the command, so a
@@ -381,7 +479,7 @@ std::vector<std::string> SortedLines(const std::string& text) {
 }
 
 std::string SystemText(std::errc reason) {
-  return std::make_error_code(reason).message();
+  return platform::ReasonText(std::make_error_code(reason));
 }
 
 // Runs ordalo-cli --yes on the view of the file system and the tag reader given, and checks

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"device name in lower case", "nul - x.mp3", kWindows ? "" : "Nul"},
         NameCase{"device name with a number", "LPT1  - x.mp3", kWindows ? "" : "LPT1"},
         NameCase{"longer than a device name", "Console - x.mp3", "Console"},
-        NameCase{"umlaut", "\xC3\xA4rzte - live.mp3", "\xC3\xA4rzte"},
+        NameCase{"umlaut", "\xC3\xA4rzte - live.mp3", "\xC3\x84rzte"},
         NameCase{"one dot", ". - x.mp3", ""}, NameCase{"two dots", ".. - x.mp3", ""},
         NameCase{"only dots", "..... - x.mp3", ""}, NameCase{"dots and blanks", ". . - x.mp3", ""},
         NameCase{"dots at the end", "R.E.M. - x.mp3", "R.E.M"},
@@ -117,11 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
             NameCase{"device name", "aux", kWindows ? "" : "Aux"},
             NameCase{"device name with an extension", "com1.mp3", kWindows ? "" : "Com1.mp3"},
             NameCase{"device name and blanks", "PRN  ", kWindows ? "" : "PRN"},
-            NameCase{"0xFF bytes", "\xFF\xFF\xFF", "\xC3\xBF\xC3\xBF\xC3\xBF"},
+            // ÿ in the code page; its capital is Ÿ.
+            NameCase{"0xFF bytes", "\xFF\xFF\xFF", "\xC5\xB8\xC3\xBF\xC3\xBF"},
             NameCase{"30 bytes of 0xFF", std::string(30, '\xFF'),
                      [] {
-                       std::string s;
-                       for (int i = 0; i < 30; ++i) s += "\xC3\xBF";
+                       std::string s = "\xC5\xB8";
+                       for (int i = 1; i < 30; ++i) s += "\xC3\xBF";
                        return s;
                      }()},
             NameCase{"only dots", "....", ""}, NameCase{"two dots", "..", ""},
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
             NameCase{"no-break space at the end", "Abba\xA0", "Abba\xC2\xA0"},
             NameCase{"slash between words", "AC/DC", "ACDC"},
             NameCase{"code page 1252 umlaut", "Die \xC4rzte", "Die \xC3\x84rzte"},
-            NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\xA4rzte"},
+            NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\x84rzte"},
             NameCase{"parent directories", "../../etc", "....etc"},
             NameCase{"dots at the end", "R.E.M.", "R.E.M"}),
         testing::Values(smTagArtist, smTagAlbum)),

@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "CliFrontEnd.h"
 #include "JsonLines.h"
+#include "Language.h"
 #include "ScanDirectory.h"
 #include "SortSandbox.h"
 
@@ -94,9 +95,8 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusO
   options.mode = smTagArtist;
   options.assumeYes = true;
   options.directory = music.string();
-  const std::string reason = std::make_error_code(kWindows ? std::errc::device_or_resource_busy
-                                                           : std::errc::permission_denied)
-                                 .message();
+  const std::string reason = platform::ReasonText(std::make_error_code(
+      kWindows ? std::errc::device_or_resource_busy : std::errc::permission_denied));
   const std::string shown =
       "ordalo-cli: Datei " + path + " kann nicht geöffnet werden. (" + reason + ")\n";
   const ChildResult child = RunCliAs(kUnopenableNeedsNobody, options);

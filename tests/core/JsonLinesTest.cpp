@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "JsonLines.h"
+#include "Language.h"
 #include "PathRules.h"
 
 using namespace ordalo;
@@ -51,22 +52,38 @@ TEST(FileJson, TellsTheOutcomeWithTheNamesAndTheSystemsReason) {
       {{dir + "B - x.mp3", "B", FileOutcome::FolderBlocked,
         std::make_error_code(std::errc::not_a_directory)},
        R"({"file": "B - x.mp3", "folder": "B", "outcome": "folder-blocked", "reason": )" +
-           JsonString(std::make_error_code(std::errc::not_a_directory).message()) + "}"},
+           JsonString(platform::ReasonText(std::make_error_code(std::errc::not_a_directory))) +
+           "}"},
       {{dir + "C - x.mp3", "C", FileOutcome::MoveFailed,
         std::make_error_code(std::errc::no_space_on_device)},
        R"({"file": "C - x.mp3", "folder": "C", "outcome": "move-failed", "reason": )" +
-           JsonString(std::make_error_code(std::errc::no_space_on_device).message()) + "}"},
+           JsonString(platform::ReasonText(std::make_error_code(std::errc::no_space_on_device))) +
+           "}"},
       // A name that is no UTF-8 also comes as its bytes, so that a script can find the file.
       {{dir + "\xE4rzte - x.mp3", "\xC4rzte", FileOutcome::Moved, {}},
        R"({"file": "\ufffdrzte - x.mp3", "fileBytes": "e4727a7465202d20782e6d7033", )"
        R"("folder": "\ufffdrzte", "folderBytes": "c4727a7465", "outcome": "moved", "reason": null})"},
   };
   for (const auto& c : cases) EXPECT_EQ(FileJson(c.report), c.json) << c.report.path;
+  // A dry run's objects say that they are predictions.
+  EXPECT_EQ(FileJson(cases[0].report, true),
+            R"({"file": "Abba - Waterloo.mp3", "folder": "Abba", "outcome": "moved", )"
+            R"("reason": null, "predicted": true})");
 }
 
-TEST(SummaryJson, CountsTheSortedAndTheOthers) {
-  EXPECT_EQ(SummaryJson(3, 1), R"({"summary": {"files": 3, "sorted": 2, "notSorted": 1}})");
-  EXPECT_EQ(SummaryJson(0, 0), R"({"summary": {"files": 0, "sorted": 0, "notSorted": 0}})");
+// A script tells a real run, a dry run and an interrupted one apart by the summary alone.
+TEST(SummaryJson, CountsTheSortedAndTheOthersAndSaysWhatKindOfRunItWas) {
+  const std::vector<std::pair<RunCounts, std::string>> cases = {
+      {{3, 2, 1}, R"({"summary": {"files": 3, "sorted": 2, "notSorted": 1}})"},
+      {{0, 0, 0}, R"({"summary": {"files": 0, "sorted": 0, "notSorted": 0}})"},
+      {{3, 2, 1, true},
+       R"({"summary": {"files": 3, "sorted": 2, "notSorted": 1, "predicted": true}})"},
+      {{20, 5, 1, false, true},
+       R"({"summary": {"files": 20, "sorted": 5, "notSorted": 1, "untouched": 14, )"
+       R"("interrupted": true}})"},
+  };
+  for (const auto& [counts, json] : cases) EXPECT_EQ(SummaryJson(counts), json);
+  EXPECT_EQ(DeclinedJson(), R"({"declined": true})");
 }
 
 TEST(ErrorJson, CarriesTheMessageTheReasonAndTheExitStatus) {
@@ -75,5 +92,5 @@ TEST(ErrorJson, CarriesTheMessageTheReasonAndTheExitStatus) {
   const auto denied = std::make_error_code(std::errc::permission_denied);
   EXPECT_EQ(ErrorJson("Datei \"x\"\n", denied, 1),
             R"({"error": {"message": "Datei \"x\"\u000a", "reason": )" +
-                JsonString(denied.message()) + R"(, "status": 1}})");
+                JsonString(platform::ReasonText(denied)) + R"(, "status": 1}})");
 }

@@ -24,19 +24,37 @@ void ExpectAll(const std::vector<TextCase>& cases,
 
 }  // namespace
 
-TEST(CapitalizeWords, UpperCasesOnlyAsciiWordStarts) {
+// Word starts stay where they were (after a blank or a backslash); the first letter of each
+// takes Unicode's title case in every script, the same on Linux (utf8proc) and on Windows.
+TEST(CapitalizeWords, RaisesEachWordsFirstLetterByUnicodesTitleCase) {
   ExpectAll(
       {{"", ""},
        {"abba", "Abba"},
        {"the beatles", "The Beatles"},
        {"mc-donald", "Mc-donald"},
        {"dEUS", "DEUS"},
-       {"\xC3\xA4rzte live", "\xC3\xA4rzte Live"},
-       {"\xE4rzte live", "\xE4rzte Live"},  // code page 1252 byte stays as it is
        {"c:\\musik\\abba", "C:\\Musik\\Abba"},
        {"a  b", "A  B"},
        {" x", " X"},
-       {"1st z", "1st Z"}},
+       {"1st z", "1st Z"},
+       {"ärzte", "Ärzte"},
+       {"über alles", "Über Alles"},
+       {"élan vital", "Élan Vital"},
+       {"ärzte live", "Ärzte Live"},
+       {"a\xCC\x88rzte", "A\xCC\x88rzte"},  // decomposed: the letter before the mark
+       {"ǆemal ǳ", "ǅemal ǲ"},              // digraphs take their title form
+       {"ǄEMAL", "ǅEMAL"},
+       {"ß straße", "ß Straße"},  // the title case of ß would be two letters
+       {"ı i", "I I"},            // dotless and dotted i alike
+       {"ſtern", "Stern"},        // long s
+       {"ωδή άλμπουμ ς", "Ωδή Άλμπουμ Σ"},
+       {"жанна агузарова", "Жанна Агузарова"},
+       {"երգ", "Երգ"},          // Armenian
+       {"ქართული", "ქართული"},  // Georgian starts no word with a capital
+       {"𐐨𐐯", "𐐀𐐯"},            // Deseret, beyond 16 bits
+       {"東京 42", "東京 42"},
+       {"\xE4rzte live", "\xE4rzte Live"},  // a byte that is no UTF-8 stays as it is
+       {"\xC3", "\xC3"}},
       [](const std::string& s) { return CapitalizeWords(s); }, "CapitalizeWords");
 }
 
@@ -54,7 +72,18 @@ TEST(CleanTagName, RemovesForbiddenCharactersZerosAndControlsEverywhere) {
        {"Abba  \0\0\0"s, "Abba  "},  // the blanks before the zeros stay
        {"Ab\0ba/\0:x"s, "Abbax"},    // also what stands after a zero
        {"  lead", "  lead"},
-       {"\0\0\0"s, ""}},
+       {"\0\0\0"s, ""},
+       {"A\xC2\x85"
+        "B\xC2\x9B"
+        "2J\xC2\x80",
+        "AB2J"},  // C1: U+0085, U+009B, U+0080
+       {"A\xC2\xA0"
+        "B",
+        "A\xC2\xA0"
+        "B"},  // U+00A0 is none
+       {"\xC2\xC2\x8B\x8B"
+        "x",
+        "x"}},  // no UTF-8: bytes that meet as C1 once one went
       [](const std::string& s) { return CleanTagName(s); }, "CleanTagName");
 }
 
@@ -226,6 +255,7 @@ TEST(TagFolderName, Id3v2TextKeepsTheSameRules) {
   using namespace std::string_literals;
   std::string longName;
   for (int i = 0; i < 150; ++i) longName += "\xC3\xA4";  // 300 bytes
+  const std::string capitalised = "\xC3\x84" + longName.substr(2, 252);
   ExpectAll(
       {{"the beatles", "The Beatles"},
        {"AC/DC: live?", "ACDC Live"},
@@ -235,6 +265,6 @@ TEST(TagFolderName, Id3v2TextKeepsTheSameRules) {
        {" . ", ""},
        {"\t\n", ""},
        {"a\0b"s, "Ab"},
-       {longName, longName.substr(0, 254)}},
+       {longName, capitalised}},
       [](const std::string& s) { return TagFolderName(s, true, TagText::Id3v2); }, "TagFolderName");
 }

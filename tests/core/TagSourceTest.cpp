@@ -95,9 +95,20 @@ std::vector<SourceCase> Cases() {
       {.what = "v2 escape sequences are left out",
        .id3v2 = V2({Utf8(Artist, "\x1B]0;HACKED\x07\x1B[2J")}),
        .folder = "]0;HACKED[2J"},
+      // A C1 control character: byte 0x81 of the code page is U+0081, as Windows reads it.
+      {.what = "v1 C1 control character is left out",
+       .id3v1 = V1("A\x81"
+                   "B"),
+       .folder = "AB"},
+      {.what = "v2 C1 control character is left out",
+       .id3v2 = V2({Utf8(Artist,
+                         "A\xC2\x85"
+                         "B\xC2\x9B"
+                         "2J")}),
+       .folder = "AB2J"},
       {.what = "v2 artist of 300 bytes is cut to whole characters",
        .id3v2 = V2({Utf8(Artist, kLongName)}),
-       .folder = kLongName.substr(0, 254)},
+       .folder = "\xC3\x84" + kLongName.substr(2, 252)},
       {.what = "neither gives a name",
        .id3v2 = V2({Utf8(Artist, "...")}),
        .id3v1 = V1(".."),

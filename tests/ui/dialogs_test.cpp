@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ChildProcess.h"
+#include "InLanguage.h"
 #include "QtDialogs.h"
 #include "QtFlatButton.h"
 #include "QtFlatEdit.h"
@@ -24,6 +25,7 @@ using namespace ordalo;
 using namespace testing_files;
 
 Q_DECLARE_METATYPE(MessageKind)
+Q_DECLARE_METATYPE(Language)
 
 namespace {
 
@@ -89,6 +91,7 @@ class DialogsTest : public QObject {
 };
 
 void DialogsTest::boxes_data() {
+  QTest::addColumn<Language>("language");
   QTest::addColumn<MessageKind>("kind");
   QTest::addColumn<QString>("caption");
   QTest::addColumn<int>("icon");
@@ -97,25 +100,35 @@ void DialogsTest::boxes_data() {
   QTest::addColumn<QString>("escapeButton");
   const QString title = ApplicationTitle();
   const QStringList yesNo = {QStringLiteral("&Ja"), QStringLiteral("&Nein")};
-  QTest::newRow("confirmation") << MessageKind::Confirmation << QStringLiteral("Bestätigung")
-                                << int(QMessageBox::Question) << yesNo << yesNo[0] << yesNo[1];
-  QTest::newRow("warning") << MessageKind::Warning << QStringLiteral("Warnung")
+  const QStringList englishYesNo = {QStringLiteral("&Yes"), QStringLiteral("&No")};
+  const QStringList ok = {QStringLiteral("OK")};
+  const Language german = Language::German, english = Language::English;
+  QTest::newRow("confirmation") << german << MessageKind::Confirmation
+                                << QStringLiteral("Bestätigung") << int(QMessageBox::Question)
+                                << yesNo << yesNo[0] << yesNo[1];
+  QTest::newRow("warning") << german << MessageKind::Warning << QStringLiteral("Warnung")
                            << int(QMessageBox::Warning) << yesNo << yesNo[0] << yesNo[1];
-  QTest::newRow("message") << MessageKind::Message << title << int(QMessageBox::NoIcon)
-                           << QStringList{QStringLiteral("OK")} << QStringLiteral("OK")
-                           << QStringLiteral("OK");
-  QTest::newRow("error") << MessageKind::Error << title << int(QMessageBox::Critical)
-                         << QStringList{QStringLiteral("OK")} << QStringLiteral("OK")
-                         << QStringLiteral("OK");
+  QTest::newRow("message") << german << MessageKind::Message << title << int(QMessageBox::NoIcon)
+                           << ok << ok[0] << ok[0];
+  QTest::newRow("error") << german << MessageKind::Error << title << int(QMessageBox::Critical)
+                         << ok << ok[0] << ok[0];
+  QTest::newRow("confirmation in English")
+      << english << MessageKind::Confirmation << QStringLiteral("Confirm")
+      << int(QMessageBox::Question) << englishYesNo << englishYesNo[0] << englishYesNo[1];
+  QTest::newRow("warning in English")
+      << english << MessageKind::Warning << QStringLiteral("Warning") << int(QMessageBox::Warning)
+      << englishYesNo << englishYesNo[0] << englishYesNo[1];
 }
 
 void DialogsTest::boxes() {
+  QFETCH(Language, language);
   QFETCH(MessageKind, kind);
   QFETCH(QString, caption);
   QFETCH(int, icon);
   QFETCH(QStringList, buttons);
   QFETCH(QString, defaultButton);
   QFETCH(QString, escapeButton);
+  const InLanguage texts(language);
   const auto box = MakeMessageBox(kind, QStringLiteral("Text"));
   QCOMPARE(box->windowTitle(), caption);
   QCOMPARE(int(box->icon()), icon);

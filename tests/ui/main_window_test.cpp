@@ -3,10 +3,12 @@
 // where the model's controls are, Qt's keys, mouse, focus and activation reaching the model, the
 // frame and the title bar as painted, the Info window and close requests, and a run through Qt's
 // event loop. What the window does with its input, and its runs, are tested on the model.
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDialog>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "ChildProcess.h"
 #include "Dialogs.h"
 #include "FaultyTag.h"
+#include "InLanguage.h"
 #include "MP3Tag.h"
 #include "QtAccessible.h"
 #include "QtCanvas.h"
@@ -34,6 +37,8 @@
 
 using namespace ordalo;
 using namespace testing_files;
+
+Q_DECLARE_METATYPE(Language)
 
 namespace {
 
@@ -98,6 +103,8 @@ class MainWindowTest : public QObject {
   void cleanup();
 
   void windowFollowsTheModel();
+  void textsFitTheFixedLayout_data();
+  void textsFitTheFixedLayout();
   void tabOrder_data();
   void tabOrder();
   void focusIsShownOnceTheKeyboardIsUsed();
@@ -222,6 +229,43 @@ void MainWindowTest::windowFollowsTheModel() {
   VerifyWidgetsFollowModel(*window_, model);
   for (std::size_t i = 0; i < designed.size(); ++i)
     QCOMPARE(QtRect(model.Controls()[i]->Bounds()), designed[i]);
+}
+
+void MainWindowTest::textsFitTheFixedLayout_data() {
+  QTest::addColumn<Language>("language");
+  QTest::newRow("German") << Language::German;
+  QTest::newRow("English") << Language::English;
+}
+
+// The window does not grow: in either language the host shows the model's texts, each caption
+// fits its control in the font the window is drawn in, and the help text shows whole in its
+// memo, wrapped lines and all.
+void MainWindowTest::textsFitTheFixedLayout() {
+  QFETCH(Language, language);
+  const InLanguage texts(language);
+  QtMainWindow window(*dialogs_);
+  const MainWindow& model = window.Model();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const QtTextMeasure& measure = QtTextMeasure::Instance();
+  for (const FlatToggle* toggle :
+       std::initializer_list<const FlatToggle*>{&model.fileNameModeButton, &model.artistModeButton,
+                                                &model.albumModeButton, &model.capitaliseCheckBox})
+    QVERIFY2(measure.TextWidth(toggle->Caption(), toggle->TextFont()) <= toggle->CaptionRoom(),
+             toggle->Caption().c_str());
+  for (const Label* label : {&model.folderLabel, &model.capitaliseSecondLine})
+    QVERIFY2(label->Bounds().left + label->Bounds().width <= model.helpText.Bounds().left,
+             label->Caption().c_str());
+  QStringList lines;
+  for (const std::string& line : model.helpText.Lines()) lines << QString::fromStdString(line);
+  QCOMPARE(window.helpText->Lines(), lines);
+  int shown = 0;
+  const QTextDocument* document = window.helpText->document();
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    shown += block.layout()->lineCount();
+  QVERIFY2(
+      shown * window.helpText->fontMetrics().lineSpacing() <= window.helpText->viewport()->height(),
+      qPrintable(QString::number(shown) + QStringLiteral(" lines")));
 }
 
 void MainWindowTest::tabOrder_data() {

@@ -27,6 +27,8 @@
 //
 // with the screen at 200 % (192 dpi): the window must be twice its size, and its glyphs drawn
 // anew for the density, not enlarged into blocks of pixels.
+// It expects the texts in the language the programs take from the user's settings, which it
+// takes from them too.
 #include <windows.h>
 // After windows.h.
 #include <oleacc.h>
@@ -52,6 +54,7 @@
 #include "Dialogs.h"
 #include "GdiCanvas.h"
 #include "InfoWindow.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "SortRun.h"
 #include "Win32InfoWindow.h"
@@ -502,7 +505,7 @@ void CheckWhatAScreenReaderLearns(const Session& session, const MainWindow& m) {
   if (reader.State(7) & STATE_SYSTEM_CHECKED) wrong += " the artist mode is checked;";
   Check(wrong.empty(), "it names every control with its role and state" + wrong);
   const AccessibleWindow field(session.field);
-  Check(field && field.Name() == "Verzeichnis" && field.Role() == ROLE_SYSTEM_TEXT,
+  Check(field && field.Name() == Tr("Verzeichnis") && field.Role() == ROLE_SYSTEM_TEXT,
         "the field's own editor is named \"Verzeichnis\"");
 }
 
@@ -522,27 +525,29 @@ int TabUntil(HWND window, const std::function<bool(long)>& reached) {
 }
 
 // A question of the run: the next message box of the program, with this caption.
-HWND Question(const Session& session, const wchar_t* caption) {
+HWND Question(const Session& session, const char* caption) {
   const HWND box =
       WaitFor("a question appears", [&] { return FindWindowOf(session.id, L"#32770"); });
-  Check(TextOf(box) == caption, "it is \"" + ModelText(caption) + "\"");
+  Check(TextOf(box) == ApiText(caption), "it is \"" + std::string(caption) + "\"");
   return box;
 }
 
-// Asks the question with its text and the German buttons while the main window waits, and
-// answers it "&Ja": by a click, or by Enter, "&Ja" being the default button.
-void AnswerYes(const Session& session, const wchar_t* caption, const std::string& text,
+// Asks the question with its text and the buttons "&Ja" and "&Nein" (in English "&Yes" and
+// "&No") while the main window waits, and answers it yes: by a click, or by Enter, yes being the
+// default button.
+void AnswerYes(const Session& session, const char* caption, const std::string& text,
                bool byKeyboard = false) {
   const HWND box = Question(session, caption);
   Check(MessageText(box) == ApiText(text), "it asks: " + text);
-  Check(ButtonTexts(box) == std::set<std::wstring>{L"&Ja", L"&Nein"},
-        "its buttons are \"&Ja\" and \"&Nein\"");
+  const std::string yes = Tr("&Ja"), no = Tr("&Nein");
+  Check(ButtonTexts(box) == std::set<std::wstring>{ApiText(yes), ApiText(no)},
+        "its buttons are \"" + yes + "\" and \"" + no + "\"");
   Check(!::IsWindowEnabled(session.main), "the main window waits for the answer");
   if (byKeyboard)
     PressKeyOnFocus(box, VK_RETURN);
   else
-    Press(box, ChildWithText(box, L"Button", L"&Ja"));
-  WaitFor(byKeyboard ? "Enter answers it \"&Ja\"" : "it is answered \"&Ja\"",
+    Press(box, ChildWithText(box, L"Button", ApiText(yes)));
+  WaitFor(byKeyboard ? "Enter answers it \"" + yes + "\"" : "it is answered \"" + yes + "\"",
           [&] { return !::IsWindow(box); });
 }
 
@@ -571,7 +576,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   WaitFor("the field takes typing", [&] { return TextOf(first.field) == L"alt"; });
   ClickAt(main, Middle(m, m.browseButton));
   const HWND picker = WaitFor("the folder picker opens, titled \"Sortier-Verzeichnis:\"", [&] {
-    return FindWindowOf(first.id, L"#32770", L"Sortier-Verzeichnis:");
+    return FindWindowOf(first.id, L"#32770", ApiText(Tr("Sortier-Verzeichnis:")));
   });
   Check(::GetWindow(picker, GW_OWNER) == main && !::IsWindowEnabled(main),
         "the picker is owned by the main window, which it disables");
@@ -619,7 +624,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   });
 
   // While a question is open the main window is inactive and its title grey; Esc answers
-  // "&Nein", the run ends there, the title is white again, and the next Start asks the first
+  // no, the run ends there, the title is white again, and the next Start asks the first
   // question again.
   const Rect caption{0, 0, m.closeButton.Bounds().left, m.titleBar.Bounds().height};
   const auto titleIn = [&](Color color) {
@@ -628,7 +633,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   };
   Check(titleIn(kWhite), "the title is white while the main window is active");
   ClickAt(main, Middle(m, m.startButton));
-  const HWND declined = Question(first, L"Bestätigung");
+  const HWND declined = Question(first, Tr("Bestätigung"));
   WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
   PressKey(declined, VK_ESCAPE);
   WaitFor("Esc answers it", [&] { return !::IsWindow(declined); });
@@ -636,7 +641,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
 
   // The run by the keyboard alone. Start, clicked, shows no focus mark on its lit face; Tab goes
   // on to the field, and from the field on to Start, which now shows the dotted mark; the space
-  // bar presses it, and Enter answers both questions "&Ja".
+  // bar presses it, and Enter answers both questions yes.
   const Rect start = m.WindowRect(m.startButton);
   const Rect markLine{start.left + 3, start.top + 2, start.width - 6, 1};
   Check(!Pixels(main, markLine).Has(kBlack), "a mouse user sees no focus mark on Start");
@@ -649,8 +654,8 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   WaitFor("the keyboard's focus mark shows on Start",
           [&] { return Pixels(main, markLine).Has(kBlack); });
   PressKeyOnFocus(main, VK_SPACE);
-  AnswerYes(first, L"Bestätigung", ConfirmationText(directory), true);
-  AnswerYes(first, L"Warnung", kWarningText, true);
+  AnswerYes(first, Tr("Bestätigung"), ConfirmationText(directory), true);
+  AnswerYes(first, Tr("Warnung"), WarningText(), true);
   const HWND summary = WaitFor("the summary appears", [&] {
     return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
   });
@@ -702,15 +707,15 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   Check(*code == 0, "with status 0");
 
   // A close request during a run ends the run before the next file and then the program. It
-  // comes here while the warning waits, which is then answered "&Ja": the run must end
+  // comes here while the warning waits, which is then answered yes: the run must end
   // without sorting anything and without a summary.
   const Session second(programPath);
   second.TypeFolder(directory);
   ClickAt(second.main, Middle(m, m.startButton));
-  AnswerYes(second, L"Bestätigung", ConfirmationText(directory));
-  const HWND warning = Question(second, L"Warnung");
+  AnswerYes(second, Tr("Bestätigung"), ConfirmationText(directory));
+  const HWND warning = Question(second, Tr("Warnung"));
   ::PostMessageW(second.main, WM_CLOSE, 0, 0);
-  Press(warning, ChildWithText(warning, L"Button", L"&Ja"));
+  Press(warning, ChildWithText(warning, L"Button", ApiText(Tr("&Ja"))));
   const auto closed = WaitFor("a close request during the run ends it and then the program", [&] {
     if (FindWindowOf(second.id, L"#32770", ApiText(kApplicationTitle)))
       throw Failure("the run went on to its summary");
@@ -741,8 +746,8 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
                                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   Check(writer.IsOpen(), "this program holds \"" + heldName + "\" open for writing");
   ClickAt(session.main, Middle(m, m.startButton));
-  AnswerYes(session, L"Bestätigung", ConfirmationText(directory));
-  AnswerYes(session, L"Warnung", kWarningText);
+  AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
+  AnswerYes(session, Tr("Warnung"), WarningText());
   const HWND summary = WaitFor("the summary appears", [&] {
     return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
   });
@@ -807,6 +812,7 @@ int main(int argc, char** argv) {
   // In the screen's own pixels, as ordalo.exe draws; a reader's objects come through COM.
   ::SetProcessDPIAware();
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  platform::UseUserLanguage();
   const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   const bool scaled = arguments.size() == 2 && arguments[0] == "--scaled";
   const bool given = arguments.size() == 5 && arguments[0] == "--given";

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Draws the Info window's 386 x 300 product picture and writes it as JPEG.
+// Draws the Info window's 386 x 300 product picture, with the tagline given (one picture for each
+// language), and writes it as JPEG.
 // The window puts white labels on the left half (y 72 to 194) and the "Updates ?" button at the
 // top right (277, 21, 89 x 25); those places stay dark and calm so the labels read well.
 #include <QtGui/QGuiApplication>
@@ -182,17 +183,17 @@ void DrawRules(QPainter& p) {
   p.fillRect(QRectF(19, 140, 211, 1), rule);
 }
 
-void DrawTagline(QPainter& p) {
+void DrawTagline(QPainter& p, const QString& tagline) {
   p.setFont(ArtFont(11, false));
   p.setPen(QColor(150, 165, 205));
-  p.drawText(QPointF(21, 282), "MP3-Dateien in Ordner sortieren");
+  p.drawText(QPointF(21, 282), tagline);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.jpg\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT.jpg TAGLINE\n", argv[0]);
     return 2;
   }
   QGuiApplication app(argc, argv);
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
   DrawNote(painter, QPointF(356, 128), 6, QColor(150, 180, 255, 130));
   DrawWordmark(painter);
   DrawRules(painter);
-  DrawTagline(painter);
+  DrawTagline(painter, QString::fromUtf8(argv[2]));
   painter.end();
   if (!image.save(QString::fromLocal8Bit(argv[1]), "JPG", 92)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -29,6 +29,10 @@ Rect FlatToggle::BoxRect() const {
   return {kBoxLeft, (Bounds().height - kBoxSize) / 2, kBoxSize, kBoxSize};
 }
 
+int FlatToggle::CaptionRoom() const {
+  return Bounds().width - kTextLeft - 1;
+}
+
 EventResult FlatToggle::MouseDown(MouseButton button, Point) {
   return press_.MouseDown(button);
 }
@@ -46,8 +50,7 @@ EventResult FlatToggle::Clicked() {
 void FlatToggle::Paint(Canvas& canvas) const {
   PaintBox(canvas, BoxRect());
   const int lineHeight = canvas.TextHeight(TextFont());
-  const int textWidth =
-      std::min(canvas.TextWidth(caption_, TextFont()), Bounds().width - kTextLeft - 1);
+  const int textWidth = std::min(canvas.TextWidth(caption_, TextFont()), CaptionRoom());
   const Rect textBox{kTextLeft, (Bounds().height - lineHeight) / 2, textWidth, lineHeight};
   canvas.TextInBox(textBox, caption_, TextFont(), kBlack);
   // The focus mark: a dotted rectangle round the caption.

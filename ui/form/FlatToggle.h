@@ -23,6 +23,8 @@ class FlatToggle : public Control {
   Color BoxColor() const { return Lit() ? kWhite : kFormColor; }
   // Where the box is drawn, in the control's coordinates.
   Rect BoxRect() const;
+  // How wide the caption may be: a longer one is cut off at its end.
+  int CaptionRoom() const;
 
   bool ClickFocus() const override { return true; }
   // As a completed click: the check box toggles, a radio button checks itself.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "InfoWindow.h"
 
+#include "Language.h"
 #include "OrdaloConfig.h"
 
 namespace ordalo {
@@ -25,7 +26,10 @@ InfoWindow::InfoWindow(FormHost& host, LinkOpener& opener, const TextMeasure& me
     label.SetCaption(text);
   };
   place(versionLabel, {19, 72}, "Version " ORDALO_VERSION, {13, true});
-  place(creditLabel, {22, 102}, ORDALO_AUTHOR_CREDIT, {11, false});
+  // The credit is a build setting in each language, not a text of the catalogue.
+  place(creditLabel, {22, 102},
+        TextLanguage() == Language::German ? ORDALO_AUTHOR_CREDIT : ORDALO_AUTHOR_CREDIT_ENGLISH,
+        {11, false});
   place(mailLabel, {21, 158}, "Email:", {13, false});
   place(mailLink, {66, 158}, ORDALO_PUBLISHER_MAIL, {13, false});
   place(homePageLabel, {23, 178}, "www:", {13, false});
@@ -34,7 +38,7 @@ InfoWindow::InfoWindow(FormHost& host, LinkOpener& opener, const TextMeasure& me
   homePageLink.SetHandPointer(true);
 
   updatesButton.SetBounds({277, 21, 89, 25});
-  updatesButton.SetCaption("Updates ?");
+  updatesButton.SetCaption(Tr("Updates ?"));
 
   // The window opens with no control focused, as a mouse user knows it; Tab then visits what a
   // click acts on, from the top: the update check, the two links, and the picture that closes
@@ -42,7 +46,7 @@ InfoWindow::InfoWindow(FormHost& host, LinkOpener& opener, const TextMeasure& me
   mailLink.SetTabStop(true);
   homePageLink.SetTabStop(true);
   picture.SetTabStop(true);
-  picture.SetAccessibleName("Bild: schließt das Fenster");
+  picture.SetAccessibleName(Tr("Bild: schließt das Fenster"));
   SetTabOrder({&updatesButton, &mailLink, &homePageLink, &picture});
 
   picture.OnClick = [this] { OnPictureClicked(); };

@@ -3,6 +3,7 @@
 
 #include "FileOps.h"
 #include "FileSystem.h"
+#include "Language.h"
 #include "MP3Tag.h"
 #include "OrdaloConfig.h"
 #include "PathRules.h"
@@ -25,6 +26,17 @@ std::optional<std::string> FolderNamedBy(const std::string& path) {
   // A root keeps its separator ("/", "C:\").
   if (folder.size() > 1 && folder[folder.size() - 2] != ':') folder.pop_back();
   return folder;
+}
+
+// A text's lines, split at its line feeds.
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    lines.emplace_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -99,60 +111,62 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
   closeButton.SetBounds({432, 0, 19, 19});
   closeButton.SetGlyph(GlyphBitmap(Glyph::Cross));
   closeButton.SetTransparent(true);
-  closeButton.SetAccessibleName("Schließen");
+  closeButton.SetAccessibleName(Tr("Schließen"));
 
   folderLabel.SetBounds({10, 34, 0, 0});
-  folderLabel.SetCaption("Verzeichnis:");
+  folderLabel.SetCaption(Tr("Verzeichnis:"));
   folderEdit.SetBounds({10, 52, 170, 19});
-  folderEdit.SetAccessibleName("Verzeichnis");
+  folderEdit.SetAccessibleName(Tr("Verzeichnis"));
   browseButton.SetBounds({189, 49, 25, 25});
   browseButton.SetGlyph(GlyphBitmap(Glyph::Folder));
-  browseButton.SetAccessibleName("Ordner wählen");
+  browseButton.SetAccessibleName(Tr("Ordner wählen"));
 
   fileNameModeButton.SetBounds({9, 79, 223, 17});
-  fileNameModeButton.SetCaption("Wort vor dem \"-\" im Dateinamen sortieren");
+  fileNameModeButton.SetCaption(Tr("Wort vor dem \"-\" im Dateinamen sortieren"));
   artistModeButton.SetBounds({9, 96, 237, 17});
-  artistModeButton.SetCaption("Nach dem Interpreten im ID3-Tag sortieren ");
+  artistModeButton.SetCaption(Tr("Nach dem Interpreten im ID3-Tag sortieren "));
   albumModeButton.SetBounds({9, 115, 237, 17});
-  albumModeButton.SetCaption("Nach dem Album im ID3-Tag sortieren ");
+  albumModeButton.SetCaption(Tr("Nach dem Album im ID3-Tag sortieren "));
   fileNameModeButton.SetChecked(true);
 
   capitaliseCheckBox.SetBounds({10, 143, 217, 17});
-  capitaliseCheckBox.SetCaption("Jedes neue Wort im \"Ordner Namen\" mit");
+  capitaliseCheckBox.SetCaption(Tr("Jedes neue Wort im \"Ordner Namen\" mit"));
   capitaliseCheckBox.SetChecked(true);
-  capitaliseCheckBox.SetAccessibleName(
-      "Jedes neue Wort im \"Ordner Namen\" mit einem Großbuchstaben beginnen.");
+  // Both lines of the caption, as one sentence.
+  capitaliseCheckBox.SetAccessibleName(capitaliseCheckBox.Caption() + " " +
+                                       Tr("einem Großbuchstaben beginnen."));
   capitaliseSecondLine.SetBounds({27, 158, 0, 0});
-  capitaliseSecondLine.SetCaption("einem Großbuchstaben beginnen.");
+  capitaliseSecondLine.SetCaption(Tr("einem Großbuchstaben beginnen."));
 
   startButton.SetBounds({11, 189, 162, 25});
-  startButton.SetCaption("Start");
+  startButton.SetCaption(Tr("Start"));
   startButton.SetGlyph(GlyphBitmap(Glyph::Loudspeaker));
   infoButton.SetBounds({193, 189, 25, 25});
   infoButton.SetGlyph(GlyphBitmap(Glyph::Info));
-  infoButton.SetAccessibleName("Info");
+  infoButton.SetAccessibleName(Tr("Info"));
 
   helpText.SetBounds({258, 33, 185, 169});
-  helpText.SetAccessibleName("Hilfe");
-  helpText.SetLines({
-      "Bitte geben Sie ein Verzeichnis ",
-      "an, \"Ordalo\" sucht dann die ",
-      "MP3's in diesem Verzeichnis, erstellt ",
-      "entweder Ordner für:",
-      "",
-      "- die Interpreten (Wort vor dem \"-\" im ",
-      "Dateinamen)  ",
-      "- die Interpreten nach dem ID3-Tag",
-      "- das Album nach dem ID3-Tag",
-      "",
-      " und verschiebt die MP3's dort hinein.",
-  });
+  helpText.SetAccessibleName(Tr("Hilfe"));
+  // One text in the catalogue, its lines as the memo shows them (blanks at their ends belong to
+  // the text); a long line wraps at the memo's width.
+  helpText.SetLines(
+      Lines(Tr("Bitte geben Sie ein Verzeichnis \n"
+               "an, \"Ordalo\" sucht dann die \n"
+               "MP3's in diesem Verzeichnis, erstellt \n"
+               "entweder Ordner für:\n"
+               "\n"
+               "- die Interpreten (Wort vor dem \"-\" im \n"
+               "Dateinamen)  \n"
+               "- die Interpreten nach dem ID3-Tag\n"
+               "- das Album nach dem ID3-Tag\n"
+               "\n"
+               " und verschiebt die MP3's dort hinein.")));
 
   progressBar.SetBounds({2, 224, 444, 16});
   progressBar.SetMin(0);
   progressBar.SetMax(100);
   progressBar.SetVisible(false);
-  progressBar.SetAccessibleName("Fortschritt");
+  progressBar.SetAccessibleName(Tr("Fortschritt"));
 
   // Tab goes field, help text, the checked radio button, check box, and then on to every button
   // a mouse can press, so that the keyboard reaches them all: browse, Start, Info, the cross.
@@ -190,7 +204,8 @@ bool MainWindow::OnCloseRequest() {
 }
 
 void MainWindow::OnBrowseClicked() {
-  folderEdit.SetText(dialogs_.PickFolder(*this, "Sortier-Verzeichnis:").value_or(std::string()));
+  folderEdit.SetText(
+      dialogs_.PickFolder(*this, Tr("Sortier-Verzeichnis:")).value_or(std::string()));
 }
 
 void MainWindow::OnStartClicked() {

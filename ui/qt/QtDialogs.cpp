@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "Form.h"
+#include "Language.h"
 #include "Screen.h"
 #include "SortRun.h"
 
@@ -68,10 +69,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(MessageKind kind, const QString& tex
     case MessageKind::Confirmation:
     case MessageKind::Warning: {
       const bool warning = kind == MessageKind::Warning;
-      box->setWindowTitle(warning ? QStringLiteral("Warnung") : QStringLiteral("Bestätigung"));
+      box->setWindowTitle(QString::fromUtf8(warning ? Tr("Warnung") : Tr("Bestätigung")));
       box->setIcon(warning ? QMessageBox::Warning : QMessageBox::Question);
-      QPushButton* yes = box->addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-      QPushButton* no = box->addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+      QPushButton* yes = box->addButton(QString::fromUtf8(Tr("&Ja")), QMessageBox::YesRole);
+      QPushButton* no = box->addButton(QString::fromUtf8(Tr("&Nein")), QMessageBox::NoRole);
       box->setDefaultButton(yes);
       box->setEscapeButton(no);
       break;

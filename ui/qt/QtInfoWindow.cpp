@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 
+#include "Language.h"
 #include "QtCanvas.h"
 #include "QtControl.h"
 #include "QtFlatButton.h"
@@ -22,9 +23,12 @@ QtInfoWindow::QtInfoWindow(QWidget* parent)
   setFont(QtFont(m.TextFont()));
   setFixedSize(m.ClientSize().width, m.ClientSize().height);
 
-  // Qt's JPEG plugin decodes the picture; the model draws it.
-  m.picture.SetPicture(
-      std::make_shared<const Bitmap>(ModelBitmap(QImage(QStringLiteral(":/info/info.jpg")))));
+  // Qt's JPEG plugin decodes the picture, the one with the tagline in the texts' language; the
+  // model draws it.
+  const QString pictureFile = TextLanguage() == Language::German
+                                  ? QStringLiteral(":/info/info.jpg")
+                                  : QStringLiteral(":/info/info-en.jpg");
+  m.picture.SetPicture(std::make_shared<const Bitmap>(ModelBitmap(QImage(pictureFile))));
 
   picture = widgets_.Add(m.picture, new QtLabel(m.picture, this));
   versionLabel = widgets_.Add(m.versionLabel, new QtLabel(m.versionLabel, this));

@@ -12,6 +12,7 @@
 #include "FlatText.h"
 #include "FlatToggle.h"
 #include "FormWindow.h"
+#include "Language.h"
 
 namespace ordalo {
 
@@ -46,11 +47,11 @@ const char* DefaultActionOf(AccessibleRole role) {
   switch (role) {
     case AccessibleRole::PushButton:
     case AccessibleRole::Link:
-      return "Drücken";
+      return Tr("Drücken");
     case AccessibleRole::CheckBox:
-      return "Umschalten";
+      return Tr("Umschalten");
     case AccessibleRole::RadioButton:
-      return "Auswählen";
+      return Tr("Auswählen");
     default:
       return nullptr;
   }

@@ -10,6 +10,7 @@
 
 #include "ApiText.h"
 #include "Form.h"
+#include "Language.h"
 #include "Win32Form.h"
 
 namespace ordalo {
@@ -27,7 +28,7 @@ struct OpeningBox {
 OpeningBox opening;
 
 // Esc and a close request send IDCANCEL, which a box without a Cancel button ignores: they
-// answer "&Nein" instead.
+// answer No instead.
 LRESULT CALLBACK YesNoBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto original = reinterpret_cast<WNDPROC>(::GetPropW(box, kOriginalProcedure));
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
@@ -65,8 +66,8 @@ LRESULT CALLBACK OnBoxActivation(int code, WPARAM wParam, LPARAM lParam) {
       opening.hook = nullptr;
       ::UnhookWindowsHookEx(hook);
       if (opening.yesNo) {
-        ::SetDlgItemTextW(box, IDYES, L"&Ja");
-        ::SetDlgItemTextW(box, IDNO, L"&Nein");
+        ::SetDlgItemTextW(box, IDYES, ApiText(Tr("&Ja")).c_str());
+        ::SetDlgItemTextW(box, IDNO, ApiText(Tr("&Nein")).c_str());
         ::SetPropW(box, kOriginalProcedure,
                    reinterpret_cast<HANDLE>(::SetWindowLongPtrW(
                        box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&YesNoBoxProcedure))));
@@ -110,8 +111,9 @@ std::optional<std::string> PickFolderInTree(HWND owner, const std::wstring& prom
   return TakeShellText(named, path);
 }
 
-bool AskYesNo(HWND owner, const std::string& text, const wchar_t* caption, UINT icon) {
-  return ShowMessageBox(owner, ApiText(text), caption, MB_YESNO | MB_DEFBUTTON1 | icon) == IDYES;
+bool AskYesNo(HWND owner, const std::string& text, const char* caption, UINT icon) {
+  return ShowMessageBox(owner, ApiText(text), ApiText(caption), MB_YESNO | MB_DEFBUTTON1 | icon) ==
+         IDYES;
 }
 
 }  // namespace
@@ -127,11 +129,11 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
 }
 
 bool Win32Dialogs::AskConfirmation(const std::string& text) {
-  return AskYesNo(applicationWindow_, text, L"Bestätigung", MB_ICONQUESTION);
+  return AskYesNo(applicationWindow_, text, Tr("Bestätigung"), MB_ICONQUESTION);
 }
 
 bool Win32Dialogs::AskWarning(const std::string& text) {
-  return AskYesNo(applicationWindow_, text, L"Warnung", MB_ICONWARNING);
+  return AskYesNo(applicationWindow_, text, Tr("Warnung"), MB_ICONWARNING);
 }
 
 void Win32Dialogs::ShowMessage(const std::string& text) {
