@@ -11,6 +11,8 @@
 
 using namespace testing_files;
 namespace platform = ordalo::platform;
+using ordalo::kPathSeparator;
+using ordalo::UnquotedPath;
 
 namespace {
 
