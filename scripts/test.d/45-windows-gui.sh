@@ -94,6 +94,30 @@ for locale in de_DE.UTF-8 en_US.UTF-8; do
     fail "$locale: the window left another tree than ordalo-cli: $(diff <(tree "$work/$locale/windows") <(tree "$work/$locale/linux"))"
 done
 
+# Started as Explorer's "Mit Ordalo sortieren" starts it on a folder, written "...\" as "%V"
+# writes a drive's root: the field shows the folder, and Start sorts it while another program
+# holds one of its files open for writing. That file stays where it is, counted as not sorted;
+# the rest ends as ordalo-cli leaves it. Then drops on the window fill the field.
+given="$work/given/Müsik"
+held="die ärzte - Westerland.mp3"
+music "$given"
+cp -a "$given" "$work/given-linux"
+linux_summary=$(cd "$work/given-linux" && LC_ALL=de_DE.UTF-8 "$linux_cli" --yes . 2>/dev/null) ||
+  fail "ordalo-cli failed on the folder"
+mv "$(find "$work/given-linux" -mindepth 2 -name "$held")" "$work/given-linux/"
+expected=$(perl -pe 's/(\d+) Dateien von/($1 - 1) . " Dateien von"/e' <<<"$linux_summary")
+if ! LC_ALL=de_DE.UTF-8 timeout 180 wine "$build/bin/win32_driver.exe" --given \
+  "$(windows_path "$build/bin/ordalo.exe")" "$(windows_path "$given")" "$held" \
+  "$(windows_path "$work/given-summary.txt")" >"$build/gui-given.log" 2>&1; then
+  cat "$build/gui-given.log"
+  fail "driving ordalo.exe started with a folder failed"
+fi
+checks=$((checks + $(grep -c '^ok: ' "$build/gui-given.log")))
+[ "$(cat "$work/given-summary.txt")" = "$expected" ] ||
+  fail "with a file in use the summary is [$(cat "$work/given-summary.txt")], not [$expected]"
+[ "$(tree "$given")" = "$(tree "$work/given-linux")" ] ||
+  fail "with a file in use the window left: $(diff <(tree "$given") <(tree "$work/given-linux"))"
+
 # At 200 % it is drawn anew at twice the size. Wine reads the screen's DPI from the prefix's
 # LogPixels at each start.
 desktop='HKCU\Control Panel\Desktop'
