@@ -295,8 +295,7 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
       return frontEnd.EndWithError(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory}),
                                    error, 2);
     if (error == std::errc::not_a_directory)
-      return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory}), error,
-                                   2);
+      return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory}), error, 2);
     if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);
   }
   if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {

@@ -305,8 +305,7 @@ long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count,
 
 std::string AbsolutePath(const std::string& path) {
   std::wstring wide, full;
-  if (path.empty() || !ToWide(path, wide) ||
-      PathFromSystem(full, [&](wchar_t* buffer, DWORD size) {
+  if (path.empty() || !ToWide(path, wide) || PathFromSystem(full, [&](wchar_t* buffer, DWORD size) {
         return ::GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
       }))
     return path;

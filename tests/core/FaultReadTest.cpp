@@ -99,7 +99,8 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusO
   options.mode = smTagArtist;
   options.assumeYes = true;
   options.directory = music.string();
-  const std::string reason = platform::ReasonText(std::make_error_code(std::errc::permission_denied));
+  const std::string reason =
+      platform::ReasonText(std::make_error_code(std::errc::permission_denied));
   const std::string shown =
       kWindows ? "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: wird von einem anderen Programm "
                  "benutzt\n"

@@ -63,27 +63,25 @@ TEST_P(DirectorySpelling, SortsInsideTheDirectory) {
   fe.directory = GetParam().spell(fe.directory);
   RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
-  EXPECT_NE(fe.questions.at(0).find("\"" + UnquotedPath(fe.directory) + "\""),
-            std::string::npos);
+  EXPECT_NE(fe.questions.at(0).find("\"" + UnquotedPath(fe.directory) + "\""), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, DirectorySpelling,
-    testing::Values(Spelling{"as it is", [](const std::string& d) { return d; }},
-                    Spelling{"with a final separator",
-                             [](const std::string& d) { return d + kPathSeparator; }},
-                    Spelling{"with a final slash", [](const std::string& d) { return d + "/"; }},
-                    Spelling{"in double quotes",
-                             [](const std::string& d) { return '"' + d + '"'; }},
-                    Spelling{"in double quotes with blanks around",
-                             [](const std::string& d) { return " \"" + d + "\" "; }},
-                    // "/" typed by a Windows user separates the parts too.
-                    Spelling{"with slashes only",
-                             [](const std::string& d) {
-                               std::string typed = d + "/";
-                               std::replace(typed.begin(), typed.end(), '\\', '/');
-                               return typed;
-                             }}),
+    testing::Values(
+        Spelling{"as it is", [](const std::string& d) { return d; }},
+        Spelling{"with a final separator", [](const std::string& d) { return d + kPathSeparator; }},
+        Spelling{"with a final slash", [](const std::string& d) { return d + "/"; }},
+        Spelling{"in double quotes", [](const std::string& d) { return '"' + d + '"'; }},
+        Spelling{"in double quotes with blanks around",
+                 [](const std::string& d) { return " \"" + d + "\" "; }},
+        // "/" typed by a Windows user separates the parts too.
+        Spelling{"with slashes only",
+                 [](const std::string& d) {
+                   std::string typed = d + "/";
+                   std::replace(typed.begin(), typed.end(), '\\', '/');
+                   return typed;
+                 }}),
     [](const auto& info) { return Identifier(info.param.what); });
 
 #ifdef _WIN32
@@ -134,8 +132,8 @@ TEST_F(SortRunTest, ADriveWithoutSeparatorIsItsCurrentFolder) {
     const RunResult result = RunChecked(fe);
     fs::current_path(before);
     EXPECT_EQ(result.end, RunEnd::Finished) << c.typed << ": " << result.error;
-    EXPECT_EQ(Files(), (std::vector<std::string>{"Abba/Abba - Waterloo.mp3",
-                                                 "Queen/Queen - One.mp3"}))
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"Abba/Abba - Waterloo.mp3", "Queen/Queen - One.mp3"}))
         << c.typed;
     for (const FileReport& r : fe.reports)
       EXPECT_TRUE(r.path.starts_with(WithFinalSeparator(c.typed))) << r.path;

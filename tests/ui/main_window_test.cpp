@@ -594,8 +594,8 @@ void MainWindowTest::dropsFillTheField_data() {
       << QStringList{QStringLiteral("Musik/a - b.mp3"), QStringLiteral("Neu/e - f.mp3")}
       << QString();
   QTest::newRow("nothing that is there") << QStringList{QStringLiteral("Fort")} << QString();
-  QTest::newRow("a web address")
-      << QStringList{QStringLiteral("https://example.org/Musik")} << QString();
+  QTest::newRow("a web address") << QStringList{QStringLiteral("https://example.org/Musik")}
+                                 << QString();
   QTest::newRow("text, not a path") << QStringList() << QString();
 }
 

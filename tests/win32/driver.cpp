@@ -50,8 +50,8 @@
 
 #include "ApiText.h"
 #include "Console.h"
-#include "FileSystem.h"
 #include "Dialogs.h"
+#include "FileSystem.h"
 #include "GdiCanvas.h"
 #include "InfoWindow.h"
 #include "Language.h"
@@ -247,10 +247,9 @@ void DropOn(HWND window, const std::vector<std::string>& paths) {
               block.data() + sizeof header);
   DWORD id = 0;
   ::GetWindowThreadProcessId(window, &id);
-  const platform::Handle process(
-      ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id));
+  const platform::Handle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id));
   void* remote = process.Native() ? ::VirtualAllocEx(process.Native(), nullptr, block.size(),
-                                                      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                                                     MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
                                   : nullptr;
   if (!remote ||
       !::WriteProcessMemory(process.Native(), remote, block.data(), block.size(), nullptr))
@@ -532,6 +531,17 @@ HWND Question(const Session& session, const char* caption) {
   return box;
 }
 
+// Waits for the run's summary and writes its text to `file`, for the test to compare.
+HWND SaveSummary(const Session& session, const std::string& file) {
+  const HWND summary = WaitFor("the summary appears", [&] {
+    return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  const std::string text = PlainLineBreaks(ModelText(MessageText(summary)));
+  std::cout << "summary: " << text << "\n";
+  std::ofstream(std::filesystem::path(ApiText(file)), std::ios::binary) << text << "\n";
+  return summary;
+}
+
 // Asks the question with its text and the buttons "&Ja" and "&Nein" (in English "&Yes" and
 // "&No") while the main window waits, and answers it yes: by a click, or by Enter, yes being the
 // default button.
@@ -656,13 +666,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   PressKeyOnFocus(main, VK_SPACE);
   AnswerYes(first, Tr("Bestätigung"), ConfirmationText(directory), true);
   AnswerYes(first, Tr("Warnung"), WarningText(), true);
-  const HWND summary = WaitFor("the summary appears", [&] {
-    return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
-  });
-  const std::string summaryText = PlainLineBreaks(ModelText(MessageText(summary)));
-  std::cout << "summary: " << summaryText << "\n";
-  std::ofstream(std::filesystem::path(ApiText(summaryFile)), std::ios::binary)
-      << summaryText << "\n";
+  const HWND summary = SaveSummary(first, summaryFile);
   Check(ButtonTexts(summary) == std::set<std::wstring>{L"OK"}, "the summary has one button, OK");
   Press(summary, ChildWithText(summary, L"Button", L"OK"));
   WaitFor("the summary is closed", [&] { return !::IsWindow(summary) && ::IsWindowEnabled(main); });
@@ -742,19 +746,13 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
         "the window takes files dropped from Explorer");
 
   const std::string held = directory + "\\" + heldName;
-  const platform::Handle writer(::CreateFileW(ApiText(held).c_str(), GENERIC_WRITE,
-                                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  const platform::Handle writer(::CreateFileW(ApiText(held).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
   Check(writer.IsOpen(), "this program holds \"" + heldName + "\" open for writing");
   ClickAt(session.main, Middle(m, m.startButton));
   AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
   AnswerYes(session, Tr("Warnung"), WarningText());
-  const HWND summary = WaitFor("the summary appears", [&] {
-    return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
-  });
-  const std::string summaryText = PlainLineBreaks(ModelText(MessageText(summary)));
-  std::cout << "summary: " << summaryText << "\n";
-  std::ofstream(std::filesystem::path(ApiText(summaryFile)), std::ios::binary)
-      << summaryText << "\n";
+  const HWND summary = SaveSummary(session, summaryFile);
   Press(summary, ChildWithText(summary, L"Button", L"OK"));
   WaitFor("the summary is closed",
           [&] { return !::IsWindow(summary) && ::IsWindowEnabled(session.main); });

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     return 2;
   const Handle held(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
-  const Handle made(::CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
-                                  nullptr));
+  const Handle made(
+      ::CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
   if (!held.IsOpen() || !made.IsOpen()) return 1;
   const DWORD deadline = ::GetTickCount() + 1000 * std::stoul(arguments[2]);
   while (::GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES &&

@@ -298,8 +298,7 @@ FormWindow::~FormWindow() {
   if (window_) ::DestroyWindow(window_);
 }
 
-void FormWindow::AcceptDroppedFiles(
-    std::function<void(const std::vector<std::string>&)> onDrop) {
+void FormWindow::AcceptDroppedFiles(std::function<void(const std::vector<std::string>&)> onDrop) {
   onDrop_ = std::move(onDrop);
   ::DragAcceptFiles(window_, TRUE);
 }
