@@ -51,6 +51,8 @@ const char* Reason(FileOutcome outcome) {
       return Tr("Verschieben nicht möglich");
     case FileOutcome::RelativeLink:
       return Tr("relativer Verweis, der im Ordner ins Leere zeigen würde");
+    case FileOutcome::InUse:
+      return Tr("wird von einem anderen Programm benutzt");
   }
   return "";
 }
@@ -59,7 +61,7 @@ const char* Reason(FileOutcome outcome) {
 // by rule.
 bool CouldNotMove(FileOutcome outcome) {
   return outcome == FileOutcome::TargetExists || outcome == FileOutcome::FolderBlocked ||
-         outcome == FileOutcome::MoveFailed;
+         outcome == FileOutcome::MoveFailed || outcome == FileOutcome::InUse;
 }
 
 // One file's line: where it went, or why it stays, with the system's reason where it gave one.
@@ -285,16 +287,16 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
   CliFrontEnd frontEnd(options, io, stopSignal);
   {
     // Said before the questions: a directory that is not there, a path that is no directory,
-    // or a directory that cannot be listed.
+    // or a directory that cannot be listed. A path in double quotes is meant without them.
+    const std::string directory = UnquotedPath(options.directory);
     platform::Directory probe;
-    const auto error = platform::OpenDirectory(options.directory, probe);
+    const auto error = platform::OpenDirectory(directory, probe);
     if (error == std::errc::no_such_file_or_directory)
-      return frontEnd.EndWithError(
-          Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {options.directory}), error, 2);
-    if (error == std::errc::not_a_directory)
-      return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {options.directory}),
+      return frontEnd.EndWithError(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory}),
                                    error, 2);
-    if (error) return frontEnd.EndWithError(ListErrorText(options.directory, error), error, 2);
+    if (error == std::errc::not_a_directory)
+      return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory}), error, 2);
+    if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);
   }
   if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
     return frontEnd.EndWithError(

@@ -98,6 +98,17 @@ TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead
   return tag.Fields();
 }
 
+// The file in hand held for its move, let go of on every way out of its turn.
+struct FileHold {
+  FileHold(FileOps& ops, const std::string& name) : ops(ops), error(ops.HoldFile(name)) {}
+  ~FileHold() { ops.LetGoOfFile(); }
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+
+  FileOps& ops;
+  const std::error_code error;
+};
+
 // One file at its turn. It is looked at again first: another program may have taken it away or
 // put something else in its place since the listing, and that is never opened or moved.
 // `name` is the file's name in the directory, `path` the directory's text and the name.
@@ -113,10 +124,24 @@ FileOutcome SortOne(SortMode mode, const std::string& name, const std::string& p
     return FileOutcome::MoveFailed;
   }
   if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) return FileOutcome::RelativeLink;
+  // Held before anything is decided, so that a file another program writes (a download, a
+  // tagger saving) is told as such, whatever its name or tag would give.
+  const FileHold hold(ops, name);
+  if (hold.error == std::errc::device_or_resource_busy) return FileOutcome::InUse;
+  if (hold.error == std::errc::no_such_file_or_directory) {
+    reason = hold.error;
+    return FileOutcome::MoveFailed;
+  }
   followLink = kind == EntryKind::LinkToFile;
-  folder = mode == smFileName
-               ? DiskFolderName(FileNameKey(path, capitalise))
-               : TagModeFolderName(mode, ReadTags(path, tag, ahead, identity), capitalise);
+  try {
+    folder = mode == smFileName
+                 ? DiskFolderName(FileNameKey(path, capitalise))
+                 : TagModeFolderName(mode, ReadTags(path, tag, ahead, identity), capitalise);
+  } catch (const EStreamError& error) {
+    // A file that another program keeps from being read is in use, not unreadable.
+    if (error.Reason() != std::errc::device_or_resource_busy) throw;
+    return FileOutcome::InUse;
+  }
   if (folder.empty()) return FileOutcome::NoFolderName;
   FolderIndex::Folder* target = folders.Resolve(folder, ops, &reason);
   if (!target) return FileOutcome::FolderBlocked;
@@ -259,7 +284,7 @@ std::string DecideFolderName(SortMode mode, const std::string& path, bool capita
 
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) {
   RunResult result;
-  const std::string directoryText = frontEnd.DirectoryText();
+  const std::string directoryText = UnquotedPath(frontEnd.DirectoryText());
   if (directoryText.empty()) return result;
   // A question ended by an interrupt or a close request stops the run; any other answer but
   // "&Ja" declines it.
@@ -271,7 +296,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) 
   }
 
   // Read again as the window may have changed it; an emptied field must not become "/".
-  const std::string directory = frontEnd.DirectoryText();
+  const std::string directory = UnquotedPath(frontEnd.DirectoryText());
   result.end = RunEnd::Declined;
   if (directory.empty()) return result;
   try {
