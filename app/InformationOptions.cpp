@@ -4,8 +4,10 @@
 #include <array>
 
 #include "CommandLine.h"
+#include "FileSystem.h"
 #include "Language.h"
 #include "OrdaloConfig.h"
+#include "PathRules.h"
 
 namespace ordalo {
 
@@ -13,29 +15,40 @@ namespace {
 
 constexpr std::array<KnownOption, 2> kOptions = {{{"help"}, {"version"}}};
 
-#ifdef _WIN32
-constexpr bool kOneDashOptions = true;
-#else
-constexpr bool kOneDashOptions = false;  // Qt's
-#endif
+WindowArguments WrongUse(const std::string& what) {
+  return {std::nullopt, WrongUseLine("ordalo", what), std::nullopt};
+}
 
 }  // namespace
 
-WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments) {
-  const ParsedCommandLine parsed = ParseGnuCommandLine(arguments, kOptions, kOneDashOptions);
-  if (!parsed.error.empty()) return {std::nullopt, WrongUseLine("ordalo", parsed.error)};
+WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments,
+                                    bool toolkitOptionsLeft) {
+  const ParsedCommandLine parsed = ParseGnuCommandLine(arguments, kOptions, !toolkitOptionsLeft);
+  if (!parsed.error.empty()) return WrongUse(parsed.error);
   for (const GivenOption& given : parsed.options) {
     if (given.option->name == "help")
-      return {Tr("Aufruf: ordalo [--help] [--version]\n"
+      return {Tr("Aufruf: ordalo [--help] [--version] [VERZEICHNIS]\n"
                  "\n"
                  "Öffnet das Fenster von Ordalo, das die *.mp3-Dateien eines Verzeichnisses in "
                  "Unterordner\n"
-                 "sortiert. Ohne Desktop sortiert ordalo-cli auf dem Terminal (ordalo-cli "
-                 "--help).\n"),
-              std::nullopt};
-    if (given.option->name == "version") return {"ordalo " ORDALO_VERSION "\n", std::nullopt};
+                 "sortiert. VERZEICHNIS steht dann schon im Feld; sortiert wird erst mit Start, "
+                 "nach den\n"
+                 "beiden Rückfragen. Ohne Desktop sortiert ordalo-cli auf dem Terminal "
+                 "(ordalo-cli --help).\n"),
+              std::nullopt, std::nullopt};
+    if (given.option->name == "version")
+      return {"ordalo " ORDALO_VERSION "\n", std::nullopt, std::nullopt};
   }
-  return {};
+  if (toolkitOptionsLeft || parsed.operands.empty()) return {};
+  if (parsed.operands.size() > 1) return WrongUse(Tr("nur ein Verzeichnis angeben"));
+  const std::string given = UnquotedPath(parsed.operands.front());
+  if (given.empty()) return WrongUse(Tr("leeres Verzeichnis angegeben"));
+  const std::string full = platform::AbsolutePath(given);
+  platform::Directory directory;
+  const auto error = platform::OpenDirectory(full, directory);
+  if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+    return WrongUse(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {given}));
+  return {std::nullopt, std::nullopt, full};
 }
 
 std::string NoDesktopText() {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up on Windows: the main window first, so that its closing ends the application, then
-// the Info window, hidden until the Info button shows it. A program without a console of its
-// own answers --help and --version, and tells wrong use, on the console it was started from, in
-// the file or pipe its output goes to, or else in a message box.
+// the Info window, hidden until the Info button shows it. A folder given on the command line
+// (Explorer's "Mit Ordalo sortieren" gives it as "%V") fills the folder field. A program without
+// a console of its own answers --help, --version and wrong use on the console it was started
+// from, in the file or pipe its output goes to, or else in a message box.
 #include <objbase.h>
 #include <windows.h>
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     dialogs.SetApplicationWindow(mainWindow.Window());
     Win32InfoWindow infoWindow(mainWindow.Window(), opener);
     mainWindow.SetInfoWindow(&infoWindow);
+    if (arguments.directory) mainWindow.Form().folderEdit.SetText(*arguments.directory);
     mainWindow.Show();
     MSG message{};
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -54,6 +54,8 @@ const char* Reason(FileOutcome outcome) {
       return Tr("Verschieben nicht möglich");
     case FileOutcome::RelativeLink:
       return Tr("relativer Verweis, der im Ordner ins Leere zeigen würde");
+    case FileOutcome::InUse:
+      return Tr("wird von einem anderen Programm benutzt");
   }
   return "";
 }
@@ -62,7 +64,7 @@ const char* Reason(FileOutcome outcome) {
 // by rule.
 bool CouldNotMove(FileOutcome outcome) {
   return outcome == FileOutcome::TargetExists || outcome == FileOutcome::FolderBlocked ||
-         outcome == FileOutcome::MoveFailed;
+         outcome == FileOutcome::MoveFailed || outcome == FileOutcome::InUse;
 }
 
 // One file's line: where it went, or why it stays, with the system's reason where it gave one.
@@ -362,7 +364,9 @@ int FinalStatus(CliFrontEnd& frontEnd, const CliStreams& io, int status) {
   return OutputWritten(io) ? status : 1;
 }
 
-int CheckDirectory(CliFrontEnd& frontEnd, const std::string& directory) {
+int CheckDirectory(CliFrontEnd& frontEnd, const std::string& typed) {
+  // A path in double quotes is meant without them.
+  const std::string directory = UnquotedPath(typed);
   platform::Directory probe;
   const auto error = platform::OpenDirectory(directory, probe);
   if (error == std::errc::no_such_file_or_directory)

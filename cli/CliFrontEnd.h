@@ -119,8 +119,8 @@ int RunCli(const CliOptions& options, const CliStreams& io,
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
            const std::atomic<int>* stopSignal = nullptr, RunJournal* journal = nullptr);
 
-// Says so, with status 2, when the directory is not there or cannot be listed: before any
-// question. 0 when it can be.
+// Says so, with status 2, when the directory (in double quotes or not) is not there or cannot
+// be listed: before any question. 0 when it can be.
 int CheckDirectory(CliFrontEnd& frontEnd, const std::string& directory);
 
 // Says so, with status 2, when a question would have to be asked and standard input is no

@@ -82,6 +82,8 @@ const char* OutcomeName(FileOutcome outcome) {
       return "folder-blocked";
     case FileOutcome::MoveFailed:
       return "move-failed";
+    case FileOutcome::InUse:
+      return "in-use";
   }
   return "";
 }

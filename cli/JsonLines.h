@@ -19,7 +19,7 @@ namespace ordalo {
 std::string JsonString(std::string_view text);
 
 // The name a script reads for each outcome: "moved", "no-name", "relative-link",
-// "target-exists", "folder-blocked", "move-failed".
+// "target-exists", "folder-blocked", "move-failed", "in-use".
 const char* OutcomeName(FileOutcome outcome);
 
 // {"file": NAME, "folder": NAME or null, "outcome": NAME, "reason": TEXT or null}, with

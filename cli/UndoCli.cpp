@@ -144,7 +144,9 @@ int RunUndo(const CliOptions& options, const CliStreams& io, const std::atomic<i
   CliFrontEnd frontEnd(options, io, stopSignal);
   if (const int status = CheckDirectory(frontEnd, options.directory)) return status;
   if (const int status = CheckCanAsk(frontEnd, options, io)) return status;
-  const UndoResult result = UndoLatestRun(frontEnd, options.directory, options.dryRun);
+  // A path in double quotes is meant without them, as in a run.
+  const std::string directory = UnquotedPath(options.directory);
+  const UndoResult result = UndoLatestRun(frontEnd, directory, options.dryRun);
   int status = 0;
   switch (result.end) {
     case UndoEnd::Finished:
@@ -155,21 +157,19 @@ int RunUndo(const CliOptions& options, const CliStreams& io, const std::atomic<i
       break;
     case UndoEnd::NoRun:
       status = frontEnd.EndWithError(
-          Fill(Tr("kein Sortiervorgang in \"%s\", der sich zurücknehmen ließe"),
-               {options.directory}),
-          {}, 2);
+          Fill(Tr("kein Sortiervorgang in \"%s\", der sich zurücknehmen ließe"), {directory}), {},
+          2);
       break;
     case UndoEnd::Busy:
       status = frontEnd.EndWithError(
           Fill(Tr("der Sortiervorgang in \"%s\" ist gerade in Arbeit (der Lauf selbst oder "
                   "seine Rücknahme, in einem anderen Programm); bitte später noch einmal "
                   "versuchen"),
-               {options.directory}),
+               {directory}),
           {}, 2);
       break;
     case UndoEnd::DirectoryError:
-      status =
-          frontEnd.EndWithError(ListErrorText(options.directory, result.reason), result.reason, 2);
+      status = frontEnd.EndWithError(ListErrorText(directory, result.reason), result.reason, 2);
       break;
     case UndoEnd::StateError:
       status = frontEnd.EndWithError(StateErrorText(result.journal), result.reason, 1, true);
@@ -180,7 +180,8 @@ int RunUndo(const CliOptions& options, const CliStreams& io, const std::atomic<i
 
 int ListJournaledRuns(const CliOptions& options, const CliStreams& io) {
   CliFrontEnd frontEnd(options, io);
-  const std::string* directory = options.directory.empty() ? nullptr : &options.directory;
+  const std::string unquoted = UnquotedPath(options.directory);
+  const std::string* directory = options.directory.empty() ? nullptr : &unquoted;
   if (directory) {
     if (const int status = CheckDirectory(frontEnd, *directory)) return status;
   }

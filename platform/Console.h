@@ -11,7 +11,7 @@
 namespace ordalo::platform {
 
 // The arguments after the program's name, as UTF-8 (on Windows from the wide command line,
-// never through the ANSI code page).
+// never through the ANSI code page, split as WindowsCommandLine.h tells).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 enum class StandardStream { Input, Output, Error };

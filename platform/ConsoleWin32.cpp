@@ -2,11 +2,9 @@
 // The console on Windows. A console takes text as UTF-16 (WriteConsoleW, ReadConsoleW), so no
 // code page can garble an umlaut; output into a file or a pipe stays UTF-8 bytes with plain line
 // feeds, as on every other system, so a script reads the same text everywhere.
-#include <windows.h>
-// The shell's header needs the one above first.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include "Console.h"
 #include "WideText.h"
+#include "WindowsCommandLine.h"
 
 namespace ordalo::platform {
 
@@ -165,14 +164,8 @@ void UseConsoleOutput(std::ostream& stream, HANDLE console, DWORD mode) {
 
 }  // namespace
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  int count = 0;
-  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (!wide) return std::vector<std::string>(argv + 1, argv + argc);
-  std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(FromWide(wide[i]));
-  ::LocalFree(wide);
-  return arguments;
+std::vector<std::string> ProgramArguments(int, char**) {
+  return SplitWindowsCommandLine(FromWide(::GetCommandLineW()));
 }
 
 bool IsTerminal(StandardStream stream) {

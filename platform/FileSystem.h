@@ -18,11 +18,15 @@ inline NativeHandle const kNoHandle = reinterpret_cast<void*>(static_cast<long l
 // "\" separates the parts of a path; "/" typed by a user works as well.
 inline constexpr char kPathSeparator = '\\';
 inline constexpr std::string_view kPathSeparators = "\\/";
+// A file's name begins after the last of these: the separators, and a drive's colon ("C:name"
+// is the file name in the current folder of drive C).
+inline constexpr std::string_view kNameBoundaries = "\\/:";
 #else
 using NativeHandle = int;  // a file descriptor
 inline constexpr NativeHandle kNoHandle = -1;
 inline constexpr char kPathSeparator = '/';
 inline constexpr std::string_view kPathSeparators = "/";
+inline constexpr std::string_view kNameBoundaries = "/";
 #endif
 
 // Owns one handle of the system and closes it with the object.
@@ -107,6 +111,11 @@ enum class EntryKind {
 // text that is not UTF-8.
 bool IsValidFolderName(std::string_view name);
 
+// A path as a full one, the way the system reads it now: a relative path from the current
+// folder (on Windows "C:" and "C:name" from the current folder of drive C), "." parts left out,
+// no separator at the end but a root's. The path as given where the system cannot tell.
+std::string AbsolutePath(const std::string& path);
+
 // Opens a directory by its path (a link to a directory is followed: the user named it).
 std::error_code OpenDirectory(const std::string& path, Directory& out);
 
@@ -163,11 +172,21 @@ std::error_code EntryIdentity(const Directory& dir, const std::string& name, Fil
 // opened by, taken where the system cannot tell. No separator at its end but for a root.
 std::string FullPathOf(const Directory& dir, const std::string& typed);
 
+// Holds the file `name` of `dir` for its move. On Windows it is opened so that, until the move
+// or until `out` is closed, no other program can open it for writing, delete or rename it; and
+// when another program has it open for writing now, or open in a way that forbids moving it,
+// nothing is held and the answer is device_or_resource_busy. POSIX systems have no locks that
+// bind other programs: nothing is held there, and the answer is always success.
+std::error_code HoldForMove(const Directory& dir, const std::string& name, Handle& out);
+
 // Moves `name` from `from` into `to` under the same name, never replacing anything there:
 // file_exists when the name is taken. Where the file system has no atomic way to refuse a
 // replacement, a hard link and the removal of the old name do the same; a move that an
-// interruption left half done (the same file under both names) is completed.
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to);
+// interruption left half done (the same file under both names) is completed. On Windows the
+// file is held across the move (HoldForMove), through `held` where the caller holds it already
+// (closed afterwards); device_or_resource_busy when another program has it open for writing.
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to,
+                              Handle* held = nullptr);
 
 // The program's own files: the journals of its runs.
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "FileSystem.h"
 
@@ -117,6 +118,27 @@ long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count,
     done += static_cast<std::size_t>(n);
   }
   return static_cast<long long>(done);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::string whole = path;
+  if (!path.starts_with('/')) {
+    std::vector<char> here(PATH_MAX);
+    while (!::getcwd(here.data(), here.size())) {
+      if (errno != ERANGE) return path;
+      here.resize(here.size() * 2);
+    }
+    whole = std::string(here.data()) + '/' + path;
+  }
+  // "." parts and doubled or final separators name nothing; ".." stays, as it depends on links.
+  std::string out;
+  for (std::size_t start = 0; start <= whole.size();) {
+    const std::size_t end = std::min(whole.find('/', start), whole.size());
+    const std::string_view part(whole.data() + start, end - start);
+    if (!part.empty() && part != ".") (out += '/') += part;
+    start = end + 1;
+  }
+  return out.empty() ? "/" : out;
 }
 
 namespace {
@@ -258,7 +280,14 @@ std::error_code OpenForReading(const std::string& path, ReadFile& out) {
   return OpenRegular(fd, out);
 }
 
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
+// Linux's locks bind only programs that ask for them, and a lease that would tell of a writer
+// signals the whole process: nothing is held.
+std::error_code HoldForMove(const Directory&, const std::string&, Handle&) {
+  return {};
+}
+
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to,
+                              Handle*) {
   const char* const n = name.c_str();
 #ifdef RENAME_NOREPLACE
   if (::renameat2(Fd(from), n, Fd(to), n, RENAME_NOREPLACE) == 0) return {};

@@ -4,13 +4,15 @@
 // and no name changes on its way (a device name such as NUL, or a dot at the end, stays a
 // name). The chosen directory and every folder the run uses are held open without sharing
 // deletion, so no other program can rename, remove or replace them while the run works, and
-// their paths keep naming what the run holds.
+// their paths keep naming what the run holds. A file is held from its turn across its move in
+// the same way, and a file that another program writes is never moved.
 // windows.h comes first: the shell's headers build on it.
 // clang-format off
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 #include <winioctl.h>
+#include <winternl.h>
 // clang-format on
 
 #include <algorithm>
@@ -189,8 +191,9 @@ std::error_code OpenFailure(const std::wstring& path) {
 }
 
 HANDLE OpenToRead(const std::wstring& path, bool followLink) {
-  // Other readers may share the file; a writer may not, so the tag is read whole.
-  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  // Shared with every other program, so that no file another one has open stands in the way of
+  // reading its tag; one that is written is never moved (HoldForMove).
+  return ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
                        nullptr);
 }
@@ -235,6 +238,23 @@ bool IsRealDirectory(HANDLE handle) {
 
 // The reparse data of a symbolic link: its tag, then at byte 16 its flags.
 constexpr DWORD kSymlinkFlagRelative = 1;
+
+// Renames the file `file` holds to `name` inside the folder `folder` holds, never replacing
+// anything there. Named relative to the held folder, it cannot land anywhere else.
+DWORD RenameInto(HANDLE file, HANDLE folder, const std::wstring& name) {
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = folder;
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::copy(name.begin(), name.end(), info->FileName);
+  // SetFileInformationByHandle does the same where Windows has it whole; wine's takes no
+  // RootDirectory and loses the reason of a failure.
+  IO_STATUS_BLOCK done{};
+  const NTSTATUS status = ::NtSetInformationFile(
+      file, &done, info, static_cast<ULONG>(buffer.size()), FileRenameInformation);
+  return status >= 0 ? ERROR_SUCCESS : ::RtlNtStatusToDosError(status);
+}
 
 }  // namespace
 
@@ -286,6 +306,16 @@ long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count,
     done += got;
   }
   return static_cast<long long>(done);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::wstring wide, full;
+  if (path.empty() || !ToWide(path, wide) || PathFromSystem(full, [&](wchar_t* buffer, DWORD size) {
+        return ::GetFullPathNameW(wide.c_str(), size, buffer, nullptr);
+      }))
+    return path;
+  while (full.size() > 3 && full.back() == L'\\' && !IsRoot(full)) full.pop_back();
+  return FromWide(full);
 }
 
 std::error_code OpenDirectory(const std::string& path, Directory& out) {
@@ -449,21 +479,43 @@ std::error_code OpenForReading(const std::string& path, ReadFile& out) {
   return OpenFile(full, true, out);
 }
 
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
-  std::wstring source, target;
-  if (!Inside(from, name, source) || !Inside(to, name, target)) return Missing();
-  // Without MOVEFILE_REPLACE_EXISTING a move never replaces, and within one volume it is one
-  // step: there is no half-done move of its own to complete. The target may still be the file
-  // itself, left under both names by a move cut off elsewhere (a hard link, then the removal
-  // of the old name, as POSIX systems move on some disks): removing the old name completes it.
-  // Windows refuses such a move; wine, renaming the POSIX way, reports it done and changes
-  // nothing.
-  if (::MoveFileExW(source.c_str(), target.c_str(), 0)) {
+std::error_code HoldForMove(const Directory& dir, const std::string& name, Handle& out) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return Missing();
+  // DELETE is the right to rename; sharing reading only keeps writers out and keeps others from
+  // deleting or renaming it. Refused while another program has it open for writing, or open
+  // without letting others delete it (which would refuse the rename as well). A link is held as
+  // itself: the link is what moves.
+  Handle file(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr));
+  if (!file.IsOpen()) return LastError();
+  out = std::move(file);
+  return {};
+}
+
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to,
+                              Handle* held) {
+  std::wstring source, target, wideName;
+  if (!Inside(from, name, source) || !Inside(to, name, target) || !ToWide(name, wideName))
+    return Missing();
+  Handle own;
+  if (!held || !held->IsOpen()) {
+    if (const auto error = HoldForMove(from, name, own)) return error;
+    held = &own;
+  }
+  const DWORD error = RenameInto(held->Native(), to.handle.Native(), wideName);
+  held->Close();
+  // A rename that never replaces is one step within a volume: there is no half-done move of its
+  // own to complete. The target may still be the file itself, left under both names by a move
+  // cut off elsewhere (a hard link, then the removal of the old name, as POSIX systems move on
+  // some disks): removing the old name completes it. Windows refuses such a rename; wine,
+  // renaming the POSIX way, reports it done and changes nothing.
+  if (error == ERROR_SUCCESS) {
     if (::GetFileAttributesW(source.c_str()) != INVALID_FILE_ATTRIBUTES && SameFile(source, target))
       ::DeleteFileW(source.c_str());
     return {};
   }
-  const DWORD error = ::GetLastError();
   if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return ErrorFrom(error);
   if (SameFile(source, target) && ::DeleteFileW(source.c_str())) return {};
   return std::make_error_code(std::errc::file_exists);

@@ -61,6 +61,18 @@ void SystemFileOps::LetGoBeyondShare() {
   }
 }
 
+std::error_code SystemFileOps::HoldFile(const std::string& name) {
+  LetGoOfFile();
+  if (const auto error = platform::HoldForMove(Directory(), name, heldFile_)) return error;
+  heldName_ = name;
+  return {};
+}
+
+void SystemFileOps::LetGoOfFile() {
+  heldFile_.Close();
+  heldName_.clear();
+}
+
 MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
   const auto made = platform::MakeFolder(Directory(), name);
   if (made && made != std::errc::file_exists) {
@@ -109,7 +121,10 @@ std::error_code SystemFileOps::MoveIntoFolder(const std::string& fileName,
   const auto it = folders_.find(folder);
   if (it == folders_.end()) return std::make_error_code(std::errc::not_a_directory);
   if (const auto error = Reopen(folder, it->second)) return error;
-  return platform::MoveNoReplace(Directory(), fileName, it->second.directory);
+  platform::Handle* held = heldName_ == fileName ? &heldFile_ : nullptr;
+  const auto error = platform::MoveNoReplace(Directory(), fileName, it->second.directory, held);
+  if (held) LetGoOfFile();
+  return error;
 }
 
 void SystemFileOps::RemoveFolderIfEmpty(const std::string& folder) {

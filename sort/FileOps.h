@@ -23,11 +23,11 @@ namespace ordalo {
 enum class MakeDirResult { Created, AlreadyDirectory, Failed };
 
 // The handles a run holds open beside its folders and its readers' files: its directory twice
-// (once for the opens of the files' tags), the file whose tag it reads at its turn (before the
-// first, the directory's listing), and the file of a run journal. Libraries may open a few of
-// their own while it runs.
+// (once for the opens of the files' tags), the file in hand twice (held for its move, and read
+// for its tag; before the first, the directory's listing), and the file of a run journal.
+// Libraries may open a few of their own while it runs.
 inline constexpr std::size_t kJournalHandles = 1;
-inline constexpr std::size_t kRunHandles = 3 + kJournalHandles;
+inline constexpr std::size_t kRunHandles = 4 + kJournalHandles;
 inline constexpr std::size_t kLibraryHandles = 4;
 
 // The handles a run's folders and readers may hold together: what the process may still open,
@@ -57,12 +57,20 @@ class FileOps {
   virtual std::error_code OpenForReading(const std::string& name, bool followLink,
                                          platform::ReadFile& out) const;
 
+  // Holds a file of the directory from its turn until its move or LetGoOfFile, so that no other
+  // program starts to write it meanwhile (on Windows; see platform::HoldForMove);
+  // device_or_resource_busy when another program has it open for writing. The dry run holds
+  // nothing.
+  virtual std::error_code HoldFile(const std::string&) { return {}; }
+  virtual void LetGoOfFile() {}
+
   // Makes a folder in the directory and holds it open (never through a link). An existing
   // real directory is no failure: it is held open just the same.
   virtual MakeDirResult MakeFolder(const std::string& name) = 0;
   // Holds open a folder the listing found; false when it is no real directory any more.
   virtual bool UseFolder(const std::string& name) = 0;
-  // Moves a file of the directory into a folder held open, never replacing anything there.
+  // Moves a file of the directory into a folder held open, never replacing anything there, and
+  // never while another program writes it.
   virtual std::error_code MoveIntoFolder(const std::string& fileName,
                                          const std::string& folder) = 0;
   // Removes a folder the run made, if nothing lies in it.
@@ -105,6 +113,8 @@ class SystemFileOps : public FileOps {
 
   std::error_code CheckHandles() const override;
   int ReadersWithin(int wanted) override;
+  std::error_code HoldFile(const std::string& name) override;
+  void LetGoOfFile() override;
   MakeDirResult MakeFolder(const std::string& name) override;
   bool UseFolder(const std::string& name) override;
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
@@ -125,6 +135,8 @@ class SystemFileOps : public FileOps {
 
   std::size_t handles_;
   std::size_t heldFolders_;
+  platform::Handle heldFile_;  // the file in hand, while held
+  std::string heldName_;
   std::map<std::string, Folder> folders_;
   std::list<std::string> recent_;  // the open folders, the most recently used first
 };

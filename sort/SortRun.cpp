@@ -101,6 +101,19 @@ TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead
   return tag.Fields();
 }
 
+// The file in hand held while it is decided, let go of on every way out of its turn. The move
+// holds it again (platform::MoveNoReplace), so a file another program has begun to write since
+// is not moved either.
+struct FileHold {
+  FileHold(FileOps& ops, const std::string& name) : ops(ops), error(ops.HoldFile(name)) {}
+  ~FileHold() { ops.LetGoOfFile(); }
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+
+  FileOps& ops;
+  const std::error_code error;
+};
+
 // What becomes of one file, decided at its turn; `toMove` when it is to be moved into `target`.
 struct Decision {
   std::size_t index = 0;  // the file's place in the list
@@ -131,10 +144,28 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     r.outcome = FileOutcome::RelativeLink;
     return;
   }
+  // Held before anything is decided, so that a file another program writes (a download, a
+  // tagger saving) is told as such, whatever its name or tag would give.
+  const FileHold hold(ops, name);
+  if (hold.error == std::errc::device_or_resource_busy) {
+    r.outcome = FileOutcome::InUse;
+    return;
+  }
+  if (hold.error == std::errc::no_such_file_or_directory) {
+    r.reason = hold.error;
+    return;
+  }
   followLink = kind == EntryKind::LinkToFile;
-  r.folder = mode == smFileName
-                 ? DiskFolderName(FileNameKey(r.path, capitalise))
-                 : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity), capitalise);
+  try {
+    r.folder = mode == smFileName
+                   ? DiskFolderName(FileNameKey(r.path, capitalise))
+                   : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity), capitalise);
+  } catch (const EStreamError& error) {
+    // A file that another program keeps from being read is in use, not unreadable.
+    if (error.Reason() != std::errc::device_or_resource_busy) throw;
+    r.outcome = FileOutcome::InUse;
+    return;
+  }
   if (r.folder.empty()) {
     r.outcome = FileOutcome::NoFolderName;
     return;
@@ -166,6 +197,9 @@ void Act(FileOps& ops, const std::string& name, Decision& d) {
   } else if (error == std::errc::file_exists) {
     // A file of the same name in the folder is reason enough on its own.
     r.outcome = FileOutcome::TargetExists;
+  } else if (error == std::errc::device_or_resource_busy) {
+    // Another program has begun to write it since its turn.
+    r.outcome = FileOutcome::InUse;
   } else {
     r.outcome = FileOutcome::MoveFailed;
     r.reason = error;
@@ -485,7 +519,7 @@ std::string DecideFolderName(SortMode mode, const std::string& path, bool capita
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
                   RunJournal* journal) {
   RunResult result;
-  const std::string directoryText = frontEnd.DirectoryText();
+  const std::string directoryText = UnquotedPath(frontEnd.DirectoryText());
   if (directoryText.empty()) return result;
   // A question ended by an interrupt or a close request stops the run; any other answer but
   // "&Ja" declines it.
@@ -497,7 +531,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   }
 
   // Read again as the window may have changed it; an emptied field must not become "/".
-  const std::string directory = frontEnd.DirectoryText();
+  const std::string directory = UnquotedPath(frontEnd.DirectoryText());
   result.end = RunEnd::Declined;
   if (directory.empty()) return result;
   try {

@@ -44,6 +44,7 @@ enum class FileOutcome {
   TargetExists,   // the folder already holds a file of this name: both left untouched
   MoveFailed,     // the move itself failed (vanished file, no rights, full disk...)
   RelativeLink,   // a link written relative to where it lies: moved, it would point elsewhere
+  InUse,          // another program has it open for writing (or so that it cannot be moved)
 };
 
 struct FileReport {
@@ -105,10 +106,12 @@ struct RunResult {
   std::error_code reason;  // the system's reason for that error, where it gave one
 };
 
-// Runs one sort in the directory that `ops` opens; `ops` serves this run only. The tag modes
-// read through `tag`. A file that cannot be opened or read ends the run at that file, and a
-// directory that exists but cannot be listed, or a limit of open files that leaves the run
-// too few, ends it before the first: the progress bar is
+// Runs one sort in the directory that `ops` opens; `ops` serves this run only. The directory
+// is the front end's text as UnquotedPath reads it, in the questions too. The tag modes
+// read through `tag`. Each file is held from its turn until its move (FileOps::HoldFile); a
+// file that another program writes stays where it is, and the run goes on. A file that cannot be
+// opened or read ends the run at that file, and a directory that exists but cannot be listed, or a
+// limit of open files that leaves the run too few, ends it before the first: the progress bar is
 // reset and hidden, files moved before stay moved, no summary is shown, and the result carries
 // the error display's text for the front end to show. A directory that does not exist is an
 // empty one. Safe to call again from inside ProcessPendingEvents: each call has its own state.

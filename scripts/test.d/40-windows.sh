@@ -4,7 +4,9 @@
 # with mingw-w64 in build-windows/ and run under wine, with a wine prefix of their own in that
 # folder. Then ordalo-cli.exe sorts the same folders as ordalo-cli from build/ (which the test
 # command has just built), in all three modes and in both languages, and must leave the same
-# tree, print the same text and end with the same status.
+# tree, print the same text and end with the same status. Last, what only Windows has: "C:" for
+# the current folder of drive C and a quoted path after a final "\", typed in wine's Command
+# Prompt, and a file that another program holds open for writing.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 # GoogleTest is built from the source that libgtest-dev (a core package) brings.
@@ -18,10 +20,10 @@ fail() {
   exit 1
 }
 
-windows_build core_tests form_tests ordalo-cli || fail "the cross build failed"
+windows_build core_tests form_tests ordalo-cli file_holder || fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo-cli.exe" | sed -n 's/^\s*DLL Name: //p')
-odd=$(grep -viE '^(kernel32|msvcrt|normaliz|shell32|ole32)\.dll$' <<<"$dlls" || true)
+odd=$(grep -viE '^(kernel32|msvcrt|normaliz|ntdll|shell32|ole32)\.dll$' <<<"$dlls" || true)
 [ -z "$odd" ] || fail "ordalo-cli.exe needs DLLs that Windows does not bring: $odd"
 
 export ORDALO_WINE_EXE="$build/bin/ordalo-cli.exe"
@@ -95,7 +97,65 @@ for args in "--mode genre x" "--yes $work/none" ""; do
     fail "ordalo-cli $args: status $linux_status on Linux, $windows_status on Windows"
 done
 
+# Typed in a Command Prompt (a batch file of wine's cmd): "C:" and "C:name" from the current
+# folder of drive C, once the current drive and once from another drive, where cmd keeps C's own;
+# and a path in quotes after a final "\", followed by an option. Each folder must end as
+# ordalo-cli leaves a copy of it, and each run with status 0.
+windows_path() { local path="Z:$1" && echo "${path//\//\\}"; }
+on_c="$WINEPREFIX/drive_c/ordalo-test"
+rm -rf "$on_c"
+typed_folders=("$on_c/aktuell/Musik" "$on_c/laufwerk/Musik" "$work/mit Leerzeichen/Musik")
+for i in "${!typed_folders[@]}"; do
+  music "${typed_folders[$i]}"
+  cp -a "${typed_folders[$i]}" "$work/expected-$i"
+  (cd "$work/expected-$i" && timeout 60 "$linux_cli" --yes . >/dev/null 2>&1) ||
+    fail "ordalo-cli failed on a copy"
+done
+exe=$(windows_path "$build/bin/ordalo-cli.exe")
+printf '%s\r\n' '@echo off' 'cd /d C:\ordalo-test\aktuell\Musik' "\"$exe\" --yes C:" \
+  'echo status %errorlevel%' 'cd /d Z:\' 'cd C:\ordalo-test\laufwerk' "\"$exe\" --yes C:Musik" \
+  'echo status %errorlevel%' "\"$exe\" \"$(windows_path "${typed_folders[2]}")\\\" --yes" \
+  'echo status %errorlevel%' >"$work/typed.bat"
+typed=$(timeout 120 wine cmd /c "$(windows_path "$work/typed.bat")" 2>&1 | tr -d '\r') ||
+  fail "the Command Prompt's runs did not end: $typed"
+[ "$(grep -c '^status 0$' <<<"$typed")" = 3 ] || fail "the typed runs did not all succeed: $typed"
+for i in "${!typed_folders[@]}"; do
+  [ "$(tree "${typed_folders[$i]}")" = "$(tree "$work/expected-$i")" ] ||
+    fail "the typed run left ${typed_folders[$i]} otherwise:" \
+      "$(diff <(tree "${typed_folders[$i]}") <(tree "$work/expected-$i"))"
+done
+rm -rf "$on_c"
+
+# A file that another program holds open for writing stays where it is, with its reason on
+# standard error; the others are sorted, and the run ends with status 3.
+in_use="$work/in-use/Musik"
+held="die ärzte - Westerland.mp3"
+music "$in_use"
+cp -a "$in_use" "$work/expected"
+(cd "$work/expected" && timeout 60 "$linux_cli" --yes --mode artist . >/dev/null 2>&1) ||
+  fail "ordalo-cli failed on a copy"
+mv "$(find "$work/expected" -mindepth 2 -name "$held")" "$work/expected/"
+marker="$work/in-use/held"
+timeout 120 wine "$build/bin/file_holder.exe" "$(windows_path "$in_use/$held")" \
+  "$(windows_path "$marker")" 90 &
+holder=$!
+for _ in $(seq 600); do
+  [ ! -e "$marker" ] && kill -0 "$holder" 2>/dev/null || break
+  sleep 0.1
+done
+[ -e "$marker" ] || fail "the other program could not hold the file open"
+status=0
+errors=$("$wrapper" --yes --mode artist "$in_use" 2>&1 >/dev/null) || status=$?
+rm -f "$marker"
+wait "$holder" || fail "the other program did not hold the file to the end"
+[ "$status" = 3 ] || fail "a run with a file in use ended with status $status: $errors"
+[ "$errors" = "ordalo-cli: \"$held\" bleibt: wird von einem anderen Programm benutzt" ] ||
+  fail "the file in use is told as [$errors]"
+[ "$(tree "$in_use")" = "$(tree "$work/expected")" ] ||
+  fail "the run with a file in use left: $(diff <(tree "$in_use") <(tree "$work/expected"))"
+
 size=$(stat -c %s "$build/bin/ordalo-cli.exe")
 echo "windows: built in ${built}s; under wine: ${summary[*]}; ordalo-cli.exe end to" \
-  "end: $cli_summary; $compared runs alike on Linux and Windows; $((SECONDS - started))s in all" \
+  "end: $cli_summary; $compared runs alike on Linux and Windows; C:, a quoted path and a file in" \
+  "use as Windows has them; $((SECONDS - started))s in all" \
   "(ordalo-cli.exe $((size / 1024)) KiB unstripped)"

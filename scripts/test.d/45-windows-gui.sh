@@ -30,7 +30,7 @@ fail() {
 windows_build ordalo ordalo-cli ordalo-setup-helper win32_driver || fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo.exe" | sed -n 's/^\s*DLL Name: //p')
-odd=$(grep -viE '^(kernel32|user32|gdi32|msimg32|shell32|ole32|oleaut32|oleacc|msvcrt|normaliz)\.dll$' \
+odd=$(grep -viE '^(kernel32|user32|gdi32|msimg32|shell32|ole32|oleaut32|oleacc|msvcrt|normaliz|ntdll)\.dll$' \
   <<<"$dlls" || true)
 [ -z "$odd" ] || fail "ordalo.exe needs DLLs that Windows does not bring: $odd"
 linux_cli="$ROOT/build/bin/ordalo-cli"
@@ -48,7 +48,8 @@ started_wine=$SECONDS
 use_wine_prefix
 
 # The information options answer where the output goes, without a window, in the language of
-# the user's settings, which wine takes from the locale; so does wrong use, with status 2.
+# the user's settings, which wine takes from the locale; so does wrong use (an unknown option, a
+# folder that is not there), with status 2.
 version=$(sed -n 's/^#define ORDALO_VERSION "\(.*\)"$/\1/p' "$build/generated/OrdaloConfig.h")
 out=$(timeout 60 wine "$build/bin/ordalo.exe" --version) && [ "$out" = "ordalo $version" ] ||
   fail "ordalo.exe --version printed [$out]"
@@ -56,10 +57,12 @@ for row in "de_DE.UTF-8|Aufruf: ordalo " "en_US.UTF-8|Usage: ordalo "; do
   out=$(LC_ALL=${row%%|*} timeout 60 wine "$build/bin/ordalo.exe" --he) &&
     [[ $out == "${row#*|}"* ]] || fail "ordalo.exe --help under ${row%%|*} printed [$out]"
 done
-status=0
-out=$(LC_ALL=de_DE.UTF-8 timeout 60 wine "$build/bin/ordalo.exe" --frob 2>&1) || status=$?
-[ "$status" = 2 ] && [ "$out" = 'ordalo: unbekannte Option "--frob" (Hilfe: ordalo --help)' ] ||
-  fail "ordalo.exe --frob ended with $status and printed [$out]"
+for row in '--frob|unbekannte Option "--frob"' 'Z:\nirgends|Verzeichnis "Z:\nirgends" nicht gefunden'; do
+  status=0
+  out=$(LC_ALL=de_DE.UTF-8 timeout 60 wine "$build/bin/ordalo.exe" "${row%%|*}" 2>&1) || status=$?
+  [ "$status" = 2 ] && [ "$out" = "ordalo: ${row#*|} (Hilfe: ordalo --help)" ] ||
+    fail "ordalo.exe ${row%%|*} ended with $status and printed [$out]"
+done
 
 # At 96 dpi the German window is the one of the screenshot, pixel for pixel, taken before the driver
 # moves the pointer, which lights what it lies over.
@@ -93,6 +96,31 @@ for locale in de_DE.UTF-8 en_US.UTF-8; do
   [ "$(tree "$work/$locale/windows")" = "$(tree "$work/$locale/linux")" ] ||
     fail "$locale: the window left another tree than ordalo-cli: $(diff <(tree "$work/$locale/windows") <(tree "$work/$locale/linux"))"
 done
+
+# Started as Explorer's "Mit Ordalo sortieren" starts it on a folder, written "...\" as "%V"
+# writes a drive's root: the field shows the folder, and Start sorts it while another program
+# holds one of its files open for writing. That file stays where it is, counted as not sorted;
+# the rest ends as ordalo-cli leaves it. Then drops on the window fill the field.
+given="$work/given/Müsik"
+held="die ärzte - Westerland.mp3"
+music "$given"
+cp -a "$given" "$work/given-linux"
+linux_summary=$(cd "$work/given-linux" && LC_ALL=de_DE.UTF-8 "$linux_cli" --yes . 2>/dev/null) ||
+  fail "ordalo-cli failed on the folder"
+mv "$(find "$work/given-linux" -mindepth 2 -name "$held")" "$work/given-linux/"
+expected=$(perl -pe 's/(\d+)( Dateien von)/($1 - 1) . $2/e; s/(\d+)( Dateien konnten)/($1 + 1) . $2/e' \
+  <<<"$linux_summary")
+if ! LC_ALL=de_DE.UTF-8 timeout 180 wine "$build/bin/win32_driver.exe" --given \
+  "$(windows_path "$build/bin/ordalo.exe")" "$(windows_path "$given")" "$held" \
+  "$(windows_path "$work/given-summary.txt")" >"$build/gui-given.log" 2>&1; then
+  cat "$build/gui-given.log"
+  fail "driving ordalo.exe started with a folder failed"
+fi
+checks=$((checks + $(grep -c '^ok: ' "$build/gui-given.log")))
+[ "$(cat "$work/given-summary.txt")" = "$expected" ] ||
+  fail "with a file in use the summary is [$(cat "$work/given-summary.txt")], not [$expected]"
+[ "$(tree "$given")" = "$(tree "$work/given-linux")" ] ||
+  fail "with a file in use the window left: $(diff <(tree "$given") <(tree "$work/given-linux"))"
 
 # At 200 % it is drawn anew at twice the size. Wine reads the screen's DPI from the prefix's
 # LogPixels at each start.

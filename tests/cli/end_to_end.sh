@@ -49,6 +49,8 @@ out=$("$cli" --dry-run "$m"); check "--dry-run exits 0" 0 $?
 check "--dry-run changed nothing" "$before" "$(listing "$m")"
 check "--dry-run prints what would happen" 1 \
   "$(grep -c '^Probelauf abgeschlossen. 2 Dateien von insgesamt 3 würden sortiert, $' <<<"$out")"
+# A path in double quotes, as a file manager copies it, is the path without them.
+check "a quoted directory is the directory" "$out" "$("$cli" --dry-run "\"$m\"" 2>&1)"
 
 # The summary exactly, with plain line feeds however the output is redirected.
 out=$("$cli" --yes "$m" | od -An -c | tr -s ' \n' ' '); check "a real run exits 0" 0 "${PIPESTATUS[0]}"

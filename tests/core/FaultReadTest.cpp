@@ -35,27 +35,29 @@ class ThreeFiles : public SortSandbox, public testing::WithParamInterface<Param>
 
 using ReadFault = ThreeFiles<SortMode>;
 
-// A file held open for writing by another program (Windows), or one without read rights for the
-// user nobody (root may open any file), really cannot be opened. The file-name mode never opens
-// a file, so there it is sorted like any other; only Windows keeps a file that another program
-// holds open from moving, and it stays, counted as not sorted.
+// A file without read rights for the user nobody (root may open any file) really cannot be
+// opened: it ends a tag-mode run. The file-name mode never opens a file, so there it is sorted
+// like any other. On Windows the file is held open for writing by another program instead: it is
+// in use, and in every mode it stays where it is, counted as not sorted, while the run goes on.
 TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
   std::string why;
   if (!MakeUnopenable(order[1], why)) GTEST_SKIP() << why;
   auto fe = FrontEnd(GetParam());
   SystemFileOps ops;
   const RunResult outcome = RunChecked(fe, ops, kUnopenableNeedsNobody);
-  if (GetParam() == smFileName) {
+  if (kWindows || GetParam() == smFileName) {
     EXPECT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.notSortedCount, kWindows ? 1 : 0);
+    ASSERT_EQ(fe.reports.size(), 3u);
+    EXPECT_EQ(fe.reports[1].outcome, kWindows ? FileOutcome::InUse : FileOutcome::Moved);
+    EXPECT_EQ(fs::exists(order[1]), kWindows);
+    EXPECT_FALSE(fs::exists(order[0]));
+    EXPECT_FALSE(fs::exists(order[2]));
     return;
   }
   EXPECT_EQ(outcome.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
-  // Beside the error display's text, the system's reason: no rights, or on Windows the other
-  // program's open.
-  EXPECT_EQ(outcome.reason,
-            kWindows ? std::errc::device_or_resource_busy : std::errc::permission_denied)
-      << outcome.reason.message();
+  // Beside the error display's text, the system's reason.
+  EXPECT_EQ(outcome.reason, std::errc::permission_denied) << outcome.reason.message();
   EXPECT_EQ(fe.reports.size(), 1u);
   EXPECT_FALSE(fs::exists(order[0])) << "the file before the error stays moved";
   EXPECT_TRUE(fs::exists(order[1]));
@@ -84,7 +86,9 @@ ChildResult RunCliAs(bool nobody, const CliOptions& options) {
 using CliReadFault = SortSandbox;
 
 // ordalo-cli shows the same error on standard error, with the system's reason in brackets,
-// and ends with status 1; with --json an object on standard output says it too.
+// and ends with status 1; with --json an object on standard output says it too. A file in use
+// on Windows stays with its reason, and the run ends with status 3, as for any file that could
+// not be moved.
 TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusOne) {
   Mp3("Abba - Waterloo.mp3", "Abba");
   const std::string path = (music / "Abba - Waterloo.mp3").string();
@@ -95,19 +99,30 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusO
   options.mode = smTagArtist;
   options.assumeYes = true;
   options.directory = music.string();
-  const std::string reason = platform::ReasonText(std::make_error_code(
-      kWindows ? std::errc::device_or_resource_busy : std::errc::permission_denied));
+  const std::string reason =
+      platform::ReasonText(std::make_error_code(std::errc::permission_denied));
   const std::string shown =
-      "ordalo-cli: Datei " + path + " kann nicht geöffnet werden. (" + reason + ")\n";
+      kWindows ? "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: wird von einem anderen Programm "
+                 "benutzt\n"
+               : "ordalo-cli: Datei " + path + " kann nicht geöffnet werden. (" + reason + ")\n";
   const ChildResult child = RunCliAs(kUnopenableNeedsNobody, options);
-  EXPECT_EQ(child.exitCode, 1);
-  EXPECT_EQ(child.output, "|" + shown);
+  EXPECT_EQ(child.exitCode, kWindows ? 3 : 1);
+  EXPECT_EQ(child.output,
+            (kWindows ? "Sortiervorgang abgeschlossen. 0 Dateien von insgesammt 1 sortiert, \n"
+                        "1 Dateien konnten nicht sortiert werden.\n"
+                      : "") +
+                std::string("|") + shown);
   options.json = true;
   const ChildResult json = RunCliAs(kUnopenableNeedsNobody, options);
-  EXPECT_EQ(json.exitCode, 1);
-  EXPECT_EQ(json.output, "{\"error\": {\"message\": " +
-                             JsonString("Datei " + path + " kann nicht geöffnet werden.") +
-                             ", \"reason\": \"" + reason + "\", \"status\": 1}}\n|" + shown);
+  EXPECT_EQ(json.exitCode, kWindows ? 3 : 1);
+  EXPECT_EQ(json.output,
+            (kWindows ? "{\"file\": \"Abba - Waterloo.mp3\", \"folder\": null, \"outcome\": "
+                        "\"in-use\", \"reason\": null}\n"
+                        "{\"summary\": {\"files\": 1, \"sorted\": 0, \"notSorted\": 1}}\n"
+                      : "{\"error\": {\"message\": " +
+                            JsonString("Datei " + path + " kann nicht geöffnet werden.") +
+                            ", \"reason\": \"" + reason + "\", \"status\": 1}}\n") +
+                "|" + shown);
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
 }
 

@@ -242,18 +242,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, VanishedFile, testing::ValuesIn(kEveryMode),
 using VanishedAtTheTagRead = TwoFiles<SortMode>;
 
 // Someone else moves the file away in the moment between the run's look at it and the tag
-// reader's open: the file counts as not sorted and the run goes on, no error.
+// reader's open: the file counts as not sorted and the run goes on, no error. On Windows the run
+// holds the file from its turn to its move, so that the other program's rename is refused there
+// and the file is sorted.
 TEST_P(VanishedAtTheTagRead, IsCountedAndTheRunGoesOn) {
   auto fe = FrontEnd(GetParam());
+  std::error_code refused;
   tag.onOpen = [&](int, const std::string& path) {
-    if (path == victim.string()) TakeAway();
+    if (path == victim.string()) fs::rename(victim, sandbox / "aside" / victim.filename(), refused);
   };
   const Snapshot before = TakeSnapshot(sandbox.path());
   const RunResult result = RunSort(fe, ops_, tag);
   ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
   EXPECT_EQ(result.end, RunEnd::Finished) << result.error;
-  EXPECT_EQ(result.notSortedCount, 1);
-  EXPECT_FALSE(fs::exists(music / "Abba"));
+  EXPECT_EQ(bool(refused), kWindows) << refused.message();
+  EXPECT_EQ(result.notSortedCount, kWindows ? 0 : 1);
+  EXPECT_EQ(fs::exists(music / "Abba" / victim.filename()), kWindows);
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
 }
 

@@ -44,7 +44,8 @@ TEST_F(SortRunTest, FileNameModeSortsAndCountsWhatHasNoDash) {
   EXPECT_EQ(fe.positionsSeenAtEvents, (std::vector<int>{1, 2, 3}));
 }
 
-// However the directory is written, the run sorts inside it, and the question shows it as typed.
+// However the directory is written, the run sorts inside it, and the question shows it as typed,
+// without the quotes a path copied from a file manager comes in (the question puts its own).
 struct Spelling {
   const char* what;
   std::string (*spell)(const std::string& directory);
@@ -62,28 +63,31 @@ TEST_P(DirectorySpelling, SortsInsideTheDirectory) {
   fe.directory = GetParam().spell(fe.directory);
   RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
-  EXPECT_NE(fe.questions.at(0).find("\"" + fe.directory + "\""), std::string::npos);
+  EXPECT_NE(fe.questions.at(0).find("\"" + UnquotedPath(fe.directory) + "\""), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, DirectorySpelling,
-    testing::Values(Spelling{"as it is", [](const std::string& d) { return d; }},
-                    Spelling{"with a final separator",
-                             [](const std::string& d) { return d + kPathSeparator; }},
-                    Spelling{"with a final slash", [](const std::string& d) { return d + "/"; }},
-                    // "/" typed by a Windows user separates the parts too.
-                    Spelling{"with slashes only",
-                             [](const std::string& d) {
-                               std::string typed = d + "/";
-                               std::replace(typed.begin(), typed.end(), '\\', '/');
-                               return typed;
-                             }}),
+    testing::Values(
+        Spelling{"as it is", [](const std::string& d) { return d; }},
+        Spelling{"with a final separator", [](const std::string& d) { return d + kPathSeparator; }},
+        Spelling{"with a final slash", [](const std::string& d) { return d + "/"; }},
+        Spelling{"in double quotes", [](const std::string& d) { return '"' + d + '"'; }},
+        Spelling{"in double quotes with blanks around",
+                 [](const std::string& d) { return " \"" + d + "\" "; }},
+        // "/" typed by a Windows user separates the parts too.
+        Spelling{"with slashes only",
+                 [](const std::string& d) {
+                   std::string typed = d + "/";
+                   std::replace(typed.begin(), typed.end(), '\\', '/');
+                   return typed;
+                 }}),
     [](const auto& info) { return Identifier(info.param.what); });
 
 #ifdef _WIN32
-// A drive's root is a directory like any other, written "C:\", "C:/" or "C:", which gets its
-// separator. A dry run over the root of the sandbox's own drive lists it and changes nothing;
-// where a file can be put there for a moment, it shows the paths the run builds from the root.
+// A drive's root is a directory like any other, written "C:\" or "C:/". A dry run over the root
+// of the sandbox's own drive lists it and changes nothing; where a file can be put there for a
+// moment, it shows the paths the run builds from the root.
 TEST(DriveRoot, IsADirectoryLikeAnyOther) {
   TempDir sandbox;
   const std::string drive = sandbox.path().root_name().string();
@@ -93,7 +97,7 @@ TEST(DriveRoot, IsADirectoryLikeAnyOther) {
   WriteMp3(sandbox / name, 300);
   std::error_code refused;
   fs::rename(sandbox / name, fs::path(drive + "\\") / name, refused);
-  for (const std::string& typed : {drive + "\\", drive + "/", drive}) {
+  for (const std::string& typed : {drive + "\\", drive + "/"}) {
     ScriptedFrontEnd fe(typed, smFileName, true);
     DryRunFileOps ops;
     TMP3Tag tag;
@@ -103,11 +107,39 @@ TEST(DriveRoot, IsADirectoryLikeAnyOther) {
                                    [&](const FileReport& r) { return r.path.ends_with(name); });
     if (refused) continue;
     ASSERT_NE(ours, fe.reports.end()) << typed;
-    EXPECT_EQ(ours->path, WithFinalSeparator(typed) + name) << typed;
+    EXPECT_EQ(ours->path, typed + name) << typed;
     EXPECT_EQ(ours->outcome, FileOutcome::Moved) << typed;
     EXPECT_EQ(ours->folder, probe) << typed;
   }
   if (!refused) fs::remove(fs::path(drive + "\\") / name);
+}
+
+// "C:" alone is the current folder of drive C, as Windows reads it everywhere, not the drive's
+// root; "C:name" is a folder in it. Files are named from the text after the drive's colon.
+TEST_F(SortRunTest, ADriveWithoutSeparatorIsItsCurrentFolder) {
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Queen - One.mp3");
+  const std::string drive = music.root_name().string();
+  const struct {
+    fs::path current;
+    std::string typed;
+  } cases[] = {{music, drive}, {sandbox.path(), drive + music.filename().string()}};
+  for (const auto& c : cases) {
+    const fs::path before = fs::current_path();
+    fs::current_path(c.current);
+    auto fe = FrontEnd(smFileName);
+    fe.directory = c.typed;
+    const RunResult result = RunChecked(fe);
+    fs::current_path(before);
+    EXPECT_EQ(result.end, RunEnd::Finished) << c.typed << ": " << result.error;
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"Abba/Abba - Waterloo.mp3", "Queen/Queen - One.mp3"}))
+        << c.typed;
+    for (const FileReport& r : fe.reports)
+      EXPECT_TRUE(r.path.starts_with(WithFinalSeparator(c.typed))) << r.path;
+    for (const std::string& file : Files())
+      fs::rename(music / file, music / fs::path(file).filename());
+  }
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDialog>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
@@ -121,6 +122,8 @@ class MainWindowTest : public QObject {
   void blackFrameAlongTheEdge();
   void titleBarDragMovesTheWindow();
   void crossClosesTheWindow();
+  void dropsFillTheField_data();
+  void dropsFillTheField();
 
   void runThroughQtsEventLoop();
   void closeDuringARunEndsItAfterTheFileInHand();
@@ -569,6 +572,71 @@ void MainWindowTest::crossClosesTheWindow() {
   QVERIFY(!window_->isVisible());
   QVERIFY(!info.isVisible());
   QCOMPARE(dialogs_->Calls(), 0);
+}
+
+// What a file manager drops on the window, over the field too, fills the field with a folder or
+// leaves it as it was; the path is taken, never the files (a move is taken as a copy), and
+// nothing starts.
+void MainWindowTest::dropsFillTheField_data() {
+  QTest::addColumn<QStringList>("dropped");  // paths in the temporary directory, or addresses
+  QTest::addColumn<QString>("field");        // "" for the field as it was
+  QTest::newRow("a folder") << QStringList{QStringLiteral("Musik")} << QStringLiteral("Musik");
+  QTest::newRow("a file names its folder")
+      << QStringList{QStringLiteral("Musik/a - b.mp3")} << QStringLiteral("Musik");
+  QTest::newRow("files of one folder")
+      << QStringList{QStringLiteral("Musik/a - b.mp3"), QStringLiteral("Musik/c - d.mp3")}
+      << QStringLiteral("Musik");
+  QTest::newRow("two folders") << QStringList{QStringLiteral("Musik"), QStringLiteral("Neu")}
+                               << QString();
+  QTest::newRow("a folder and a file")
+      << QStringList{QStringLiteral("Neu"), QStringLiteral("Musik/a - b.mp3")} << QString();
+  QTest::newRow("files of two folders")
+      << QStringList{QStringLiteral("Musik/a - b.mp3"), QStringLiteral("Neu/e - f.mp3")}
+      << QString();
+  QTest::newRow("nothing that is there") << QStringList{QStringLiteral("Fort")} << QString();
+  QTest::newRow("a web address") << QStringList{QStringLiteral("https://example.org/Musik")}
+                                 << QString();
+  QTest::newRow("text, not a path") << QStringList() << QString();
+}
+
+void MainWindowTest::dropsFillTheField() {
+  QFETCH(QStringList, dropped);
+  QFETCH(QString, field);
+  for (const char* folder : {"Musik", "Neu"}) fs::create_directories(*dir_ / folder);
+  WriteMp3(*dir_ / "Musik" / "a - b.mp3", 300);
+  WriteMp3(*dir_ / "Musik" / "c - d.mp3", 301);
+  WriteMp3(*dir_ / "Neu" / "e - f.mp3", 302);
+  const Snapshot before = TakeSnapshot(dir_->path());
+  ShowWindow();
+  window_->folderEdit->setText(QStringLiteral("alt"));
+  const QString base = QString::fromStdString(dir_->str()) + QLatin1Char('/');
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& item : dropped)
+    urls << (item.contains(QLatin1Char(':')) ? QUrl(item) : QUrl::fromLocalFile(base + item));
+  if (urls.isEmpty())
+    data.setText(base + QStringLiteral("Musik"));
+  else
+    data.setUrls(urls);
+  // Over the field: it leaves the drop to the window.
+  QVERIFY(!window_->folderEdit->acceptDrops());
+  const QPoint at = window_->folderEdit->geometry().center();
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+  QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  enter.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(window_.get(), &enter);
+  QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+  drop.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(window_.get(), &drop);
+
+  const bool taken = !field.isEmpty();
+  QCOMPARE(enter.isAccepted(), taken);
+  QCOMPARE(drop.isAccepted(), taken);
+  if (taken) QCOMPARE(drop.dropAction(), Qt::CopyAction);
+  QCOMPARE(window_->folderEdit->text(), taken ? base + field : QStringLiteral("alt"));
+  QCOMPARE(dialogs_->Calls(), 0);
+  QVERIFY(!window_->Model().Running());
+  QCOMPARE(TakeSnapshot(dir_->path()), before);
 }
 
 // A run started from the widgets: the typed directory reaches the run, the progress bar's widget

@@ -3,7 +3,8 @@
 # The real window on a virtual X server (Xvfb), each way on a server of its own:
 #
 #   real_window.sh screen-reader ORDALO   with an accessibility bus on a private D-Bus session:
-#                                          screen_reader.py reads the tree and sorts by keys
+#                                          screen_reader.py reads the tree and sorts by keys, the
+#                                          folder typed in quotes, then given as `ordalo DIR`
 #   real_window.sh scales ORDALO SOURCE   at 96 dpi pixel for pixel as SOURCE/docs/screenshot.png;
 #                                          at 200 %, by QT_SCALE_FACTOR=2 and by the desktop's
 #                                          Xft.dpi of 192, 904 x 496 with its glyphs drawn anew
@@ -37,8 +38,11 @@ screen-reader)
   # no desktop has switched accessibility on.
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
   # Debian's Python, which the Debian package of pyatspi is for.
-  timeout 150 dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$ordalo" "$work" ||
-    fail "the window for a screen reader and the keyboard"
+  for way in typed given; do
+    mkdir "$work/$way"
+    timeout 80 dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$ordalo" \
+      "$work/$way" "$way" || fail "the window for a screen reader and the keyboard, folder $way"
+  done
   ;;
 scales)
   source_dir=$3

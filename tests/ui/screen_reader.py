@@ -7,7 +7,11 @@ starts the run, Enter answers both questions and the summary, and the folder is 
 file there exactly once, its bytes unchanged. Keys come from the X server (xdotool). Every wait
 has a deadline.
 
-    screen_reader.py ORDALO WORK_DIRECTORY
+    screen_reader.py ORDALO WORK_DIRECTORY typed|given
+
+typed: the folder is typed into the field in double quotes, as a file manager copies a path;
+given: ordalo is started with the folder, as a file manager's "Open with" starts it, and the
+field shows it while nothing starts by itself.
 """
 import hashlib
 import os
@@ -95,7 +99,7 @@ def snapshot(folder):
 
 
 def main():
-    ordalo, work = sys.argv[1], sys.argv[2]
+    ordalo, work, way = sys.argv[1], sys.argv[2], sys.argv[3]
     folder = os.path.join(work, "Musik")
     os.makedirs(folder)
     for i, name in enumerate(["abba - waterloo.mp3", "ABBA - sos.mp3", "queen - one.mp3",
@@ -108,7 +112,7 @@ def main():
     pyatspi.Registry.registerEventListener(
         lambda event: announced.append(event.source.name) if event.detail1 else None,
         "object:state-changed:focused")
-    program = subprocess.Popen(["timeout", "120", ordalo])
+    program = subprocess.Popen(["timeout", "120", ordalo] + ([folder] if way == "given" else []))
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("Ordalo on the accessibility bus",
                    lambda: next((a for a in desktop if a is not None and a.name == "ordalo"), None))
@@ -151,17 +155,29 @@ def main():
     check(not states(controls["Fortschritt"]).contains(pyatspi.STATE_VISIBLE),
           "the progress bar is hidden")
 
-    # Back to the field by Shift+Tab, the folder typed, and on by Tab to Start.
     field = controls["Verzeichnis"]
-    key("shift+Tab", "shift+Tab", "shift+Tab")
-    wait_for("Shift+Tab goes back to the field", lambda: focused(field))
-    subprocess.run(["timeout", "30", "xdotool", "type", "--delay", "10", folder], check=True)
-    wait_for("the folder is typed into the field",
-             lambda: field.queryText().getText(0, -1) == folder)
     start = controls["Start"]
-    announced.clear()
-    key("Tab", "Tab", "Tab", "Tab", "Tab")
-    wait_for("five Tabs reach Start", lambda: focused(start))
+    if way == "given":
+        wait_for("the field shows the folder it was started with",
+                 lambda: field.queryText().getText(0, -1) == folder)
+        time.sleep(1)
+        pump()
+        check([w.name for w in app if w is not None and states(w).contains(pyatspi.STATE_SHOWING)]
+              == [window.name], "nothing starts by itself")
+        announced.clear()
+        key("Tab", "Tab")
+        wait_for("two Tabs from the option reach Start", lambda: focused(start))
+    else:
+        # Back to the field by Shift+Tab, the folder typed in quotes, and on by Tab to Start.
+        typed = '"%s"' % folder
+        key("shift+Tab", "shift+Tab", "shift+Tab")
+        wait_for("Shift+Tab goes back to the field", lambda: focused(field))
+        subprocess.run(["timeout", "30", "xdotool", "type", "--delay", "10", typed], check=True)
+        wait_for("the folder is typed into the field",
+                 lambda: field.queryText().getText(0, -1) == typed)
+        announced.clear()
+        key("Tab", "Tab", "Tab", "Tab", "Tab")
+        wait_for("five Tabs reach Start", lambda: focused(start))
     check("Start" in announced, "the focus on Start is announced")
 
     # The space bar, then Enter for "&Ja", "&Ja" and the summary's OK.
@@ -192,7 +208,7 @@ def main():
     while program.poll() is None and time.monotonic() < end:
         time.sleep(0.1)
     check(program.poll() == 0, "the cross, pressed by the reader, ends the program")
-    print("screen reader: %d checks" % checks)
+    print("screen reader, folder %s: %d checks" % (way, checks))
 
 
 main()

@@ -17,6 +17,12 @@
 // second ordalo.exe is closed while its warning waits: its run must end there, without a
 // summary.
 //
+//   win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE
+//
+// starts ordalo.exe with DIRECTORY as Explorer's verb gives a folder, drops files and folders on
+// its window, and sorts DIRECTORY while it holds the file HELD_NAME in it open for writing (see
+// DriveGiven).
+//
 //   win32_driver.exe --scaled ORDALO_EXE
 //
 // with the screen at 200 % (192 dpi): the window must be twice its size, and its glyphs drawn
@@ -26,6 +32,7 @@
 #include <windows.h>
 // After windows.h.
 #include <oleacc.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +51,7 @@
 #include "ApiText.h"
 #include "Console.h"
 #include "Dialogs.h"
+#include "FileSystem.h"
 #include "GdiCanvas.h"
 #include "InfoWindow.h"
 #include "Language.h"
@@ -142,6 +150,12 @@ HWND FindWindowOf(DWORD process, const std::wstring& className,
   return nullptr;
 }
 
+HWND ChildOfClass(HWND parent, const std::wstring& className) {
+  for (HWND child : Children(parent))
+    if (ClassOf(child) == className) return child;
+  return nullptr;
+}
+
 HWND ChildWithText(HWND parent, const std::wstring& className, const std::wstring& text) {
   for (HWND child : Children(parent))
     if (ClassOf(child) == className && TextOf(child) == text) return child;
@@ -215,6 +229,36 @@ void PressKey(HWND window, WPARAM key) {
 
 void Type(HWND editor, const std::wstring& text) {
   for (wchar_t unit : text) ::PostMessageW(editor, WM_CHAR, unit, 1);
+}
+
+// Drops files on a window of another process the way the shell hands a drop to a window that
+// takes files (DragAcceptFiles): the list of paths (DROPFILES) in that process's memory, and
+// WM_DROPFILES with it. Sent, so that the drop is handled when this returns.
+void DropOn(HWND window, const std::vector<std::string>& paths) {
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::wstring list;
+  for (const std::string& path : paths) list += ApiText(path) + L'\0';
+  list += L'\0';
+  std::vector<unsigned char> block(sizeof header + list.size() * sizeof(wchar_t));
+  std::copy_n(reinterpret_cast<const unsigned char*>(&header), sizeof header, block.data());
+  std::copy_n(reinterpret_cast<const unsigned char*>(list.data()), list.size() * sizeof(wchar_t),
+              block.data() + sizeof header);
+  DWORD id = 0;
+  ::GetWindowThreadProcessId(window, &id);
+  const platform::Handle process(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id));
+  void* remote = process.Native() ? ::VirtualAllocEx(process.Native(), nullptr, block.size(),
+                                                     MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                                  : nullptr;
+  if (!remote ||
+      !::WriteProcessMemory(process.Native(), remote, block.data(), block.size(), nullptr))
+    throw Failure("cannot hand the drop to the program");
+  // The window lets go of the list by DragFinish; what stays goes with the process.
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0,
+                             SMTO_ABORTIFHUNG, 5000, &result))
+    throw Failure("the window did not take the drop");
 }
 
 // The window's pixels as they are on the screen now.
@@ -363,10 +407,11 @@ Rect ClientRectOf(HWND window) {
 // The program under test, ended at the latest when the driver ends.
 class Program {
  public:
-  explicit Program(const std::wstring& path) {
+  // `arguments` go on the command line as they are written.
+  explicit Program(const std::wstring& path, const std::wstring& arguments = {}) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    std::wstring commandLine = L"\"" + path + L"\"";
+    std::wstring commandLine = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &process_))
       throw Failure("cannot start " + ModelText(path));
@@ -392,7 +437,8 @@ class Program {
 
 // A started ordalo.exe with its main window and the native editors in it.
 struct Session {
-  explicit Session(const std::wstring& path) : program(path), id(program.Id()) {
+  explicit Session(const std::wstring& path, const std::wstring& arguments = {})
+      : program(path, arguments), id(program.Id()) {
     main = WaitFor("the main window appears", [&] { return FindWindowOf(id, kMainWindowClass); });
     for (HWND child : Children(main)) {
       if (ClassOf(child) != L"Edit") continue;
@@ -485,6 +531,17 @@ HWND Question(const Session& session, const char* caption) {
   return box;
 }
 
+// Waits for the run's summary and writes its text to `file`, for the test to compare.
+HWND SaveSummary(const Session& session, const std::string& file) {
+  const HWND summary = WaitFor("the summary appears", [&] {
+    return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  const std::string text = PlainLineBreaks(ModelText(MessageText(summary)));
+  std::cout << "summary: " << text << "\n";
+  std::ofstream(std::filesystem::path(ApiText(file)), std::ios::binary) << text << "\n";
+  return summary;
+}
+
 // Asks the question with its text and the buttons "&Ja" and "&Nein" (in English "&Yes" and
 // "&No") while the main window waits, and answers it yes: by a click, or by Enter, yes being the
 // default button.
@@ -523,19 +580,18 @@ void Drive(const std::wstring& programPath, const std::string& directory,
         "the help text is shown");
   CheckWhatAScreenReaderLearns(first, m);
 
-  // The picker empties the field when it is cancelled; the window waits for it, disabled.
+  // The picker, the system's own file dialog picking folders, empties the field when it is
+  // cancelled; the window waits for it, disabled.
   Type(first.field, L"alt");
   WaitFor("the field takes typing", [&] { return TextOf(first.field) == L"alt"; });
   ClickAt(main, Middle(m, m.browseButton));
-  const HWND picker = WaitFor("the folder picker opens", [&]() -> HWND {
-    for (HWND window : TopWindows(first.id))
-      if (ClassOf(window) == L"#32770" &&
-          ChildWithText(window, L"Static", ApiText(Tr("Sortier-Verzeichnis:"))))
-        return window;
-    return nullptr;
+  const HWND picker = WaitFor("the folder picker opens, titled \"Sortier-Verzeichnis:\"", [&] {
+    return FindWindowOf(first.id, L"#32770", ApiText(Tr("Sortier-Verzeichnis:")));
   });
   Check(::GetWindow(picker, GW_OWNER) == main && !::IsWindowEnabled(main),
         "the picker is owned by the main window, which it disables");
+  Check(ChildOfClass(picker, L"SHELLDLL_DefView") != nullptr,
+        "it is the system's file dialog, with a view of the folder, not the old tree alone");
   ::PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
   WaitFor("cancelling the picker empties the field", [&] {
     return !::IsWindow(picker) && TextOf(first.field).empty() && ::IsWindowEnabled(main);
@@ -610,13 +666,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   PressKeyOnFocus(main, VK_SPACE);
   AnswerYes(first, Tr("Bestätigung"), ConfirmationText(directory), true);
   AnswerYes(first, Tr("Warnung"), WarningText(), true);
-  const HWND summary = WaitFor("the summary appears", [&] {
-    return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
-  });
-  const std::string summaryText = PlainLineBreaks(ModelText(MessageText(summary)));
-  std::cout << "summary: " << summaryText << "\n";
-  std::ofstream(std::filesystem::path(ApiText(summaryFile)), std::ios::binary)
-      << summaryText << "\n";
+  const HWND summary = SaveSummary(first, summaryFile);
   Check(ButtonTexts(summary) == std::set<std::wstring>{L"OK"}, "the summary has one button, OK");
   Press(summary, ChildWithText(summary, L"Button", L"OK"));
   WaitFor("the summary is closed", [&] { return !::IsWindow(summary) && ::IsWindowEnabled(main); });
@@ -678,6 +728,57 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   Check(*closed == 0, "with status 0");
 }
 
+// Started as Explorer's "Mit Ordalo sortieren" starts it, with the folder written as "%V" gives a
+// drive's root: in quotes after a final "\\". The field shows the folder, and nothing starts;
+// Start sorts the folder, and a file this program holds open for writing meanwhile stays where it
+// is, counted as not sorted in the summary, which goes to SUMMARY_FILE. Then what is dropped on
+// the window fills the field (a file names the folder it lies in, two folders are refused).
+void DriveGiven(const std::wstring& programPath, const std::string& directory,
+                const std::string& heldName, const std::string& summaryFile) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const Session session(programPath, L"\"" + ApiText(directory) + L"\\\"");
+  WaitFor("the field shows the folder it was started with",
+          [&] { return TextOf(session.field) == ApiText(directory); });
+  Check(TopWindows(session.id).size() == 1, "nothing starts by itself");
+  Check(::GetWindowLongW(session.main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES,
+        "the window takes files dropped from Explorer");
+
+  const std::string held = directory + "\\" + heldName;
+  const platform::Handle writer(::CreateFileW(ApiText(held).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+  Check(writer.IsOpen(), "this program holds \"" + heldName + "\" open for writing");
+  ClickAt(session.main, Middle(m, m.startButton));
+  AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
+  AnswerYes(session, Tr("Warnung"), WarningText());
+  const HWND summary = SaveSummary(session, summaryFile);
+  Press(summary, ChildWithText(summary, L"Button", L"OK"));
+  WaitFor("the summary is closed",
+          [&] { return !::IsWindow(summary) && ::IsWindowEnabled(session.main); });
+  const std::string sub = directory + "\\Unter";
+  struct Drop {
+    const char* what;
+    std::vector<std::string> paths;
+    std::string field;
+  };
+  const Drop drops[] = {
+      {"a dropped file names the folder it lies in", {sub + "\\Queen - One.mp3"}, sub},
+      {"two dropped folders leave the field as it was", {directory + "\\ABBA", sub}, sub},
+      {"a dropped folder fills the field", {directory}, directory},
+  };
+  for (const Drop& drop : drops) {
+    DropOn(session.main, drop.paths);
+    Check(TextOf(session.field) == ApiText(drop.field), drop.what);
+  }
+  Check(TopWindows(session.id).size() == 1 && ::IsWindowEnabled(session.main),
+        "a drop starts nothing");
+
+  ::PostMessageW(session.main, WM_CLOSE, 0, 0);
+  const auto code = WaitFor("the window closes", [&] { return session.program.ExitCode(); });
+  Check(*code == 0, "with status 0");
+}
+
 // At 200 %: the window twice its size, and the folder glyph on the browse button drawn for the
 // density: enlarged, each pixel of the 1x glyph would be a block of two by two alike, and the
 // drawing for 200 % breaks many such blocks along its slopes and curves.
@@ -712,8 +813,10 @@ int main(int argc, char** argv) {
   platform::UseUserLanguage();
   const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   const bool scaled = arguments.size() == 2 && arguments[0] == "--scaled";
-  if (arguments.size() != 3 && !scaled) {
+  const bool given = arguments.size() == 5 && arguments[0] == "--given";
+  if (arguments.size() != 3 && !scaled && !given) {
     std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n"
+                 "       win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE\n"
                  "       win32_driver.exe --scaled ORDALO_EXE\n";
     return 2;
   }
@@ -723,6 +826,8 @@ int main(int argc, char** argv) {
       NoMainHost noMainHost;
       const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
       DriveScaled(ApiText(arguments[1]), m);
+    } else if (given) {
+      DriveGiven(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
     } else {
       Drive(ApiText(arguments[0]), arguments[1], arguments[2]);
     }

@@ -2,10 +2,12 @@
 #include "MainWindow.h"
 
 #include "FileOps.h"
+#include "FileSystem.h"
 #include "Journal.h"
 #include "Language.h"
 #include "MP3Tag.h"
 #include "OrdaloConfig.h"
+#include "PathRules.h"
 #include "SortRun.h"
 
 namespace ordalo {
@@ -13,6 +15,19 @@ namespace ordalo {
 namespace {
 
 constexpr const char* kBarCaption = "::: " ORDALO_PUBLISHER_SITE "  Ordalo";
+
+// The folder a dropped path names: itself when it is a folder (or a link to one), the folder it
+// lies in when it is anything else that is there; nothing when it is not there.
+std::optional<std::string> FolderNamedBy(const std::string& path) {
+  platform::Directory directory;
+  const auto error = platform::OpenDirectory(path, directory);
+  if (!error) return path;
+  if (error != std::errc::not_a_directory) return std::nullopt;
+  std::string folder = DirectoryOf(path);
+  // A root keeps its separator ("/", "C:\").
+  if (folder.size() > 1 && folder[folder.size() - 2] != ':') folder.pop_back();
+  return folder;
+}
 
 // A text's lines, split at its line feeds.
 std::vector<std::string> Lines(std::string_view text) {
@@ -226,6 +241,27 @@ void MainWindow::OnCloseClicked() {
 
 void MainWindow::OnCapitaliseSecondLineClicked() {
   capitaliseCheckBox.SetChecked(!capitaliseCheckBox.Checked());
+}
+
+std::optional<std::string> MainWindow::DroppedFolder(const std::vector<std::string>& paths) {
+  std::optional<std::string> folder;
+  bool folderItself = false;
+  for (const std::string& path : paths) {
+    const auto named = FolderNamedBy(path);
+    if (!named) return std::nullopt;
+    const bool itself = *named == path;
+    // A folder goes alone; files go together when they lie in one folder.
+    if (folder && (itself || folderItself || *named != *folder)) return std::nullopt;
+    folder = named;
+    folderItself = itself;
+  }
+  return folder;
+}
+
+bool MainWindow::OnDropped(const std::vector<std::string>& paths) {
+  const auto folder = DroppedFolder(paths);
+  if (folder) folderEdit.SetText(*folder);
+  return folder.has_value();
 }
 
 }  // namespace ordalo

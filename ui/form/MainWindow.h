@@ -6,7 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "FlatButton.h"
@@ -83,6 +85,14 @@ class MainWindow : public Form {
   void OnCloseClicked();
   // A click on the second line of the check box's caption toggles it, without moving the focus.
   void OnCapitaliseSecondLineClicked();
+  // Files or folders dropped on the window from a file manager, by their full paths: a folder
+  // fills the field, and so does the folder in which every dropped file lies (a file names the
+  // folder it lies in); nothing starts by itself. Anything else (several folders, folders with
+  // files, files of several folders, nothing that is there) leaves the field as it was: false.
+  bool OnDropped(const std::vector<std::string>& paths);
+  // The folder such a drop fills the field with, for a host that shows before the drop whether
+  // it is taken.
+  static std::optional<std::string> DroppedFolder(const std::vector<std::string>& paths);
 
  private:
   class RunFrontEnd;

@@ -4,9 +4,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 #include <QWindow>
+#include <vector>
 
 #include "QtCanvas.h"
 #include "QtDialogs.h"
@@ -21,6 +26,34 @@
 #include "Screen.h"
 
 namespace ordalo {
+
+namespace {
+
+// The paths of the files and folders a drop carries; nothing when it carries anything else.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : data ? data->urls() : QList<QUrl>()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+// The path is taken, never the file: a drop offered as a move (Shift held) is taken as a copy or
+// a link, so that the file manager leaves its files where they are. Nothing else is taken.
+bool TakeAsPath(QDropEvent& event, bool taken) {
+  for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+    if (taken && (event.possibleActions() & action)) {
+      event.setDropAction(action);
+      event.accept();
+      return true;
+    }
+  }
+  event.ignore();
+  return false;
+}
+
+}  // namespace
 
 QtMainWindow::QtMainWindow(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
@@ -57,6 +90,9 @@ QtMainWindow::QtMainWindow(Dialogs& dialogs, QWidget* parent)
   progressBar = widgets_.Add(m.progressBar, new QtFlatProgressBar(m.progressBar, this));
 
   widgets_.WidgetOf(m.InitialFocus())->setFocus();
+  // A drop over the field, too, is the window's: the field would take the path as text.
+  setAcceptDrops(true);
+  folderEdit->setAcceptDrops(false);
   m.OnCreated();
 }
 
@@ -102,6 +138,17 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
 
 bool QtMainWindow::focusNextPrevChild(bool next) {
   return widgets_.FocusNextTabStop(*model_, next);
+}
+
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const auto paths = DroppedPaths(event->mimeData());
+  TakeAsPath(*event, !paths.empty() && MainWindow::DroppedFolder(paths));
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event) {
+  const auto paths = DroppedPaths(event->mimeData());
+  const bool offered = event->possibleActions() & (Qt::CopyAction | Qt::LinkAction);
+  TakeAsPath(*event, offered && !paths.empty() && model_->OnDropped(paths));
 }
 
 }  // namespace ordalo

@@ -61,6 +61,9 @@ class QtMainWindow : public QWidget, public QtFormHost<MainWindowHost> {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+  // Folders and files dropped from a file manager, over any part of the window.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   std::unique_ptr<MainWindow> model_;

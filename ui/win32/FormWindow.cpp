@@ -2,6 +2,7 @@
 #include "FormWindow.h"
 
 #include <oleacc.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <cmath>
@@ -297,6 +298,11 @@ FormWindow::~FormWindow() {
   if (window_) ::DestroyWindow(window_);
 }
 
+void FormWindow::AcceptDroppedFiles(std::function<void(const std::vector<std::string>&)> onDrop) {
+  onDrop_ = std::move(onDrop);
+  ::DragAcceptFiles(window_, TRUE);
+}
+
 void FormWindow::Create(Form& form, const wchar_t* className, HWND owner,
                         std::function<void()> onClose) {
   form_ = &form;
@@ -543,6 +549,19 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (onClose_) onClose_();
       return 0;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wParam);
+      std::vector<std::string> paths;
+      const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(ModelText(path));
+      }
+      ::DragFinish(drop);
+      if (onDrop_) onDrop_(paths);
+      return 0;
+    }
     case WM_GETOBJECT:
       if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT))
         if (const LRESULT answer = AnswerAccessibleObject(window_, nullptr, wParam)) return answer;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Form.h"
@@ -32,6 +33,9 @@ class FormWindow {
   // host asking) calls `onClose`.
   void Create(Form& form, const wchar_t* className, HWND owner, std::function<void()> onClose);
   HWND Handle() const { return window_; }
+
+  // Files and folders dropped from Explorer (DragAcceptFiles) reach `onDrop` by their full paths.
+  void AcceptDroppedFiles(std::function<void(const std::vector<std::string>&)> onDrop);
 
   // Shows and activates it; the first time in the middle of the work area of its owner's
   // screen (its own when it has no owner).
@@ -91,6 +95,7 @@ class FormWindow {
   HWND window_ = nullptr;
   HWND owner_ = nullptr;
   std::function<void()> onClose_;
+  std::function<void(const std::vector<std::string>&)> onDrop_;
   std::vector<std::unique_ptr<ControlView>> views_;
   std::vector<NativeEditor*> editors_;
   // Where the form's focus is, also while the window is inactive and no control shows it.

@@ -4,6 +4,7 @@
 // The shell's headers need windows.h first.
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cwchar>
 
@@ -77,6 +78,39 @@ LRESULT CALLBACK OnBoxActivation(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Releases a COM object on every way out.
+template <class Interface>
+struct Released {
+  Interface* object = nullptr;
+  ~Released() {
+    if (object) object->Release();
+  }
+  Interface* operator->() const { return object; }
+};
+
+// The shell's text of a path, freed on every way out.
+std::optional<std::string> TakeShellText(HRESULT result, PWSTR text) {
+  if (FAILED(result) || !text) return std::nullopt;
+  std::string model = ModelText(text);
+  ::CoTaskMemFree(text);
+  return model;
+}
+
+// The folder picker of the old kind, where the system has no other: a tree rooted at the
+// desktop, with the prompt above it.
+std::optional<std::string> PickFolderInTree(HWND owner, const std::wstring& prompt) {
+  BROWSEINFOW browse{};
+  browse.hwndOwner = owner;
+  browse.lpszTitle = prompt.c_str();
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  const PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
+  if (!chosen) return std::nullopt;
+  PWSTR path = nullptr;
+  const HRESULT named = ::SHGetNameFromIDList(chosen, SIGDN_FILESYSPATH, &path);
+  ::CoTaskMemFree(chosen);
+  return TakeShellText(named, path);
+}
+
 bool AskYesNo(HWND owner, const std::string& text, const char* caption, UINT icon) {
   return ShowMessageBox(owner, ApiText(text), ApiText(caption), MB_YESNO | MB_DEFBUTTON1 | icon) ==
          IDYES;
@@ -111,24 +145,29 @@ void Win32Dialogs::ShowError(const std::string& text) {
                  MB_OK | MB_ICONSTOP);
 }
 
-// Rooted at the desktop, file-system folders only, nothing preselected; the path comes back as
-// the shell writes it (no final "\" except at a drive's root).
+// The system's folder picker (the one Explorer's own dialogs use), titled with the prompt:
+// file-system folders only, the field's text not handed in; the path comes back whole, of any
+// length, without a final "\" except at a drive's root. Where the system has no such picker,
+// the old tree.
 std::optional<std::string> Win32Dialogs::PickFolder(const Form& owner, const std::string& prompt) {
   const auto* window = dynamic_cast<const NativeWindow*>(&owner.Host());
+  const HWND ownerWindow = window ? window->Window() : applicationWindow_;
   const std::wstring title = ApiText(prompt);
-  wchar_t displayName[MAX_PATH] = {};
-  BROWSEINFOW browse{};
-  browse.hwndOwner = window ? window->Window() : applicationWindow_;
-  browse.pszDisplayName = displayName;
-  browse.lpszTitle = title.c_str();
-  browse.ulFlags = BIF_RETURNONLYFSDIRS;
-  const PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
-  if (!chosen) return std::nullopt;
-  wchar_t path[MAX_PATH] = {};
-  const BOOL isPath = ::SHGetPathFromIDListW(chosen, path);
-  ::CoTaskMemFree(chosen);
-  if (!isPath) return std::nullopt;
-  return ModelText(path);
+  Released<IFileOpenDialog> dialog;
+  if (FAILED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog.object))))
+    return PickFolderInTree(ownerWindow, title);
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+  dialog->SetTitle(title.c_str());
+  // Cancelled, or closed without a choice.
+  if (FAILED(dialog->Show(ownerWindow))) return std::nullopt;
+  Released<IShellItem> chosen;
+  if (FAILED(dialog->GetResult(&chosen.object))) return std::nullopt;
+  PWSTR path = nullptr;
+  const HRESULT named = chosen->GetDisplayName(SIGDN_FILESYSPATH, &path);
+  return TakeShellText(named, path);
 }
 
 void ShellLinkOpener::OpenLink(const std::string& address) {

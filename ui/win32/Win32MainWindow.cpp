@@ -12,6 +12,10 @@ Win32MainWindow::Win32MainWindow(Dialogs& dialogs) : Win32Form(dialogs) {
     ::DestroyWindow(window_.Handle());
     ::PostQuitMessage(0);
   });
+  // A drop the window does not take gets the system's sound: Explorer shows no refusal.
+  window_.AcceptDroppedFiles([this](const std::vector<std::string>& paths) {
+    if (!model_.OnDropped(paths)) ::MessageBeep(MB_ICONWARNING);
+  });
   model_.MoveFocus(model_.InitialFocus());
   model_.OnCreated();
 }
