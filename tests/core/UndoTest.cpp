@@ -298,6 +298,7 @@ TEST_F(UndoTest, ADamagedJournalIsReadUpToTheDamage) {
     for (const char* name : {"A - 1.mp3", "B - 2.mp3", "C - 3.mp3"}) Mp3(name);
     const Snapshot before = TakeSnapshot(sandbox.path());
     ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+    ASSERT_FALSE(Journals().empty());
     const fs::path journal = Journals().back();
     std::string bytes = ReadFile(journal);
     // C's move record is damaged: the moves noted before it go back.
@@ -327,19 +328,11 @@ TEST_F(UndoTest, ARunWhoseJournalCannotBeMadeDoesNotStart) {
   const fs::path blocked = sandbox / "state-is-a-file";
   WriteFile(blocked, "");
   const Tree before = TakeTree(sandbox.path());
-  const std::string variable = kWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
-  const std::string saved = std::getenv(variable.c_str());
-#ifdef _WIN32
-  _putenv_s(variable.c_str(), blocked.string().c_str());
-#else
-  setenv(variable.c_str(), blocked.c_str(), 1);
-#endif
-  const RunResult run = JournaledRun(smFileName);
-#ifdef _WIN32
-  _putenv_s(variable.c_str(), saved.c_str());
-#else
-  setenv(variable.c_str(), saved.c_str(), 1);
-#endif
+  RunResult run;
+  {
+    const ScopedStateBase unwritable(blocked);
+    run = JournaledRun(smFileName);
+  }
   EXPECT_EQ(run.end, RunEnd::JournalUnwritable);
   EXPECT_NE(run.error.find("Protokoll"), std::string::npos) << run.error;
   EXPECT_EQ(TakeTree(sandbox.path()), before);
@@ -350,6 +343,7 @@ TEST_F(UndoTest, ARunWhoseJournalCannotBeMadeDoesNotStart) {
 TEST_F(UndoTest, ANewRunKeepsTheLatestJournalsAndThoseOfAnUndoUnderWay) {
   Mp3("A - 0.mp3");
   ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(Journals().size(), 1u);
   const fs::path first = Journals().front();
   {
     // An undo of the first run that started and never finished.

@@ -639,20 +639,10 @@ TEST_F(MainWindowTest, ARunWhoseJournalCannotBeMadeIsShownByTheErrorDisplay) {
   const Snapshot before = MakeFiles({{"abba - a.mp3", ""}});
   TempDir state;
   WriteFile(state / "a-file", "");
-  const char* variable = kWindows ? "LOCALAPPDATA" : "XDG_STATE_HOME";
-  const std::string saved = std::getenv(variable);
-  const std::string blocked = (state / "a-file").string();
-#ifdef _WIN32
-  _putenv_s(variable, blocked.c_str());
-#else
-  setenv(variable, blocked.c_str(), 1);
-#endif
-  StartRun();
-#ifdef _WIN32
-  _putenv_s(variable, saved.c_str());
-#else
-  setenv(variable, saved.c_str(), 1);
-#endif
+  {
+    const ScopedStateBase unwritable(state / "a-file");
+    StartRun();
+  }
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0].rfind("Das Protokoll für die Rücknahme kann in ", 0), 0u)
       << dialogs.errors[0];

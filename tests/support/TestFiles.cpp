@@ -57,6 +57,7 @@ class TestStateDirectory {
   TestStateDirectory() {
 #ifdef _WIN32
     ::SetEnvironmentVariableW(L"LOCALAPPDATA", base_.path().wstring().c_str());
+    _wputenv_s(L"LOCALAPPDATA", base_.path().wstring().c_str());
 #else
     ::setenv("XDG_STATE_HOME", base_.str().c_str(), 1);
     // A child that has become the user nobody keeps its journals in a place of its own.
@@ -83,6 +84,28 @@ const TestStateDirectory testState;
 
 fs::path JournalDirectory() {
   return testState.Journals();
+}
+
+namespace {
+
+void SetStateBase(const fs::path& base) {
+#ifdef _WIN32
+  // Both the system's environment, which the program reads, and the C library's copy.
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", base.wstring().c_str());
+  _wputenv_s(L"LOCALAPPDATA", base.wstring().c_str());
+#else
+  ::setenv("XDG_STATE_HOME", base.c_str(), 1);
+#endif
+}
+
+}  // namespace
+
+ScopedStateBase::ScopedStateBase(const fs::path& base) {
+  SetStateBase(base);
+}
+
+ScopedStateBase::~ScopedStateBase() {
+  SetStateBase(JournalDirectory().parent_path());
 }
 
 fs::path UnprivilegedStateHome() {
