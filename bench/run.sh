@@ -63,6 +63,8 @@ results=$ROOT/bench/results
 mkdir -p "$results" "$data"
 work=$(mktemp -d "$data/run-XXXXXX")
 trap cleanup EXIT
+# The journals of the timed runs go with the work directory, not into the user's state.
+export XDG_STATE_HOME="$work/state"
 
 # Each program is one label and the command that sorts the directory given after it.
 labels=(floor-artist cli-artist floor-filename cli-filename)
@@ -79,6 +81,12 @@ declare -A reference=([floor-artist]=floor-artist [cli-artist]=floor-artist
 labels+=(cli-artist-j1)
 command[cli-artist-j1]="$bin/ordalo-cli --yes --mode artist --jobs 1"
 reference[cli-artist-j1]=floor-artist
+# ordalo-cli without its journal, for the journal's cost: the rows without "-nojournal" keep one.
+labels+=(cli-artist-nojournal cli-filename-nojournal)
+command[cli-artist-nojournal]="$bin/ordalo-cli --yes --no-journal --mode artist"
+command[cli-filename-nojournal]="$bin/ordalo-cli --yes --no-journal --mode filename"
+reference[cli-artist-nojournal]=floor-artist
+reference[cli-filename-nojournal]=floor-filename
 # The floor as it was before it held its directory open: names by relative paths.
 labels+=(floor-paths-artist)
 command[floor-paths-artist]="$bin/bench_floor --mode artist --paths"

@@ -10,11 +10,14 @@
 #include "Console.h"
 #include "FileOps.h"
 #include "FileSystem.h"
+#include "Journal.h"
 #include "JsonLines.h"
 #include "Language.h"
 #include "MP3Tag.h"
+#include "OrdaloConfig.h"
 #include "PathRules.h"
 #include "PlainText.h"
+#include "UndoCli.h"
 
 namespace ordalo {
 
@@ -215,15 +218,39 @@ void CliFrontEnd::WriteLine(const std::string& line) {
 void CliFrontEnd::FileDone(const FileReport& report) {
   // A dry run only predicts: nothing in it failed.
   const bool failed = !options_.dryRun && CouldNotMove(report.outcome);
+  if (Tells(failed))
+    TellFile(failed, FileLine(report), options_.json ? FileJson(report, options_.dryRun) : "");
+}
+
+void CliFrontEnd::FileDone(const UndoReport& report) {
+  const bool failed = !options_.dryRun && Stayed(report.outcome);
+  if (Tells(failed))
+    TellFile(failed, UndoFileLine(report),
+             options_.json ? UndoFileJson(report, options_.dryRun) : "");
+}
+
+bool CliFrontEnd::Tells(bool failed) {
   if (failed) ++notMoved_;
   const bool everyFile = options_.dryRun || options_.verbose || options_.json;
-  if (!failed && (options_.quiet || !everyFile)) return;
+  return failed || (!options_.quiet && everyFile);
+}
+
+void CliFrontEnd::TellFile(bool failed, const std::string& line, const std::string& json) {
   ClearProgress();
-  if (options_.json) WriteLine(FileJson(report, options_.dryRun));
+  if (options_.json) WriteLine(json);
   if (failed)
-    io_.err << "ordalo-cli: " << FileLine(report) << '\n';
+    io_.err << "ordalo-cli: " << line << '\n';
   else if (!options_.json)
-    WriteLine(FileLine(report));
+    WriteLine(line);
+}
+
+bool CliFrontEnd::ConfirmUndo(const JournalHeader& run, std::size_t files) {
+  return Ask(UndoQuestionText(run, files, options_.directory));
+}
+
+void CliFrontEnd::JournalDamaged(const std::string& where, std::size_t offset) {
+  ClearProgress();
+  io_.err << "ordalo-cli: " << TerminalText(DamagedJournalText(where, offset)) << '\n';
 }
 
 int CliFrontEnd::EndWithError(const std::string& message, const std::error_code& reason, int status,
@@ -275,6 +302,8 @@ void CliFrontEnd::Say(const std::string& text, bool onStandardError) {
 }
 
 int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<int>* stopSignal) {
+  if (options.action == CliAction::Undo) return RunUndo(options, io, stopSignal);
+  if (options.action == CliAction::ListRuns) return ListJournaledRuns(options, io);
   SystemFileOps systemOps;
   DryRunFileOps dryRunOps;
   TMP3Tag tag;
@@ -283,29 +312,25 @@ int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<in
 }
 
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
-           const std::atomic<int>* stopSignal) {
+           const std::atomic<int>* stopSignal, RunJournal* journal) {
   CliFrontEnd frontEnd(options, io, stopSignal);
-  {
-    // Said before the questions: a directory that is not there, a path that is no directory,
-    // or a directory that cannot be listed. A path in double quotes is meant without them.
-    const std::string directory = UnquotedPath(options.directory);
-    platform::Directory probe;
-    const auto error = platform::OpenDirectory(directory, probe);
-    if (error == std::errc::no_such_file_or_directory)
-      return frontEnd.EndWithError(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory}),
-                                   error, 2);
-    if (error == std::errc::not_a_directory)
-      return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory}), error, 2);
-    if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);
+  if (const int status = CheckDirectory(frontEnd, options.directory)) return status;
+  // A real run keeps a journal; where none can be made, it does not start, as said before the
+  // questions where the state directory cannot be made.
+  RunJournal ownJournal(ORDALO_VERSION);
+  if (options.dryRun || !options.journal) {
+    journal = nullptr;
+  } else if (!journal) {
+    journal = &ownJournal;
   }
-  if (!options.assumeYes && !options.dryRun && !io.inIsTerminal) {
-    return frontEnd.EndWithError(
-        Tr("keine Rückfrage möglich, die Standardeingabe ist kein Terminal; mit --yes werden "
-           "beide Fragen mit \"Ja\" beantwortet"),
-        {}, 2);
+  if (journal) {
+    JournalStore store;
+    if (const auto error = store.Open(true))
+      return frontEnd.EndWithError(JournalStartErrorText(store.Path(), error), error, 2);
   }
+  if (const int status = CheckCanAsk(frontEnd, options, io)) return status;
   tag.SetReadsId3v2(!options.id3v1Only);
-  const RunResult result = RunSort(frontEnd, ops, tag, options.jobs);
+  const RunResult result = RunSort(frontEnd, ops, tag, options.jobs, journal);
   int status = 0;
   switch (result.end) {
     case RunEnd::ReadError:
@@ -313,7 +338,11 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
       status = frontEnd.EndWithError(result.error, result.reason, 1, true);
       break;
     case RunEnd::ListError:
+    case RunEnd::JournalUnwritable:
       status = frontEnd.EndWithError(result.error, result.reason, 2);
+      break;
+    case RunEnd::JournalFailed:
+      status = frontEnd.EndWithError(result.error, result.reason, 1);
       break;
     case RunEnd::Stopped:
     case RunEnd::Finished:
@@ -323,12 +352,38 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
       if (result.end == RunEnd::Finished && frontEnd.NotMovedCount() > 0) status = 3;
       break;
   }
+  return FinalStatus(frontEnd, io, status);
+}
+
+int FinalStatus(CliFrontEnd& frontEnd, const CliStreams& io, int status) {
   if (frontEnd.Signal() != 0) status = kSignalStatus + frontEnd.Signal();
   if (frontEnd.ReaderGone()) {
     if (frontEnd.Signal() == 0) status = kReaderGoneStatus;
     return status;
   }
   return OutputWritten(io) ? status : 1;
+}
+
+int CheckDirectory(CliFrontEnd& frontEnd, const std::string& typed) {
+  // A path in double quotes is meant without them.
+  const std::string directory = UnquotedPath(typed);
+  platform::Directory probe;
+  const auto error = platform::OpenDirectory(directory, probe);
+  if (error == std::errc::no_such_file_or_directory)
+    return frontEnd.EndWithError(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory}), error,
+                                 2);
+  if (error == std::errc::not_a_directory)
+    return frontEnd.EndWithError(Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory}), error, 2);
+  if (error) return frontEnd.EndWithError(ListErrorText(directory, error), error, 2);
+  return 0;
+}
+
+int CheckCanAsk(CliFrontEnd& frontEnd, const CliOptions& options, const CliStreams& io) {
+  if (options.assumeYes || options.dryRun || io.inIsTerminal) return 0;
+  return frontEnd.EndWithError(
+      Tr("keine Rückfrage möglich, die Standardeingabe ist kein Terminal; mit --yes werden "
+         "beide Fragen mit \"Ja\" beantwortet"),
+      {}, 2);
 }
 
 int TellWrongUse(const CliParse& parse, std::ostream& out, std::ostream& err) {

@@ -15,6 +15,7 @@
 
 #include "CliOptions.h"
 #include "SortRun.h"
+#include "Undo.h"
 
 namespace ordalo {
 
@@ -39,7 +40,9 @@ inline constexpr int kSignalStatus = 128;
 // hand, as if SIGPIPE had ended it (128 + 13).
 inline constexpr int kReaderGoneStatus = kSignalStatus + 13;
 
-class CliFrontEnd : public SortFrontEnd {
+// The front end of a sort and of an undo: the two share the questions, the progress bar and the
+// way each file and each error is told.
+class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
  public:
   // `stopSignal`, when given, holds the number of the signal that asks the run to stop, or 0.
   CliFrontEnd(const CliOptions& options, const CliStreams& io,
@@ -58,8 +61,12 @@ class CliFrontEnd : public SortFrontEnd {
   bool StopRequested() override { return Signal() != 0 || readerGone_; }
   void FileDone(const FileReport& report) override;
 
+  bool ConfirmUndo(const JournalHeader& run, std::size_t files) override;
+  void JournalDamaged(const std::string& where, std::size_t offset) override;
+  void FileDone(const UndoReport& report) override;
+
   // How many files a real run meant to move and could not (a file without a name and a
-  // relative link stay by rule and do not count).
+  // relative link stay by rule and do not count), or a real undo could not move back.
   int NotMovedCount() const { return notMoved_; }
   // The signal that stopped the run, or 0.
   int Signal() const { return stopSignal_ ? stopSignal_->load() : 0; }
@@ -72,14 +79,19 @@ class CliFrontEnd : public SortFrontEnd {
                    bool reasonInBrackets = false);
   // The run's last words: the summary, or that nothing changed, as text or as a JSON object.
   void TellEnd(const RunResult& result);
-
- private:
-  bool Ask(const std::string& text);
-  // One line on standard output, written to the system at once.
-  void WriteLine(const std::string& line);
   // A closing text: on standard output, or on standard error when asked or when nobody reads
   // standard output any more.
   void Say(const std::string& text, bool onStandardError);
+  // One line on standard output, written to the system at once.
+  void WriteLine(const std::string& line);
+
+ private:
+  bool Ask(const std::string& text);
+  // Whether a file is told: on standard error when it could not be moved, whatever the
+  // options; otherwise with -v, --json or in a dry run. Counts the files not moved.
+  bool Tells(bool failed);
+  // Tells it, as `line` or, with --json, as `json`.
+  void TellFile(bool failed, const std::string& line, const std::string& json);
   void DrawProgress();
   void ClearProgress();
 
@@ -96,15 +108,28 @@ class CliFrontEnd : public SortFrontEnd {
 };
 
 // Runs the whole command; returns the exit status (0 done or declined, 1 a file could not be
-// read or the output could not be written, 2 wrong use or a directory that cannot be listed,
-// 3 done, but at least one file could not be moved, 128 + the signal that stopped it,
-// kReaderGoneStatus when nobody read the output any more).
+// read or the output or a journal could not be written, 2 wrong use, a directory that cannot be
+// listed, a run that cannot be journaled, or no run to take back, 3 done, but at least one file
+// could not be moved, 128 + the signal that stopped it, kReaderGoneStatus when nobody read the
+// output any more).
 int RunCli(const CliOptions& options, const CliStreams& io,
            const std::atomic<int>* stopSignal = nullptr);
-// The same on a given view of the file system and with a given tag reader, which a test may
-// make fail.
+// A sort on a given view of the file system and with a given tag reader, which a test may make
+// fail; a real run keeps `journal` (one of its own when none is given) unless told not to.
 int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
-           const std::atomic<int>* stopSignal = nullptr);
+           const std::atomic<int>* stopSignal = nullptr, RunJournal* journal = nullptr);
+
+// Says so, with status 2, when the directory (in double quotes or not) is not there or cannot
+// be listed: before any question. 0 when it can be.
+int CheckDirectory(CliFrontEnd& frontEnd, const std::string& directory);
+
+// Says so, with status 2, when a question would have to be asked and standard input is no
+// terminal; 0 when it can be asked or need not be.
+int CheckCanAsk(CliFrontEnd& frontEnd, const CliOptions& options, const CliStreams& io);
+
+// The exit status at the end of a command: a signal's or a gone reader's, else `status` as long
+// as all output reached the system, 1 when it did not.
+int FinalStatus(CliFrontEnd& frontEnd, const CliStreams& io, int status);
 
 // Tells a command line that cannot be run: one line with the reason and where to find help on
 // standard error, with --json an object on standard output too; returns 2.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <span>
 
 #include "CommandLine.h"
 #include "Language.h"
@@ -10,11 +13,14 @@ namespace ordalo {
 
 namespace {
 
-constexpr std::array<KnownOption, 11> kOptions = {{
+constexpr std::array<KnownOption, 14> kOptions = {{
     {"mode", 'm', true},
     {"id3v1-only"},
     {"jobs", 'j', true},
     {"no-capitalize"},
+    {"no-journal"},
+    {"undo"},
+    {"runs"},
     {"yes", 'y'},
     {"dry-run", 'n'},
     {"verbose", 'v'},
@@ -30,9 +36,10 @@ struct Switch {
   bool CliOptions::*field;
   bool value;
 };
-constexpr std::array<Switch, 9> kSwitches = {{
+constexpr std::array<Switch, 10> kSwitches = {{
     {"id3v1-only", &CliOptions::id3v1Only, true},
     {"no-capitalize", &CliOptions::capitalise, false},
+    {"no-journal", &CliOptions::journal, false},
     {"yes", &CliOptions::assumeYes, true},
     {"dry-run", &CliOptions::dryRun, true},
     {"verbose", &CliOptions::verbose, true},
@@ -55,14 +62,51 @@ std::string Written(const GivenOption& given) {
   return "--" + std::string(given.option->name);
 }
 
+// The options that choose what the command does, other than sort a directory.
+struct Action {
+  std::string_view name;
+  CliAction action;
+};
+constexpr std::array<Action, 2> kActions = {{
+    {"undo", CliAction::Undo},
+    {"runs", CliAction::ListRuns},
+}};
+// The options only a sort takes, and those the list of runs does not take either.
+constexpr std::array<std::string_view, 5> kSortOnly = {"mode", "jobs", "id3v1-only",
+                                                       "no-capitalize", "no-journal"};
+constexpr std::array<std::string_view, 4> kNotWithRuns = {"yes", "dry-run", "verbose", "quiet"};
+
+bool Among(std::string_view name, std::span<const std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// --undo and --runs go with no option only a sort takes, and --runs with none that asks or
+// changes what a run tells; the first option that does not fit is told.
+void CheckAction(const ParsedCommandLine& parsed, CliAction action,
+                 const std::function<void(std::string)>& wrong) {
+  if (action == CliAction::Sort) return;
+  const std::string_view chosen = action == CliAction::Undo ? "--undo" : "--runs";
+  for (const GivenOption& given : parsed.options) {
+    const std::string_view name = given.option->name;
+    if (Among(name, kSortOnly) || (action == CliAction::ListRuns && Among(name, kNotWithRuns))) {
+      wrong(Fill(Tr("%s und %s schließen einander aus"), {chosen, Written(given)}));
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::string UsageText() {
   return Tr(
-      "Aufruf: ordalo-cli [-m MODUS] [--id3v1-only] [-j N] [--no-capitalize] [-y] [-n]\n"
-      "                  [-v|-q] [--json] VERZEICHNIS\n"
+      "Aufruf: ordalo-cli [-m MODUS] [--id3v1-only] [-j N] [--no-capitalize]\n"
+      "                  [--no-journal] [-y] [-n] [-v|-q] [--json] VERZEICHNIS\n"
+      "        ordalo-cli --undo [-y] [-n] [-v|-q] [--json] VERZEICHNIS\n"
+      "        ordalo-cli --runs [--json] [VERZEICHNIS]\n"
       "\n"
       "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
+      "Jeder Sortiervorgang, auch einer im Fenster, wird protokolliert und lässt sich mit\n"
+      "--undo zurücknehmen.\n"
       "\n"
       "  -m, --mode MODUS     wonach die Ordner heißen:\n"
       "                         filename     nach dem Wort vor dem \"-\" im Dateinamen\n"
@@ -77,6 +121,11 @@ std::string UsageText() {
       "                       jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
       "                       Anzahl der Dateien)\n"
       "      --no-capitalize  Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
+      "      --no-journal     kein Protokoll schreiben; der Lauf lässt sich dann nicht\n"
+      "                       zurücknehmen\n"
+      "      --undo           den letzten noch nicht zurückgenommenen Lauf in VERZEICHNIS\n"
+      "                       zurücknehmen; noch einmal: den davor\n"
+      "      --runs           die protokollierten Läufe zeigen, mit VERZEICHNIS nur dessen\n"
       "  -y, --yes            beide Rückfragen mit \"Ja\" beantworten\n"
       "  -n, --dry-run        nichts ändern, nur zeigen, wohin jede Datei käme\n"
       "  -v, --verbose        auch beim Sortieren eine Zeile je Datei: wohin sie kam oder\n"
@@ -103,11 +152,15 @@ std::string UsageText() {
       "auf der Standardausgabe. Die Rückfragen bleiben auch mit -q und --json; --yes\n"
       "beantwortet sie.\n"
       "\n"
+      "Die Protokolle liegen in $XDG_STATE_HOME/ordalo (sonst ~/.local/state/ordalo), unter\n"
+      "Windows in %LOCALAPPDATA%\\Ordalo; die letzten 50 bleiben. Lässt sich kein Protokoll\n"
+      "schreiben, beginnt der Lauf nicht (Exit-Status 2).\n"
+      "\n"
       "Exit-Status: 0 fertig oder mit \"Nein\" beendet, 1 Lese- oder Schreibfehler,\n"
       "2 falscher Aufruf, 3 fertig, aber mindestens eine Datei konnte nicht verschoben\n"
-      "werden (eine Datei ohne Ordnernamen zählt nicht), 128 + Signal nach der Datei in\n"
-      "Arbeit unterbrochen (129 SIGHUP, 130 Strg+C, 143 SIGTERM), 141 niemand liest die\n"
-      "Ausgabe mehr.\n"
+      "werden (eine Datei ohne Ordnernamen zählt nicht; bei --undo: nicht zurückverschoben\n"
+      "werden), 128 + Signal nach der Datei in Arbeit unterbrochen (129 SIGHUP, 130 Strg+C,\n"
+      "143 SIGTERM), 141 niemand liest die Ausgabe mehr.\n"
       "\n"
       "Die Texte sind deutsch unter einer deutschen Locale und unter C oder POSIX, sonst\n"
       "englisch (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n");
@@ -143,6 +196,12 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
         options.jobs = jobs;
       else
         wrong(JobsValuesText(Written(given)));
+    } else if (const auto action = std::find_if(kActions.begin(), kActions.end(),
+                                                [&](const Action& a) { return a.name == name; });
+               action != kActions.end()) {
+      if (options.action != CliAction::Sort && options.action != action->action)
+        wrong(Tr("--undo und --runs schließen einander aus"));
+      options.action = action->action;
     } else {
       for (const Switch& option : kSwitches)
         if (option.name == name) options.*option.field = option.value;
@@ -151,7 +210,11 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
   if (parsed.operands.size() > 1) wrong(Tr("nur ein Verzeichnis angeben"));
   const bool haveDirectory = !parsed.operands.empty();
   if (haveDirectory) options.directory = parsed.operands.front();
-  if (!options.help && !options.version && !haveDirectory) wrong(Tr("kein Verzeichnis angegeben"));
+  // The list of runs shows all of them without a directory.
+  const bool directoryOptional = options.action == CliAction::ListRuns;
+  if (!options.help && !options.version && !haveDirectory && !directoryOptional)
+    wrong(Tr("kein Verzeichnis angegeben"));
+  CheckAction(parsed, options.action, wrong);
   if (haveDirectory && options.directory.empty()) wrong(Tr("leeres Verzeichnis angegeben"));
   if (options.verbose && options.quiet) wrong(Tr("-v und -q schließen einander aus"));
   // A dry run only shows; with nothing to show it would be no run at all.

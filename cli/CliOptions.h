@@ -10,7 +10,12 @@
 
 namespace ordalo {
 
+// What the command does: sort a directory, take back a run, or list the runs.
+enum class CliAction { Sort, Undo, ListRuns };
+
 struct CliOptions {
+  CliAction action = CliAction::Sort;
+  bool journal = true;         // a real run keeps a journal
   SortMode mode = smFileName;  // as the window opens
   bool capitalise = true;
   bool id3v1Only = false;     // the tag modes read the ID3v1 trailer only
@@ -22,7 +27,7 @@ struct CliOptions {
   bool json = false;     // JSON Lines on standard output instead of the text
   bool help = false;
   bool version = false;
-  std::string directory;
+  std::string directory;  // empty for --runs without one
 };
 
 struct CliParse {

@@ -117,6 +117,45 @@ std::string DeclinedJson() {
   return "{\"declined\": true}";
 }
 
+std::string UndoFileJson(const UndoReport& report, bool predicted) {
+  constexpr const char* kNames[] = {"moved-back", "in-place", "name-taken",
+                                    "gone",       "replaced", "move-failed"};
+  return "{" + NameFields("file", report.file) + ", " + NameFields("folder", report.folder) +
+         ", \"outcome\": \"" + kNames[static_cast<int>(report.outcome)] +
+         "\", \"reason\": " + JsonReason(report.reason) +
+         (predicted ? ", \"predicted\": true}" : "}");
+}
+
+std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted) {
+  const int files = result.back + result.inPlace + result.stayed;
+  std::string out = "{\"summary\": {\"files\": " + std::to_string(files) +
+                    ", \"movedBack\": " + std::to_string(result.back) +
+                    ", \"inPlace\": " + std::to_string(result.inPlace) +
+                    ", \"stayed\": " + std::to_string(result.stayed) +
+                    ", \"foldersRemoved\": " + std::to_string(result.foldersRemoved);
+  if (predicted) out += ", \"predicted\": true";
+  if (interrupted) out += ", \"interrupted\": true";
+  return out + "}}";
+}
+
+std::string RunJson(const RunListing& run) {
+  const Journal& journal = run.contents;
+  const std::string when = RunTimeText(journal.header.time, "%Y-%m-%dT%H:%M:%SZ", false);
+  constexpr const char* kEnds[] = {"cut-off", "finished", "stopped", "failed"};
+  constexpr const char* kUndo[] = {"no", "started", "partly", "yes"};
+  const auto number = [](long long n) { return n < 0 ? std::string("null") : std::to_string(n); };
+  return "{\"run\": {" + NameFields("journal", run.journal) + ", \"time\": \"" + when + "\", " +
+         NameFields("directory", journal.header.directory) +
+         ", \"mode\": " + JsonString(journal.header.mode) +
+         ", \"version\": " + JsonString(journal.header.version) + ", \"ended\": \"" +
+         kEnds[static_cast<int>(journal.end)] + "\", \"moved\": " + number(journal.moved) +
+         ", \"noted\": " + std::to_string(journal.moves.size()) + ", \"takenBack\": \"" +
+         kUndo[static_cast<int>(run.undo.state)] + "\", \"damagedAt\": " +
+         (journal.damagedAt == std::string::npos ? std::string("null")
+                                                 : std::to_string(journal.damagedAt)) +
+         "}}";
+}
+
 std::string ErrorJson(std::string_view message, const std::error_code& reason, int status) {
   return "{\"error\": {\"message\": " + JsonString(message) +
          ", \"reason\": " + JsonReason(reason) + ", \"status\": " + std::to_string(status) + "}}";

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "SortRun.h"
+#include "Undo.h"
 
 namespace ordalo {
 
@@ -41,6 +42,18 @@ std::string SummaryJson(const RunCounts& counts);
 // {"declined": true}: a question was answered no (or a signal came at a question), nothing
 // changed.
 std::string DeclinedJson();
+
+// {"file": NAME, "folder": NAME, "outcome": NAME, "reason": TEXT or null} for a file an undo
+// took back or left, the outcome one of "moved-back", "in-place", "name-taken", "gone",
+// "replaced", "move-failed"; "predicted": true at the end in a dry run.
+std::string UndoFileJson(const UndoReport& report, bool predicted = false);
+// {"summary": {"files": N, "movedBack": N, "inPlace": N, "stayed": N, "foldersRemoved": N}},
+// with "predicted": true for a dry run and "interrupted": true for an undo a signal ended.
+std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted);
+// {"run": {"journal": PATH, "time": "YYYY-MM-DDTHH:MM:SSZ", "directory": PATH, "mode": NAME,
+//  "version": TEXT, "ended": "finished" | "stopped" | "failed" | "cut-off", "moved": N or null,
+//  "noted": N, "takenBack": "no" | "started" | "partly" | "yes", "damagedAt": N or null}}
+std::string RunJson(const RunListing& run);
 
 // {"error": {"message": TEXT, "reason": TEXT or null, "status": N}}
 std::string ErrorJson(std::string_view message, const std::error_code& reason, int status);

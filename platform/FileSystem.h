@@ -61,8 +61,8 @@ class Handle {
 struct Directory {
   Handle handle;
   std::string path;
-  // Which directory it is, set by OpenFolder: a folder closed and opened again by its name is
-  // the same one only when these match.
+  // Which directory it is, set by OpenDirectory and OpenFolder: a folder closed and opened
+  // again by its name is the same one only when these match.
   unsigned long long device = 0;
   unsigned long long index = 0;
   bool IsOpen() const { return handle.IsOpen(); }
@@ -162,6 +162,16 @@ std::error_code OpenForReading(const Directory& dir, const std::string& name, bo
 // The same by path, following links, for a file named on its own.
 std::error_code OpenForReading(const std::string& path, ReadFile& out);
 
+// Which entry `name` in `dir` is, never following a link: a link is itself an entry. Its
+// device and number (on Windows the volume's serial number and the file ID), its size and the
+// time of its last write; `changed` is left 0.
+std::error_code EntryIdentity(const Directory& dir, const std::string& name, FileIdentity& out);
+
+// The full path of the directory `dir` holds, as the system names it now (a link the user typed
+// resolved), for people to read and for finding the directory again; `typed` is the path it was
+// opened by, taken where the system cannot tell. No separator at its end but for a root.
+std::string FullPathOf(const Directory& dir, const std::string& typed);
+
 // Holds the file `name` of `dir` for its move. On Windows it is opened so that, until the move
 // or until `out` is closed, no other program can open it for writing, delete or rename it; and
 // when another program has it open for writing now, or open in a way that forbids moving it,
@@ -177,5 +187,32 @@ std::error_code HoldForMove(const Directory& dir, const std::string& name, Handl
 // (closed afterwards); device_or_resource_busy when another program has it open for writing.
 std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to,
                               Handle* held = nullptr);
+
+// The program's own files: the journals of its runs.
+
+// Where Ordalo keeps them: %LOCALAPPDATA%\Ordalo on Windows, elsewhere $XDG_STATE_HOME/ordalo or,
+// without that, ~/.local/state/ordalo. With `make` the directory, and those above it, are made
+// where missing (only their owner may enter what is made); without, a missing one is
+// no_such_file_or_directory. `path` is its path either way.
+std::error_code OpenStateDirectory(bool make, Directory& out, std::string& path);
+
+// A file of the program's own in `dir`, never reached through a link, for reading and for
+// appending at its end: made new (file_exists when the name is taken; readable by its owner
+// only) or opened as it is.
+std::error_code CreateOwnFile(const Directory& dir, const std::string& name, Handle& out);
+std::error_code OpenOwnFile(const Directory& dir, const std::string& name, bool forWriting,
+                            Handle& out);
+// Writes all of `bytes` at the end of the file.
+std::error_code AppendToFile(const Handle& file, std::string_view bytes);
+// Makes what was written to the file durable: on the disk, not only in the system's cache.
+std::error_code SyncFile(const Handle& file);
+// Makes the names made or removed in `dir` durable. Nothing to do on Windows, whose file
+// systems log every change of a name before they make it.
+std::error_code SyncDirectory(const Directory& dir);
+std::error_code ReadWholeFile(const Handle& file, std::string& out);
+// Takes the file's lock without waiting: device_or_resource_busy while another holds it. The
+// lock goes with the handle, and with the process when it ends, however it ends.
+std::error_code LockFile(const Handle& file);
+std::error_code RemoveFile(const Directory& dir, const std::string& name);
 
 }  // namespace ordalo::platform

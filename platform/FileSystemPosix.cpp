@@ -4,6 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,11 +141,24 @@ std::string AbsolutePath(const std::string& path) {
   return out.empty() ? "/" : out;
 }
 
-std::error_code OpenDirectory(const std::string& path, Directory& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+namespace {
+
+// Holds a directory just opened (or tells why it could not be), with its identity.
+std::error_code HoldDirectory(int fd, Directory& out) {
   if (fd < 0) return LastError();
-  out.handle = Handle(fd);
+  Handle handle(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return LastError();
+  out.handle = std::move(handle);
+  out.device = static_cast<unsigned long long>(st.st_dev);
+  out.index = static_cast<unsigned long long>(st.st_ino);
   return {};
+}
+
+}  // namespace
+
+std::error_code OpenDirectory(const std::string& path, Directory& out) {
+  return HoldDirectory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), out);
 }
 
 std::error_code OpenDirectoryAgain(const Directory& dir, Directory& out) {
@@ -216,15 +232,8 @@ std::error_code MakeFolder(const Directory& dir, const std::string& name) {
 
 std::error_code OpenFolder(const Directory& dir, const std::string& name, Directory& out) {
   // O_PATH: enough to name entries relative to the folder, and it needs no read right on it.
-  const int fd = ::openat(Fd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  Handle handle(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return LastError();
-  out.handle = std::move(handle);
-  out.device = static_cast<unsigned long long>(st.st_dev);
-  out.index = static_cast<unsigned long long>(st.st_ino);
-  return {};
+  return HoldDirectory(
+      ::openat(Fd(dir), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), out);
 }
 
 std::size_t SpareHandles() {
@@ -301,6 +310,128 @@ std::error_code MoveNoReplace(const Directory& from, const std::string& name, co
   if (::fstatat(Fd(to), n, &st, AT_SYMLINK_NOFOLLOW) == 0)
     return std::make_error_code(std::errc::file_exists);
   if (::renameat(Fd(from), n, Fd(to), n) != 0) return LastError();
+  return {};
+}
+
+std::error_code EntryIdentity(const Directory& dir, const std::string& name, FileIdentity& out) {
+  struct stat st {};
+  if (::fstatat(Fd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  out = IdentityOf(st);
+  out.changed = 0;
+  return {};
+}
+
+std::string FullPathOf(const Directory& dir, const std::string& typed) {
+  // The kernel names the directory an open descriptor stands for, also after a rename.
+  char path[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(Fd(dir));
+  const auto length = ::readlink(link.c_str(), path, sizeof path - 1);
+  if (length > 0 && path[0] == '/') return std::string(path, static_cast<std::size_t>(length));
+  char* resolved = ::realpath(typed.c_str(), nullptr);
+  if (!resolved) return typed;
+  std::string full(resolved);
+  ::free(resolved);
+  return full;
+}
+
+namespace {
+
+// Makes every missing directory of an absolute path, as `mkdir -p` does, for its owner only.
+std::error_code MakeDirectories(const std::string& path) {
+  for (std::size_t at = 1;; ++at) {
+    at = path.find('/', at);
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return LastError();
+    if (at == std::string::npos) return {};
+  }
+}
+
+}  // namespace
+
+std::error_code OpenStateDirectory(bool make, Directory& out, std::string& path) {
+  // The base directory for state, as the XDG base directory rules name it: a relative value
+  // counts as none.
+  std::string base;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+      const passwd* user = ::getpwuid(::getuid());
+      home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || home[0] != '/') return std::make_error_code(std::errc::no_such_file_or_directory);
+    base = std::string(home) + "/.local/state";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  path = base + "/ordalo";
+  if (make) {
+    if (const auto error = MakeDirectories(path)) return error;
+  }
+  return OpenDirectory(path, out);
+}
+
+std::error_code CreateOwnFile(const Directory& dir, const std::string& name, Handle& out) {
+  const int fd = ::openat(Fd(dir), name.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return LastError();
+  out = Handle(fd);
+  return {};
+}
+
+std::error_code OpenOwnFile(const Directory& dir, const std::string& name, bool forWriting,
+                            Handle& out) {
+  const int access = forWriting ? O_RDWR | O_APPEND : O_RDONLY;
+  const int fd = ::openat(Fd(dir), name.c_str(), access | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  out = Handle(fd);
+  return {};
+}
+
+std::error_code AppendToFile(const Handle& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto n = ::write(file.Native(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastError();
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+std::error_code SyncFile(const Handle& file) {
+  if (::fdatasync(file.Native()) != 0) return LastError();
+  return {};
+}
+
+std::error_code SyncDirectory(const Directory& dir) {
+  if (::fsync(Fd(dir)) != 0) return LastError();
+  return {};
+}
+
+std::error_code ReadWholeFile(const Handle& file, std::string& out) {
+  out.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const auto n = ::pread(file.Native(), buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastError();
+    if (n == 0) return {};
+    out.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+std::error_code LockFile(const Handle& file) {
+  while (::flock(file.Native(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return std::make_error_code(std::errc::device_or_resource_busy);
+    return LastError();
+  }
+  return {};
+}
+
+std::error_code RemoveFile(const Directory& dir, const std::string& name) {
+  if (::unlinkat(Fd(dir), name.c_str(), 0) != 0) return LastError();
   return {};
 }
 

@@ -6,9 +6,14 @@
 // deletion, so no other program can rename, remove or replace them while the run works, and
 // their paths keep naming what the run holds. A file is held from its turn across its move in
 // the same way, and a file that another program writes is never moved.
+// windows.h comes first: the shell's headers build on it.
+// clang-format off
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 #include <winioctl.h>
 #include <winternl.h>
+// clang-format on
 
 #include <algorithm>
 #include <memory>
@@ -331,8 +336,12 @@ std::error_code OpenDirectory(const std::string& path, Directory& out) {
       }))
     held = full;
   if (held.back() != L'\\') held += L'\\';
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle.Native(), &info)) return LastError();
   out.handle = std::move(handle);
   out.path = FromWide(held);
+  out.device = info.dwVolumeSerialNumber;
+  out.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return {};
 }
 
@@ -510,6 +519,157 @@ std::error_code MoveNoReplace(const Directory& from, const std::string& name, co
   if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return ErrorFrom(error);
   if (SameFile(source, target) && ::DeleteFileW(source.c_str())) return {};
   return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code EntryIdentity(const Directory& dir, const std::string& name, FileIdentity& out) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return Missing();
+  const Handle entry(
+      OpenEntry(path, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!entry.IsOpen() || !::GetFileInformationByHandle(entry.Native(), &info)) return LastError();
+  out =
+      IdentityOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime, info.ftCreationTime);
+  out.device = info.dwVolumeSerialNumber;
+  out.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  out.changed = 0;
+  return {};
+}
+
+std::string FullPathOf(const Directory& dir, const std::string&) {
+  // The path the run names entries by, in the form people type: "C:\Musik", "\\server\share".
+  std::string path = dir.path;
+  if (path.starts_with("\\\\?\\UNC\\"))
+    path = "\\\\" + path.substr(8);
+  else if (path.starts_with("\\\\?\\"))
+    path = path.substr(4);
+  const bool root = path.size() == 3 && path[1] == ':';
+  if (!root && path.size() > 1 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+namespace {
+
+// Closes a handle opened for a file of the program's own and keeps it only when it is one.
+std::error_code OwnFile(HANDLE opened, Handle& out) {
+  if (opened == INVALID_HANDLE_VALUE) return LastError();
+  Handle file(opened);
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!AttributeTags(file.Native(), info)) return LastError();
+  if (info.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+    return std::make_error_code(std::errc::invalid_argument);
+  out = std::move(file);
+  return {};
+}
+
+HANDLE OpenOwn(const std::wstring& path, DWORD access, DWORD disposition) {
+  // Shared with every other use: the lock (LockFile) is what keeps two programs apart.
+  return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+}  // namespace
+
+std::error_code OpenStateDirectory(bool make, Directory& out, std::string& path) {
+  // The environment first, as Windows sets it for every program; the shell's known folder
+  // where it is missing.
+  std::wstring base(32768, L'\0');
+  const DWORD length =
+      ::GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), static_cast<DWORD>(base.size()));
+  if (length > 0 && length < base.size()) {
+    base.resize(length);
+  } else {
+    PWSTR known = nullptr;
+    const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known);
+    base = SUCCEEDED(result) && known ? known : L"";
+    ::CoTaskMemFree(known);
+    if (base.empty()) return Missing();
+  }
+  while (base.size() > 3 && (base.back() == L'\\' || base.back() == L'/')) base.pop_back();
+  const std::wstring wide = base + L"\\Ordalo";
+  path = FromWide(wide);
+  if (make) {
+    for (const std::wstring& part : {base, wide}) {
+      std::wstring full;
+      if (const auto error = FullPath(FromWide(part), full)) return error;
+      if (!::CreateDirectoryW(full.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return LastError();
+    }
+  }
+  return OpenDirectory(path, out);
+}
+
+std::error_code CreateOwnFile(const Directory& dir, const std::string& name, Handle& out) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return std::make_error_code(std::errc::invalid_argument);
+  return OwnFile(OpenOwn(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW), out);
+}
+
+std::error_code OpenOwnFile(const Directory& dir, const std::string& name, bool forWriting,
+                            Handle& out) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return Missing();
+  const DWORD access = forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  return OwnFile(OpenOwn(path, access, OPEN_EXISTING), out);
+}
+
+std::error_code AppendToFile(const Handle& file, std::string_view bytes) {
+  LARGE_INTEGER end{};
+  if (!::SetFilePointerEx(file.Native(), end, nullptr, FILE_END)) return LastError();
+  while (!bytes.empty()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file.Native(), bytes.data(), want, &written, nullptr)) return LastError();
+    bytes.remove_prefix(written);
+  }
+  return {};
+}
+
+std::error_code SyncFile(const Handle& file) {
+  if (!::FlushFileBuffers(file.Native())) return LastError();
+  return {};
+}
+
+std::error_code SyncDirectory(const Directory&) {
+  return {};
+}
+
+std::error_code ReadWholeFile(const Handle& file, std::string& out) {
+  out.clear();
+  char buffer[1 << 16];
+  for (unsigned long long at = 0;;) {
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(file.Native(), buffer, sizeof buffer, &got, &where)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) return {};
+      return LastError();
+    }
+    if (got == 0) return {};
+    out.append(buffer, got);
+    at += got;
+  }
+}
+
+std::error_code LockFile(const Handle& file) {
+  // A byte far beyond any journal's end: locking it keeps no one from reading the file.
+  OVERLAPPED beyond{};
+  beyond.OffsetHigh = 0x40000000;
+  if (::LockFileEx(file.Native(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &beyond))
+    return {};
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+    return std::make_error_code(std::errc::device_or_resource_busy);
+  return ErrorFrom(error);
+}
+
+std::error_code RemoveFile(const Directory& dir, const std::string& name) {
+  std::wstring path;
+  if (!Inside(dir, name, path)) return Missing();
+  if (!::DeleteFileW(path.c_str())) return LastError();
+  return {};
 }
 
 }  // namespace ordalo::platform

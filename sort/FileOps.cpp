@@ -32,6 +32,10 @@ bool FileOps::IsRelativeLink(const std::string& name) const {
   return platform::IsRelativeLink(directory_, name);
 }
 
+std::error_code FileOps::Identify(const std::string& name, platform::FileIdentity& out) const {
+  return platform::EntryIdentity(directory_, name, out);
+}
+
 std::error_code FileOps::OpenForReading(const std::string& name, bool followLink,
                                         platform::ReadFile& out) const {
   return platform::OpenForReading(tagDirectory_, name, followLink, out);
@@ -129,6 +133,11 @@ void SystemFileOps::RemoveFolderIfEmpty(const std::string& folder) {
     folders_.erase(it);
   }
   platform::RemoveEmptyFolder(Directory(), folder);
+}
+
+const platform::Directory* SystemFileOps::HeldFolder(const std::string& name) const {
+  const auto it = folders_.find(name);
+  return it == folders_.end() ? nullptr : &it->second.directory;
 }
 
 EntryKind DryRunFileOps::LookAt(const std::string& name, platform::FileIdentity* identity) const {

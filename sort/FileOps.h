@@ -47,6 +47,10 @@ class FileOps {
                                      platform::FileIdentity* identity = nullptr) const;
   // True when the name is a link written relative to the directory.
   bool IsRelativeLink(const std::string& name) const;
+  // Which entry a name in the directory is, a link itself rather than what it points to.
+  std::error_code Identify(const std::string& name, platform::FileIdentity& out) const;
+  // The directory, as opened.
+  const platform::Directory& Directory() const { return directory_; }
   // Opens a file of the directory for reading its tag; a link is followed only when asked.
   // Called by the threads that read tags ahead of the run too, at the same time as the rest:
   // these opens go through a handle of the directory of their own.
@@ -74,6 +78,9 @@ class FileOps {
 
   // Why the last MakeFolder or UseFolder that failed did, where the file system said.
   const std::error_code& FolderError() const { return folderError_; }
+  // A folder the run holds (or held, past the limit of open files), which tells its identity;
+  // nullptr for one it never held, and where nothing is held (the dry run).
+  virtual const platform::Directory* HeldFolder(const std::string&) const { return nullptr; }
 
   // too_many_files_open when the process may not open even one folder beside the run's own
   // handles; asked before the run opens anything.
@@ -83,7 +90,6 @@ class FileOps {
   virtual int ReadersWithin(int wanted) { return wanted; }
 
  protected:
-  const platform::Directory& Directory() const { return directory_; }
   // For MakeFolder and UseFolder: false, with the reason kept for FolderError.
   bool FolderFailed(std::error_code reason) {
     folderError_ = reason;
@@ -113,6 +119,7 @@ class SystemFileOps : public FileOps {
   bool UseFolder(const std::string& name) override;
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
   void RemoveFolderIfEmpty(const std::string& folder) override;
+  const platform::Directory* HeldFolder(const std::string& name) const override;
 
  private:
   struct Folder {

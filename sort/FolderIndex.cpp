@@ -36,6 +36,9 @@ FolderIndex::Folder* FolderIndex::Resolve(const std::string& wanted, FileOps& op
     if (!match->isDirectory) return blocked(std::make_error_code(std::errc::not_a_directory));
     if (!ops.UseFolder(match->name)) return blocked(ops.FolderError());
   } else {
+    if (beforeMaking) {
+      if (const auto error = beforeMaking(wanted)) return blocked(error);
+    }
     switch (ops.MakeFolder(wanted)) {
       case MakeDirResult::Created:
         match = Add(key, {wanted, true, true});

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -35,6 +36,10 @@ class FolderIndex {
 
   // Removes the folders this run made and moved nothing into, if they are still empty.
   void RemoveUnusedFolders(FileOps& ops);
+
+  // Called with a folder's name before it is made; an error keeps it from being made, and
+  // Resolve gives that error as its reason. A journaled run notes the folder there.
+  std::function<std::error_code(const std::string& name)> beforeMaking;
 
  private:
   Folder* Add(const std::string& key, Folder folder);

@@ -2,13 +2,16 @@
 #include "SortRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "FileOps.h"
 #include "FileSystem.h"
 #include "FolderIndex.h"
+#include "Journal.h"
 #include "Language.h"
 #include "MP3Tag.h"
 #include "NamingRules.h"
@@ -98,7 +101,9 @@ TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead
   return tag.Fields();
 }
 
-// The file in hand held for its move, let go of on every way out of its turn.
+// The file in hand held while it is decided, let go of on every way out of its turn. The move
+// holds it again (platform::MoveNoReplace), so a file another program has begun to write since
+// is not moved either.
 struct FileHold {
   FileHold(FileOps& ops, const std::string& name) : ops(ops), error(ops.HoldFile(name)) {}
   ~FileHold() { ops.LetGoOfFile(); }
@@ -109,52 +114,96 @@ struct FileHold {
   const std::error_code error;
 };
 
-// One file at its turn. It is looked at again first: another program may have taken it away or
-// put something else in its place since the listing, and that is never opened or moved.
-// `name` is the file's name in the directory, `path` the directory's text and the name.
-FileOutcome SortOne(SortMode mode, const std::string& name, const std::string& path,
-                    bool capitalise, TMP3Tag& tag, bool& followLink, FolderIndex& folders,
-                    FileOps& ops, std::string& folder, std::error_code& reason,
-                    const ReadAhead& ahead) {
+// What becomes of one file, decided at its turn; `toMove` when it is to be moved into `target`.
+struct Decision {
+  std::size_t index = 0;  // the file's place in the list
+  FileReport report;      // its path and folder, and its outcome when it stays
+  bool toMove = false;
+  FolderIndex::Folder* target = nullptr;
+  platform::FileIdentity identity;  // which file it is, for the journal
+};
+
+// Decides one file at its turn. It is looked at again first: another program may have taken it
+// away or put something else in its place since the listing, and that is never opened or moved.
+// `name` is the file's name in the directory. With `identify`, the decision carries which file
+// is to be moved, as the journal notes it: the look tells that where it tells the file's number
+// (POSIX) and the entry is no link; otherwise the entry itself is asked.
+void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
+            FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
+            Decision& d) {
+  FileReport& r = d.report;
   platform::FileIdentity identity;
-  const EntryKind kind = ops.LookAt(name, ahead.readers ? &identity : nullptr);
+  const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
+  r.outcome = FileOutcome::MoveFailed;
   if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
     if (kind == EntryKind::Missing)
-      reason = std::make_error_code(std::errc::no_such_file_or_directory);
-    return FileOutcome::MoveFailed;
+      r.reason = std::make_error_code(std::errc::no_such_file_or_directory);
+    return;
   }
-  if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) return FileOutcome::RelativeLink;
+  if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) {
+    r.outcome = FileOutcome::RelativeLink;
+    return;
+  }
   // Held before anything is decided, so that a file another program writes (a download, a
   // tagger saving) is told as such, whatever its name or tag would give.
   const FileHold hold(ops, name);
-  if (hold.error == std::errc::device_or_resource_busy) return FileOutcome::InUse;
+  if (hold.error == std::errc::device_or_resource_busy) {
+    r.outcome = FileOutcome::InUse;
+    return;
+  }
   if (hold.error == std::errc::no_such_file_or_directory) {
-    reason = hold.error;
-    return FileOutcome::MoveFailed;
+    r.reason = hold.error;
+    return;
   }
   followLink = kind == EntryKind::LinkToFile;
   try {
-    folder = mode == smFileName
-                 ? DiskFolderName(FileNameKey(path, capitalise))
-                 : TagModeFolderName(mode, ReadTags(path, tag, ahead, identity), capitalise);
+    r.folder = mode == smFileName
+                   ? DiskFolderName(FileNameKey(r.path, capitalise))
+                   : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity), capitalise);
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use, not unreadable.
     if (error.Reason() != std::errc::device_or_resource_busy) throw;
-    return FileOutcome::InUse;
+    r.outcome = FileOutcome::InUse;
+    return;
   }
-  if (folder.empty()) return FileOutcome::NoFolderName;
-  FolderIndex::Folder* target = folders.Resolve(folder, ops, &reason);
-  if (!target) return FileOutcome::FolderBlocked;
-  folder = target->name;
-  const auto error = ops.MoveIntoFolder(name, folder);
+  if (r.folder.empty()) {
+    r.outcome = FileOutcome::NoFolderName;
+    return;
+  }
+  FolderIndex::Folder* target = folders.Resolve(r.folder, ops, &r.reason);
+  if (!target) {
+    r.outcome = FileOutcome::FolderBlocked;
+    return;
+  }
+  r.folder = target->name;
+  d.identity = identity;
+  if (identify && (kind == EntryKind::LinkToFile || identity.index == 0)) {
+    if (const auto error = ops.Identify(name, d.identity)) {
+      r.reason = error;
+      return;
+    }
+  }
+  d.toMove = true;
+  d.target = target;
+}
+
+// Moves a file decided to be moved.
+void Act(FileOps& ops, const std::string& name, Decision& d) {
+  FileReport& r = d.report;
+  const auto error = ops.MoveIntoFolder(name, r.folder);
   if (!error) {
-    target->used = true;
-    return FileOutcome::Moved;
+    d.target->used = true;
+    r.outcome = FileOutcome::Moved;
+  } else if (error == std::errc::file_exists) {
+    // A file of the same name in the folder is reason enough on its own.
+    r.outcome = FileOutcome::TargetExists;
+  } else if (error == std::errc::device_or_resource_busy) {
+    // Another program has begun to write it since its turn.
+    r.outcome = FileOutcome::InUse;
+  } else {
+    r.outcome = FileOutcome::MoveFailed;
+    r.reason = error;
   }
-  // A file of the same name in the folder is reason enough on its own.
-  if (error == std::errc::file_exists) return FileOutcome::TargetExists;
-  reason = error;
-  return FileOutcome::MoveFailed;
 }
 
 // The run's texts break their lines with CR LF, as Windows' message boxes show them; the
@@ -181,65 +230,238 @@ int ReadersFor(SortMode mode, int jobs, std::size_t files) {
   return jobs == kAutomaticJobs ? AutomaticReaders(files) : std::min(jobs, kMaxJobs);
 }
 
-// The passes over the file list. A read error leaves this function as EStreamError.
-void RunPasses(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
-               const std::string& typed, RunResult& result) {
-  const std::string directory = WithFinalSeparator(typed);
-  DirectoryScan scan;
-  std::error_code failure = ops.CheckHandles();
-  if (!failure) failure = ops.OpenDirectory(directory);
-  if (!failure) failure = ScanDirectory(ops, scan);
+// With a journal, the files a run decides at a time. While one batch's notes go to the disk on
+// the journal's own thread, the run decides the next; then it moves the first batch's files. A
+// commit waits for the disk, and on a file system with a log of its own (ext4, NTFS) it also
+// holds up the run's moves meanwhile, so commits are kept few: the first batch is small, so that
+// the first files move soon, and each is four times the one before up to kFullBatch; beyond
+// that they grow only while a commit takes more than a fiftieth of a batch's time (a slow disk).
+constexpr std::size_t kFirstBatch = 16;
+constexpr std::size_t kFullBatch = 4096;
+constexpr std::size_t kMostBatch = 1 << 16;
+constexpr long long kCommitShare = 50;
+// The readers of a journaled run read as far ahead as two full batches reach, so that they go
+// on reading while the run moves a batch's files.
+constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
+
+long long Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// One run's passes over the file list and what they share.
+class Passes {
+ public:
+  Passes(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs, RunJournal* journal,
+         RunResult& result)
+      : frontEnd_(frontEnd),
+        ops_(ops),
+        tag_(tag),
+        jobs_(jobs),
+        journal_(journal),
+        result_(result) {}
+
+  // A read error leaves this function as EStreamError.
+  void Run(const std::string& typed);
+
+ private:
+  enum class State : char { Untouched, NotSorted, Sorted };
+
+  bool StartJournal(const std::string& typed);
+  // Moves the files of the sealed batch once the journal's notes of them are on the disk, and
+  // tells the front end of each, in the list's order. False when the journal could not be
+  // written: then none of them is moved, and the run ends.
+  bool ActOnSealed();
+  // Moves the sealed batch's files, then seals the batch decided now: its notes go to the disk
+  // while the next is decided. Without a journal the files decided now are moved at once.
+  bool Seal();
+  // Moves every file decided so far.
+  bool Finish() { return Seal() && ActOnSealed(); }
+  void Count(const Decision& d);
+  // Ends the run before its next move: the journal could not be written. False.
+  bool JournalBroke(const std::error_code& error);
+
+  SortFrontEnd& frontEnd_;
+  FileOps& ops_;
+  TMP3Tag& tag_;
+  int jobs_;
+  RunJournal* journal_;
+  RunResult& result_;
+  std::string directory_;
+  DirectoryScan scan_;
+  std::vector<State> states_;
+  std::vector<Decision> deciding_;  // the batch being decided
+  std::vector<Decision> sealed_;    // decided, its journal's notes on their way to the disk
+  std::size_t batchSize_ = 1;
+  long long sealedAt_ = 0;
+  std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
+  std::error_code folderNoteFailed_;  // a folder could not be noted before it was made
+};
+
+bool Passes::StartJournal(const std::string& typed) {
+  JournalHeader header;
+  header.time = Now();
+  header.version = journal_->ProgramVersion();
+  for (const SortMode mode : kAllSortModes) {
+    if (frontEnd_.IsModeChecked(mode)) {
+      header.mode = SortModeName(mode);
+      break;
+    }
+  }
+  header.directory = platform::FullPathOf(ops_.Directory(), typed);
+  header.device = ops_.Directory().device;
+  header.index = ops_.Directory().index;
+  if (const auto error = journal_->Start(header)) {
+    result_.end = RunEnd::JournalUnwritable;
+    result_.error = ErrorDisplayText(JournalStartErrorText(journal_->Where(), error));
+    result_.reason = error;
+    return false;
+  }
+  batchSize_ = kFirstBatch;
+  return true;
+}
+
+void Passes::Count(const Decision& d) {
+  State& state = states_[d.index];
+  if (d.report.outcome == FileOutcome::Moved) {
+    if (state == State::NotSorted) --result_.notSortedCount;
+    state = State::Sorted;
+    ++result_.sortedCount;
+  } else if (state == State::Untouched) {
+    ++result_.notSortedCount;
+    state = State::NotSorted;
+  }
+}
+
+bool Passes::JournalBroke(const std::error_code& error) {
+  sealed_.clear();
+  deciding_.clear();
+  result_.end = RunEnd::JournalFailed;
+  result_.error = ErrorDisplayText(JournalWriteErrorText(journal_->Where(), error));
+  result_.reason = error;
+  return false;
+}
+
+bool Passes::ActOnSealed() {
+  if (sealed_.empty()) return true;
+  if (journal_) {
+    if (const auto error = journal_->WaitForCommit()) return JournalBroke(error);
+    if (batchSize_ < kFullBatch)
+      batchSize_ *= 4;
+    else if (journal_->LastCommitTime() * kCommitShare > Now() - sealedAt_)
+      batchSize_ = std::min(batchSize_ * 2, kMostBatch);
+  }
+  for (Decision& d : sealed_) {
+    if (d.toMove) Act(ops_, scan_.files[d.index], d);
+    Count(d);
+    frontEnd_.FileDone(d.report);
+  }
+  sealed_.clear();
+  return true;
+}
+
+bool Passes::Seal() {
+  if (!ActOnSealed()) return false;
+  sealed_.swap(deciding_);
+  if (!journal_) return ActOnSealed();
+  for (const Decision& d : sealed_) {
+    if (d.toMove) journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
+  }
+  journal_->CommitInBackground();
+  sealedAt_ = Now();
+  return true;
+}
+
+void Passes::Run(const std::string& typed) {
+  directory_ = WithFinalSeparator(typed);
+  std::error_code failure = ops_.CheckHandles();
+  if (!failure) failure = ops_.OpenDirectory(directory_);
+  if (!failure) failure = ScanDirectory(ops_, scan_);
   if (failure && !IsAbsent(failure)) {
-    result.end = RunEnd::ListError;
-    result.error = ErrorDisplayText(ListErrorText(typed, failure));
-    result.reason = failure;
+    result_.end = RunEnd::ListError;
+    result_.error = ErrorDisplayText(ListErrorText(typed, failure));
+    result_.reason = failure;
     return;
   }
-  const FileList& fileList = scan.files;
+  const FileList& fileList = scan_.files;
   const int count = static_cast<int>(fileList.size());
-  result.fileCount = count;
-  result.listed = true;
+  result_.fileCount = count;
+  // A run with no file changes nothing, and has nothing to take back.
+  if (count == 0) journal_ = nullptr;
+  if (journal_ && !StartJournal(typed)) return;
+  if (journal_) {
+    scan_.folders.beforeMaking = [this](const std::string& name) {
+      folderNoteFailed_ = journal_->FolderAhead(name);
+      return folderNoteFailed_;
+    };
+  }
+  result_.listed = true;
 
   bool followLink = false;
-  const TagOpenerGuard opener(tag, ops, directory, followLink);
-  const UnusedFolderGuard cleanup(scan.folders, ops);
+  const TagOpenerGuard opener(tag_, ops_, directory_, followLink);
+  const UnusedFolderGuard cleanup(scan_.folders, ops_);
   // Each file counts once: a file an earlier pass moved is left out of the later ones.
-  enum class State : char { Untouched, NotSorted, Sorted };
-  std::vector<State> states(fileList.size(), State::Untouched);
-  ProgressGuard progress(frontEnd, count);
+  states_.assign(fileList.size(), State::Untouched);
+  ProgressGuard progress(frontEnd_, count);
+  // The journal's last note tells how the run ended, however it ends.
+  struct EndNote {
+    Passes& passes;
+    ~EndNote() {
+      if (!passes.journal_) return;
+      const RunEnd end = passes.result_.end;
+      passes.journal_->End(end == RunEnd::Finished  ? JournalEnd::Finished
+                           : end == RunEnd::Stopped ? JournalEnd::Stopped
+                                                    : JournalEnd::Failed,
+                           passes.result_.sortedCount, passes.result_.fileCount);
+    }
+  } endNote{*this};
+  result_.end = RunEnd::ReadError;  // until the passes say otherwise
   for (const SortMode mode : kAllSortModes) {
-    if (!frontEnd.IsModeChecked(mode)) continue;
+    if (!frontEnd_.IsModeChecked(mode)) continue;
     // The readers go through the whole list (a file an earlier pass moved is simply not there)
     // and stop with the pass, however it ends.
     std::optional<TagPrefetch> readers;
-    if (const int allowed = ops.ReadersWithin(ReadersFor(mode, jobs, fileList.size())); allowed > 0)
-      readers.emplace(ops, fileList, tag.ReadsId3v2(), allowed);
+    if (const int allowed = ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size()));
+        allowed > 0)
+      readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
+                      journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead);
     for (int i = 0; i < count; ++i) {
-      frontEnd.SetProgressPosition(i + 1);
-      frontEnd.ProcessPendingEvents();
-      if (frontEnd.StopRequested()) {
-        result.end = RunEnd::Stopped;
+      frontEnd_.SetProgressPosition(i + 1);
+      frontEnd_.ProcessPendingEvents();
+      if (frontEnd_.StopRequested()) {
+        // The files decided so far are done first: their turns have passed.
+        if (Finish()) result_.end = RunEnd::Stopped;
         return;
       }
-      State& state = states[static_cast<std::size_t>(i)];
-      if (state == State::Sorted) continue;
-      const std::string& name = fileList[static_cast<std::size_t>(i)];
-      FileReport report{directory + name, {}, FileOutcome::NoFolderName, {}};
-      const ReadAhead ahead{readers ? &*readers : nullptr, static_cast<std::size_t>(i)};
-      report.outcome = SortOne(mode, name, report.path, frontEnd.CapitaliseChecked(), tag,
-                               followLink, scan.folders, ops, report.folder, report.reason, ahead);
-      if (report.outcome == FileOutcome::Moved) {
-        if (state == State::NotSorted) --result.notSortedCount;
-        ++result.sortedCount;
-        state = State::Sorted;
-      } else if (state == State::Untouched) {
-        ++result.notSortedCount;
-        state = State::NotSorted;
+      const auto index = static_cast<std::size_t>(i);
+      if (states_[index] == State::Sorted) continue;
+      Decision& d = deciding_.emplace_back();
+      d.index = index;
+      d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
+      const ReadAhead ahead{readers ? &*readers : nullptr, index};
+      try {
+        Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink,
+               scan_.folders, ops_, ahead, journal_ != nullptr, d);
+      } catch (const EStreamError&) {
+        // The run ends at this file; the files before it are done first.
+        deciding_.pop_back();
+        if (!Finish()) return;
+        throw;
       }
-      frontEnd.FileDone(report);
+      if (folderNoteFailed_) {
+        JournalBroke(folderNoteFailed_);
+        return;
+      }
+      if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
+        if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
+          journal_->FolderMade(d.target->name, *held);
+      }
+      if (deciding_.size() >= batchSize_ && !Seal()) return;
     }
+    if (!Finish()) return;
   }
-  result.end = RunEnd::Finished;
+  result_.end = RunEnd::Finished;
 }
 
 }  // namespace
@@ -265,6 +487,18 @@ std::string SummaryText(int fileCount, int notSortedCount) {
                        {fileCount - notSortedCount, fileCount, notSortedCount}));
 }
 
+std::string JournalStartErrorText(const std::string& where, const std::error_code& reason) {
+  return Fill(Tr("Das Protokoll für die Rücknahme kann in %s nicht angelegt werden: %s. Der "
+                 "Sortiervorgang wurde nicht begonnen"),
+              {where, platform::ReasonText(reason)});
+}
+
+std::string JournalWriteErrorText(const std::string& where, const std::error_code& reason) {
+  return Fill(Tr("Das Protokoll %s kann nicht weitergeschrieben werden: %s. Der Sortiervorgang "
+                 "wurde vor der nächsten Datei beendet"),
+              {where, platform::ReasonText(reason)});
+}
+
 std::string ErrorDisplayText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
@@ -282,7 +516,8 @@ std::string DecideFolderName(SortMode mode, const std::string& path, bool capita
   return TagModeFolderName(mode, tag.Fields(), capitalise);
 }
 
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) {
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
+                  RunJournal* journal) {
   RunResult result;
   const std::string directoryText = UnquotedPath(frontEnd.DirectoryText());
   if (directoryText.empty()) return result;
@@ -300,7 +535,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs) 
   result.end = RunEnd::Declined;
   if (directory.empty()) return result;
   try {
-    RunPasses(frontEnd, ops, tag, jobs, directory, result);
+    Passes(frontEnd, ops, tag, jobs, journal, result).Run(directory);
   } catch (const EStreamError& error) {
     result.end = RunEnd::ReadError;
     result.error = ErrorDisplayText(error.what());

@@ -11,6 +11,7 @@
 namespace ordalo {
 
 class FileOps;
+class RunJournal;
 class TMP3Tag;
 
 // The run's texts, in the language in use.
@@ -19,6 +20,11 @@ std::string WarningText();
 // The error for a directory that exists but cannot be listed, with the system's reason.
 std::string ListErrorText(const std::string& directoryText, const std::error_code& reason);
 std::string SummaryText(int fileCount, int notSortedCount);
+// The errors of a run's journal: it could not be made, so the run did not start; or it could
+// not be written further, so the run ended before its next move. `where` names the journal or
+// the directory it was to be made in.
+std::string JournalStartErrorText(const std::string& where, const std::error_code& reason);
+std::string JournalWriteErrorText(const std::string& where, const std::error_code& reason);
 // The text that the error display shows for an error that ended a run: a full stop is
 // appended when the last character sorts after ".".
 std::string ErrorDisplayText(const std::string& message);
@@ -83,6 +89,11 @@ enum class RunEnd {
   Finished,     // the summary was shown
   ReadError,    // a file's tag could not be read: `error` holds what the error display shows
   ListError,    // the directory exists but cannot be listed: `error` says why
+  // The journal could not be made: nothing was changed. `error` says why.
+  JournalUnwritable,
+  // The journal could not be written further: the run ended before its next move, files moved
+  // before stay moved (and in the journal). `error` says why.
+  JournalFailed,
 };
 
 struct RunResult {
@@ -106,6 +117,14 @@ struct RunResult {
 // empty one. Safe to call again from inside ProcessPendingEvents: each call has its own state.
 // `jobs` is how many threads read tags (see Jobs.h): the readers read ahead, and the
 // run's thread still does everything else, in the list's order, as with one.
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs = kAutomaticJobs);
+//
+// With a `journal` the run first starts it (and does not start itself when that fails), then
+// decides a batch of files at a time: it looks at each at its turn, finds its folder (making it
+// where needed) and notes the move; then it makes the batch's notes durable with one commit and
+// only then moves those files, in the list's order. A note of a move that then fails or never
+// comes is harmless: the undo checks each file. Without a journal each file is decided and moved
+// at its turn.
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs = kAutomaticJobs,
+                  RunJournal* journal = nullptr);
 
 }  // namespace ordalo

@@ -36,12 +36,13 @@ int AutomaticReaders(std::size_t files) {
 }
 
 TagPrefetch::TagPrefetch(const FileOps& ops, const std::vector<std::string>& paths, bool withId3v2,
-                         int readers)
+                         int readers, std::size_t filesAhead)
     : ops_(ops),
       paths_(paths),
       withId3v2_(withId3v2),
       batches_((paths_.size() + kBatch - 1) / kBatch),
-      windowBatches_(std::clamp<std::size_t>(batches_, 1, kMostFilesAhead / kBatch)),
+      windowBatches_(
+          std::clamp<std::size_t>(batches_, 1, std::max(filesAhead / kBatch, std::size_t{1}))),
       done_(windowBatches_),
       mostReaders_(std::min(static_cast<std::size_t>(std::max(readers, 0)), batches_)) {
   if (mostReaders_ > 0) AddReader();

@@ -44,7 +44,8 @@ class TagPrefetch {
   // Files are handed over in batches of this many; a reader takes one batch at a time.
   static constexpr std::size_t kBatch = 16;
   // The readers stay at most this many files ahead of the run's thread, which keeps them as far
-  // ahead on a cold disk as more would...
+  // ahead on a cold disk as more would, unless the run decides many files before it moves them
+  // (a journaled run: SortRun.h) and so asks for more...
   static constexpr std::size_t kMostFilesAhead = 512;
   // ...and hold at most about this many bytes of what they read, whatever the tags hold: a
   // reader waits before its next file until the run's thread has used some, unless its batch
@@ -53,10 +54,10 @@ class TagPrefetch {
 
   // Reads the files `paths` of the directory `ops` holds open (each is opened by its name,
   // relative to it) on at most `readers` threads: one at first, and one more each time the run's
-  // thread has to wait for them. `ops` and `paths` must outlive the object. With no thread
-  // started, every Take answers nullptr.
+  // thread has to wait for them; at most `filesAhead` files ahead. `ops` and `paths` must
+  // outlive the object. With no thread started, every Take answers nullptr.
   TagPrefetch(const FileOps& ops, const std::vector<std::string>& paths, bool withId3v2,
-              int readers);
+              int readers, std::size_t filesAhead = kMostFilesAhead);
   // Stops the readers after the file each has in hand, and waits for them.
   ~TagPrefetch();
   TagPrefetch(const TagPrefetch&) = delete;

@@ -23,7 +23,7 @@ fail() {
 windows_build core_tests form_tests ordalo-cli file_holder || fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo-cli.exe" | sed -n 's/^\s*DLL Name: //p')
-odd=$(grep -viE '^(kernel32|msvcrt|normaliz|ntdll)\.dll$' <<<"$dlls" || true)
+odd=$(grep -viE '^(kernel32|msvcrt|normaliz|ntdll|shell32|ole32)\.dll$' <<<"$dlls" || true)
 [ -z "$odd" ] || fail "ordalo-cli.exe needs DLLs that Windows does not bring: $odd"
 
 export ORDALO_WINE_EXE="$build/bin/ordalo-cli.exe"

@@ -14,6 +14,9 @@ sep=${ORDALO_SEPARATOR:-/}
 work=$(mktemp -d)
 chmod 755 "$work"  # another user may look in, for the check of a directory without rights
 trap 'rm -rf "$work"' EXIT
+# The journals of the runs go to a state directory of the test's own (wine keeps Windows' in
+# its prefix).
+export XDG_STATE_HOME="$work/state"
 failures=0
 passes=0
 check() { # description, expected, actual
@@ -369,6 +372,53 @@ C|y,|no|Fortfahren ? [j/n]|Sortiervorgang nicht gestartet, nichts wurde verände
 C|vielleicht,nein|no|Bitte mit j oder n antworten [j/n]|Sortiervorgang nicht gestartet
 en_US.UTF-8|maybe,no|no|Please answer y or n [y/n]|Sorting not started; nothing was changed.
 ROWS
+fi
+
+# Every run keeps a journal, and --undo takes it back: the tree as it was, the folders the run
+# made removed; what stands in the way keeps a file in its folder (exit 3) and loses nothing.
+bytes_only() { listing "$1" | cut -d' ' -f1 | sort; }
+back="$work/zurück"
+make_music "$back"
+mkdir "$back/Queen"  # a folder from before stays
+before=$(listing "$back")
+"$cli" --yes "$back" >/dev/null; check "a journaled run exits 0" 0 $?
+"$cli" --undo --dry-run "$back" >"$work/out"; check "a dry undo exits 0" 0 $?
+check "a dry undo names the files" 1 "$(grep -cxF "\"abba - waterloo.mp3\" <- \"Abba$sep\"" "$work/out")"
+check "a dry undo changed nothing" 0 "$(find "$back" -maxdepth 1 -name '*.mp3' -type f | grep -vc Solo)"
+"$cli" --undo --yes "$back" >"$work/out"; check "--undo exits 0" 0 $?
+check "--undo brings back the tree" "$before" "$(listing "$back")"
+check "--undo removes the folders the run made, and only those" "Queen" "$(cd "$back" && find . -mindepth 1 -type d -printf '%f\n')"
+check "--undo says what it did" 1 "$(grep -c '^Rücknahme abgeschlossen. 2 Dateien zurückverschoben, 0 Dateien konnten nicht zurückverschoben werden, 1 Ordner entfernt.$' "$work/out")"
+"$cli" --runs --json "$back" >"$work/out"; check "--runs exits 0" 0 $?
+check "--runs lists the run, taken back" 1 "$(grep -c '"mode": "filename".*"ended": "finished", "moved": 2, .*"takenBack": "yes"' "$work/out")"
+"$cli" --undo --yes "$back" 2>"$work/err"; check "nothing left to take back exits 2" 2 $?
+check "nothing left to take back says so" 1 "$(grep -c '^ordalo-cli: kein Sortiervorgang in ".*", der sich zurücknehmen ließe' "$work/err")"
+
+"$cli" --yes "$back" >/dev/null
+head -c 100 /dev/urandom >"$back/abba - waterloo.mp3"
+taken=$(bytes_only "$back")
+"$cli" --undo --yes "$back" >/dev/null 2>"$work/err"; check "a name taken since the run exits 3" 3 $?
+check "a name taken since the run is told" 1 \
+  "$(grep -cxF "ordalo-cli: \"abba - waterloo.mp3\" bleibt: sein alter Name ist inzwischen vergeben (\"Abba$sep\")" "$work/err")"
+check "a name taken since the run loses nothing" "$taken" "$(bytes_only "$back")"
+check "the file stays in its folder" 1 "$(find "$back/Abba" -type f | wc -l)"
+
+make_music "$work/ohne"
+"$cli" --yes --no-journal "$work/ohne" >/dev/null; check "--no-journal runs" 0 $?
+"$cli" --undo --yes "$work/ohne" 2>/dev/null; check "a run without a journal cannot be taken back" 2 $?
+"$cli" --undo --mode album "$work/ohne" 2>"$work/err"; check "--undo takes no option of a sort" 2 $?
+check "--undo with --mode says so" 1 "$(grep -c -- '--undo und --mode schließen einander aus' "$work/err")"
+
+# A journal that cannot be written: the run does not start (wine keeps Windows' state directory
+# in its prefix, where the core's tests try this).
+if [ "$sep" = / ]; then
+  make_music "$work/ohne-protokoll"
+  before=$(listing "$work/ohne-protokoll")
+  : >"$work/no-state"
+  XDG_STATE_HOME="$work/no-state" "$cli" --yes "$work/ohne-protokoll" >/dev/null 2>"$work/err"
+  check "a journal that cannot be made exits 2" 2 $?
+  check "a journal that cannot be made is told" 1 "$(grep -c '^ordalo-cli: Das Protokoll für die Rücknahme kann in .* nicht angelegt werden: .*Der Sortiervorgang wurde nicht begonnen' "$work/err")"
+  check "a journal that cannot be made changes nothing" "$before" "$(listing "$work/ohne-protokoll")"
 fi
 
 echo "$passes passed, $failures failed"

@@ -12,6 +12,7 @@
 #include "OrdaloConfig.h"
 #include "SortSandbox.h"
 #include "TestFiles.h"
+#include "Undo.h"
 
 using namespace form_testing;
 using namespace testing_files;
@@ -613,6 +614,42 @@ TEST_F(MainWindowTest, ADirectoryThatCannotBeListedIsShownByTheErrorDisplay) {
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(window.progressBar.Visible());
   EXPECT_FALSE(window.Running());
+}
+
+// The window's runs keep a journal like the terminal's, and ordalo-cli --undo takes them back;
+// a run whose journal cannot be made does not start, and the error display says why.
+struct AcceptingUndo : UndoFrontEnd {
+  bool ConfirmUndo(const JournalHeader&, std::size_t) override { return true; }
+  void JournalDamaged(const std::string&, std::size_t) override {}
+};
+
+TEST_F(MainWindowTest, TheWindowsRunIsJournaledAndTakenBack) {
+  const Snapshot before = MakeFiles({{"abba - a.mp3", ""}, {"queen - b.mp3", ""}});
+  StartRun();
+  ASSERT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 2)});
+  AcceptingUndo undo;
+  const UndoResult result = UndoLatestRun(undo, dir.str(), false);
+  EXPECT_EQ(result.back, 2);
+  EXPECT_EQ(result.run.mode, "filename");
+  EXPECT_EQ(Paths(TakeSnapshot(dir.path())), Paths(before));
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+}
+
+TEST_F(MainWindowTest, ARunWhoseJournalCannotBeMadeIsShownByTheErrorDisplay) {
+  const Snapshot before = MakeFiles({{"abba - a.mp3", ""}});
+  TempDir state;
+  WriteFile(state / "a-file", "");
+  {
+    const ScopedStateBase unwritable(state / "a-file");
+    StartRun();
+  }
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0].rfind("Das Protokoll für die Rücknahme kann in ", 0), 0u)
+      << dialogs.errors[0];
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(window.progressBar.Visible());
+  EXPECT_EQ(Paths(TakeSnapshot(dir.path())), Paths(before));
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
 }
 
 // The run takes the mode and the option when Start is pressed: clicks during the run change

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "TestFiles.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -60,6 +62,8 @@ namespace {
 
 bool BecomeNobody() {
   if (::geteuid() != 0) return true;  // already an ordinary user
+  // Its journals go where it may write.
+  ::setenv("XDG_STATE_HOME", UnprivilegedStateHome().c_str(), 1);
   return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
 }
 

@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace testing_files {
 
@@ -38,6 +45,71 @@ TempDir::~TempDir() {
   }
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
+}
+
+namespace {
+
+constexpr unsigned kNobodyId = 65534;
+
+// The test program's own state directory, for as long as the program runs.
+class TestStateDirectory {
+ public:
+  TestStateDirectory() {
+#ifdef _WIN32
+    ::SetEnvironmentVariableW(L"LOCALAPPDATA", base_.path().wstring().c_str());
+    _wputenv_s(L"LOCALAPPDATA", base_.path().wstring().c_str());
+#else
+    ::setenv("XDG_STATE_HOME", base_.str().c_str(), 1);
+    // A child that has become the user nobody keeps its journals in a place of its own.
+    fs::permissions(base_.path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::create_directory(base_ / "nobody");
+    if (::geteuid() == 0 && ::chown((base_ / "nobody").c_str(), kNobodyId, kNobodyId) != 0)
+      throw std::runtime_error("cannot hand the state directory to nobody");
+#endif
+  }
+  fs::path Journals() const {
+    return base_ / (kWindows ? "Ordalo" : "ordalo");
+  }
+  fs::path NobodysHome() const {
+    return base_ / "nobody";
+  }
+
+ private:
+  TempDir base_;
+};
+
+const TestStateDirectory testState;
+
+}  // namespace
+
+fs::path JournalDirectory() {
+  return testState.Journals();
+}
+
+namespace {
+
+void SetStateBase(const fs::path& base) {
+#ifdef _WIN32
+  // Both the system's environment, which the program reads, and the C library's copy.
+  ::SetEnvironmentVariableW(L"LOCALAPPDATA", base.wstring().c_str());
+  _wputenv_s(L"LOCALAPPDATA", base.wstring().c_str());
+#else
+  ::setenv("XDG_STATE_HOME", base.c_str(), 1);
+#endif
+}
+
+}  // namespace
+
+ScopedStateBase::ScopedStateBase(const fs::path& base) {
+  SetStateBase(base);
+}
+
+ScopedStateBase::~ScopedStateBase() {
+  SetStateBase(JournalDirectory().parent_path());
+}
+
+fs::path UnprivilegedStateHome() {
+  return testState.NobodysHome();
 }
 
 std::array<unsigned char, 128> Id3v1::Bytes() const {

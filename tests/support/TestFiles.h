@@ -45,6 +45,22 @@ class TempDir {
   fs::path path_;
 };
 
+// Where the journals of the test program's runs go: a temporary state directory of its own,
+// made at the program's start and set as XDG_STATE_HOME (LOCALAPPDATA on Windows), so that no
+// test writes into the state directory of the user who runs it.
+fs::path JournalDirectory();
+// Sets the base of the state directory (XDG_STATE_HOME, LOCALAPPDATA on Windows) to `base` while
+// it lives, then back to the test program's own.
+class ScopedStateBase {
+ public:
+  explicit ScopedStateBase(const fs::path& base);
+  ~ScopedStateBase();
+  ScopedStateBase(const ScopedStateBase&) = delete;
+  ScopedStateBase& operator=(const ScopedStateBase&) = delete;
+};
+// The state directory's base for a child that has become the user nobody (POSIX).
+fs::path UnprivilegedStateHome();
+
 // One ID3v1 trailer; fields are raw bytes, written as given and padded with `pad`.
 struct Id3v1 {
   std::string header = "TAG";

@@ -3,6 +3,7 @@
 
 #include "FileOps.h"
 #include "FileSystem.h"
+#include "Journal.h"
 #include "Language.h"
 #include "MP3Tag.h"
 #include "OrdaloConfig.h"
@@ -216,7 +217,10 @@ void MainWindow::OnStartClicked() {
   closeRequested_ = false;
   RunFrontEnd frontEnd(*this);
   SystemFileOps fileOps;
-  const RunResult result = RunSort(frontEnd, fileOps, *tagReader);
+  // Every run keeps a journal, from which ordalo-cli --undo takes it back; a run whose journal
+  // cannot be made does not start, and the error display says why.
+  RunJournal journal(ORDALO_VERSION);
+  const RunResult result = RunSort(frontEnd, fileOps, *tagReader, kAutomaticJobs, &journal);
   running_ = false;
   // Every end that comes with an error text shows it, whichever end it is; the run has reset
   // and hidden the progress bar on its way out.
