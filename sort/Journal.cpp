@@ -210,15 +210,6 @@ UndoNotes ParseUndoNotes(std::string_view bytes) {
   return notes;
 }
 
-RecordFile::~RecordFile() {
-  {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
-  if (committer_.joinable()) committer_.join();
-}
-
 std::error_code RecordFile::Create(const platform::Directory& dir, const std::string& name,
                                    std::string_view firstLine) {
   platform::Handle file;
@@ -239,7 +230,6 @@ std::error_code RecordFile::OpenExisting(const platform::Directory& dir, const s
 }
 
 void RecordFile::Close() {
-  WaitForCommit();
   file_ = platform::Handle();
 }
 
@@ -256,60 +246,23 @@ std::error_code RecordFile::Failed(std::error_code error) {
 }
 
 std::error_code RecordFile::Commit() {
-  if (const auto error = WaitForCommit()) return error;
   if (!file_.IsOpen()) return std::make_error_code(std::errc::bad_file_descriptor);
+  const auto start = std::chrono::steady_clock::now();
   std::error_code error;
   if (!pending_.empty()) error = Append(pending_);
   if (!error) error = Sync();
+  lastCommitTime_ =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count();
   return Failed(error);
 }
 
-void RecordFile::CommitInBackground() {
-  if (!file_.IsOpen()) return;
-  if (!committer_.joinable()) committer_ = std::thread([this] { Committer(); });
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !busy_; });
-  inFlight_.swap(pending_);
-  pending_.clear();
-  busy_ = true;
-  lock.unlock();
-  changed_.notify_all();
-}
-
-std::error_code RecordFile::WaitForCommit() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !busy_; });
-  const std::error_code error = failed_;
-  failed_ = {};
-  lock.unlock();
-  return error ? Failed(error) : error;
-}
-
 std::error_code RecordFile::WriteNow() {
-  if (const auto error = WaitForCommit()) return error;
   if (!file_.IsOpen()) return std::make_error_code(std::errc::bad_file_descriptor);
   if (pending_.empty()) return {};
   const auto error = Append(pending_);
   pending_.clear();
   return Failed(error);
-}
-
-void RecordFile::Committer() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [&] { return busy_ || stop_; });
-    if (!busy_) return;
-    lock.unlock();
-    const auto start = std::chrono::steady_clock::now();
-    std::error_code error = inFlight_.empty() ? std::error_code() : Append(inFlight_);
-    if (!error) error = Sync();
-    const auto took = std::chrono::steady_clock::now() - start;
-    lock.lock();
-    lastCommitTime_ = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
-    failed_ = error;
-    busy_ = false;
-    changed_.notify_all();
-  }
 }
 
 std::error_code RecordFile::Append(std::string_view bytes) {

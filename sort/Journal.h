@@ -12,13 +12,10 @@
 // notes when it starts and when it has finished, in records of the same form.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "FileSystem.h"
@@ -112,12 +109,11 @@ class RecordBuilder {
 };
 
 // A file of records being appended to, held open and locked while it is written. Records are
-// collected in memory and reach the file with a commit, which makes them durable: at once, or
-// on a thread of the file's own while the caller goes on.
+// collected in memory and reach the file with a commit, which makes them durable.
 class RecordFile {
  public:
   RecordFile() = default;
-  virtual ~RecordFile();
+  virtual ~RecordFile() = default;
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
@@ -127,47 +123,31 @@ class RecordFile {
                          std::string_view firstLine);
   std::error_code OpenExisting(const platform::Directory& dir, const std::string& name);
   bool IsOpen() const { return file_.IsOpen(); }
-  // Waits for a commit at work, then closes the file.
   void Close();
 
   // Adds one record of the given kind; its fields follow through the builder.
   RecordBuilder Add(char kind);
-  // Writes the records added since the last commit and makes them durable, after the one at
-  // work in the background, if any.
+  // Writes the records added since the last commit and makes them durable.
   std::error_code Commit();
-  // Hands the records added since the last commit to the file's thread, which writes them and
-  // makes them durable; WaitForCommit waits for that and tells how it went. One at a time: a
-  // second waits for the first to be done.
-  void CommitInBackground();
-  std::error_code WaitForCommit();
-  // Writes the records added since the last commit to the file at once, after a commit at work
-  // in the background, without making them durable: they outlast the program when it is killed,
-  // though not a power failure.
+  // Writes the records added since the last commit to the file at once, without making them
+  // durable: they outlast the program when it is killed, though not a power failure.
   std::error_code WriteNow();
-  // How long the last commit in the background took, in nanoseconds.
+  // How long the last commit took, in nanoseconds.
   long long LastCommitTime() const { return lastCommitTime_; }
 
  protected:
   // The two steps of a commit; a test replaces them to make the disk fill up or the program die
-  // in the middle of a write. Called on the file's thread for a commit in the background.
+  // in the middle of a write.
   virtual std::error_code Append(std::string_view bytes);
   virtual std::error_code Sync();
 
  private:
-  void Committer();
   // A file that failed once is not written to again: what follows could not be read anyway.
   std::error_code Failed(std::error_code error);
 
   platform::Handle file_;
   std::string pending_;
   std::string discarded_;  // records added once the file failed
-  std::thread committer_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string inFlight_;  // the records the thread writes now
-  bool busy_ = false;     // the thread has records to write
-  bool stop_ = false;
-  std::error_code failed_;  // how the thread's last commit failed
   long long lastCommitTime_ = 0;
 };
 

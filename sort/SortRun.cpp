@@ -230,12 +230,13 @@ int ReadersFor(SortMode mode, int jobs, std::size_t files) {
   return jobs == kAutomaticJobs ? AutomaticReaders(files) : std::min(jobs, kMaxJobs);
 }
 
-// With a journal, the files a run decides at a time. While one batch's notes go to the disk on
-// the journal's own thread, the run decides the next; then it moves the first batch's files. A
-// commit waits for the disk, and on a file system with a log of its own (ext4, NTFS) it also
-// holds up the run's moves meanwhile, so commits are kept few: the first batch is small, so that
-// the first files move soon, and each is four times the one before up to kFullBatch; beyond
-// that they grow only while a commit takes more than a fiftieth of a batch's time (a slow disk).
+// With a journal, the files a run decides at a time: their notes go to the disk in one commit,
+// then their files are moved. The commit is made on the run's own thread: a second thread would
+// make every later call on the held directories dearer for the kernel (its file table is then
+// shared), which costs a file-name run more than the commits' waits. Commits are kept few: the
+// first batch is small, so that the first files move soon, and each is four times the one
+// before up to kFullBatch; beyond that they grow only while a commit takes more than a fiftieth
+// of the time its batch took to decide (a slow disk).
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kFullBatch = 4096;
 constexpr std::size_t kMostBatch = 1 << 16;
@@ -269,15 +270,11 @@ class Passes {
   enum class State : char { Untouched, NotSorted, Sorted };
 
   bool StartJournal(const std::string& typed);
-  // Moves the files of the sealed batch once the journal's notes of them are on the disk, and
-  // tells the front end of each, in the list's order. False when the journal could not be
-  // written: then none of them is moved, and the run ends.
-  bool ActOnSealed();
-  // Moves the sealed batch's files, then seals the batch decided now: its notes go to the disk
-  // while the next is decided. Without a journal the files decided now are moved at once.
+  // Moves the files decided so far once the journal's notes of them are on the disk, and tells
+  // the front end of each, in the list's order. False when the journal could not be written:
+  // then none of them is moved, and the run ends.
   bool Seal();
-  // Moves every file decided so far.
-  bool Finish() { return Seal() && ActOnSealed(); }
+  bool Finish() { return Seal(); }
   void Count(const Decision& d);
   // Ends the run before its next move: the journal could not be written. False.
   bool JournalBroke(const std::error_code& error);
@@ -292,9 +289,8 @@ class Passes {
   DirectoryScan scan_;
   std::vector<State> states_;
   std::vector<Decision> deciding_;  // the batch being decided
-  std::vector<Decision> sealed_;    // decided, its journal's notes on their way to the disk
   std::size_t batchSize_ = 1;
-  long long sealedAt_ = 0;
+  long long batchStartedAt_ = 0;
   std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
   std::error_code folderNoteFailed_;  // a folder could not be noted before it was made
 };
@@ -319,6 +315,7 @@ bool Passes::StartJournal(const std::string& typed) {
     return false;
   }
   batchSize_ = kFirstBatch;
+  batchStartedAt_ = Now();
   return true;
 }
 
@@ -335,7 +332,6 @@ void Passes::Count(const Decision& d) {
 }
 
 bool Passes::JournalBroke(const std::error_code& error) {
-  sealed_.clear();
   deciding_.clear();
   result_.end = RunEnd::JournalFailed;
   result_.error = ErrorDisplayText(JournalWriteErrorText(journal_->Where(), error));
@@ -343,33 +339,26 @@ bool Passes::JournalBroke(const std::error_code& error) {
   return false;
 }
 
-bool Passes::ActOnSealed() {
-  if (sealed_.empty()) return true;
+bool Passes::Seal() {
+  if (deciding_.empty()) return true;
   if (journal_) {
-    if (const auto error = journal_->WaitForCommit()) return JournalBroke(error);
+    for (const Decision& d : deciding_) {
+      if (d.toMove) journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
+    }
+    const long long decided = Now() - batchStartedAt_;
+    if (const auto error = journal_->Commit()) return JournalBroke(error);
     if (batchSize_ < kFullBatch)
       batchSize_ *= 4;
-    else if (journal_->LastCommitTime() * kCommitShare > Now() - sealedAt_)
+    else if (journal_->LastCommitTime() * kCommitShare > decided)
       batchSize_ = std::min(batchSize_ * 2, kMostBatch);
   }
-  for (Decision& d : sealed_) {
+  for (Decision& d : deciding_) {
     if (d.toMove) Act(ops_, scan_.files[d.index], d);
     Count(d);
     frontEnd_.FileDone(d.report);
   }
-  sealed_.clear();
-  return true;
-}
-
-bool Passes::Seal() {
-  if (!ActOnSealed()) return false;
-  sealed_.swap(deciding_);
-  if (!journal_) return ActOnSealed();
-  for (const Decision& d : sealed_) {
-    if (d.toMove) journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
-  }
-  journal_->CommitInBackground();
-  sealedAt_ = Now();
+  deciding_.clear();
+  batchStartedAt_ = Now();
   return true;
 }
 
