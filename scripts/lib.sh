@@ -87,6 +87,11 @@ use_wine_prefix() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   timeout 30 wineserver -k >/dev/null 2>&1 || true
   timeout 120 wine cmd /c exit >/dev/null 2>&1 || true
+  # Then one server for the whole stage, which the caller ends: a server that leaves when its
+  # last program ends can be on its way out just as the next program connects, which then dies
+  # with "recvmsg: connection reset".
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  timeout 30 wineserver -p >/dev/null 2>&1 || true
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   if [ -d /usr/share/wine/fonts ] && [ ! -e "$fonts/sserife.fon" ]; then
     cp /usr/share/wine/fonts/* "$fonts/"
