@@ -52,7 +52,7 @@ ensure_locales() {
   for name in "$@"; do
     locale -a 2>/dev/null | grep -qix "${name%.UTF-8}.utf-\?8" && continue
     echo "Making the locale $name"
-    $sudo localedef -i "${name%.UTF-8}" -f UTF-8 "$name"
+    $sudo timeout 300 localedef -i "${name%.UTF-8}" -f UTF-8 "$name"
   done
 }
 

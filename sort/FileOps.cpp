@@ -63,14 +63,11 @@ void SystemFileOps::LetGoBeyondShare() {
 
 std::error_code SystemFileOps::HoldFile(const std::string& name) {
   LetGoOfFile();
-  if (const auto error = platform::HoldForMove(Directory(), name, heldFile_)) return error;
-  heldName_ = name;
-  return {};
+  return platform::HoldForMove(Directory(), name, heldFile_);
 }
 
 void SystemFileOps::LetGoOfFile() {
   heldFile_.Close();
-  heldName_.clear();
 }
 
 MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
@@ -121,10 +118,8 @@ std::error_code SystemFileOps::MoveIntoFolder(const std::string& fileName,
   const auto it = folders_.find(folder);
   if (it == folders_.end()) return std::make_error_code(std::errc::not_a_directory);
   if (const auto error = Reopen(folder, it->second)) return error;
-  platform::Handle* held = heldName_ == fileName ? &heldFile_ : nullptr;
-  const auto error = platform::MoveNoReplace(Directory(), fileName, it->second.directory, held);
-  if (held) LetGoOfFile();
-  return error;
+  // The move holds the file itself: what held it while it was decided has let go by now.
+  return platform::MoveNoReplace(Directory(), fileName, it->second.directory);
 }
 
 void SystemFileOps::RemoveFolderIfEmpty(const std::string& folder) {

@@ -57,8 +57,9 @@ class FileOps {
   virtual std::error_code OpenForReading(const std::string& name, bool followLink,
                                          platform::ReadFile& out) const;
 
-  // Holds a file of the directory from its turn until its move or LetGoOfFile, so that no other
-  // program starts to write it meanwhile (on Windows; see platform::HoldForMove);
+  // Holds a file of the directory while it is decided, until LetGoOfFile, so that no other
+  // program starts to write it meanwhile (on Windows; see platform::HoldForMove; the move holds
+  // it again);
   // device_or_resource_busy when another program has it open for writing. The dry run holds
   // nothing.
   virtual std::error_code HoldFile(const std::string&) { return {}; }
@@ -136,7 +137,6 @@ class SystemFileOps : public FileOps {
   std::size_t handles_;
   std::size_t heldFolders_;
   platform::Handle heldFile_;  // the file in hand, while held
-  std::string heldName_;
   std::map<std::string, Folder> folders_;
   std::list<std::string> recent_;  // the open folders, the most recently used first
 };

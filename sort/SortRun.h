@@ -108,15 +108,15 @@ struct RunResult {
 
 // Runs one sort in the directory that `ops` opens; `ops` serves this run only. The directory
 // is the front end's text as UnquotedPath reads it, in the questions too. The tag modes
-// read through `tag`. Each file is held from its turn until its move (FileOps::HoldFile); a
-// file that another program writes stays where it is, and the run goes on. A file that cannot be
-// opened or read ends the run at that file, and a directory that exists but cannot be listed, or a
-// limit of open files that leaves the run too few, ends it before the first: the progress bar is
-// reset and hidden, files moved before stay moved, no summary is shown, and the result carries
-// the error display's text for the front end to show. A directory that does not exist is an
-// empty one. Safe to call again from inside ProcessPendingEvents: each call has its own state.
-// `jobs` is how many threads read tags (see Jobs.h): the readers read ahead, and the
-// run's thread still does everything else, in the list's order, as with one.
+// read through `tag`. Each file is held while it is decided (FileOps::HoldFile) and again across
+// its move; a file that another program writes stays where it is, and the run goes on. A file that
+// cannot be opened or read ends the run at that file, and a directory that exists but cannot be
+// listed, or a limit of open files that leaves the run too few, ends it before the first: the
+// progress bar is reset and hidden, files moved before stay moved, no summary is shown, and the
+// result carries the error display's text for the front end to show. A directory that does not
+// exist is an empty one. Safe to call again from inside ProcessPendingEvents: each call has its own
+// state. `jobs` is how many threads read tags (see Jobs.h): the readers read ahead, and the run's
+// thread still does everything else, in the list's order, as with one.
 //
 // With a `journal` the run first starts it (and does not start itself when that fails), then
 // decides a batch of files at a time: it looks at each at its turn, finds its folder (making it
