@@ -67,14 +67,14 @@ class Parser {
       for (const KnownOption& option : known_)
         if (option.letter != 0 && option.letter == arg[k]) found = &option;
       if (!found) {
-        Wrong(Fill(Tr("unbekannte Option \"%s\""), {"-" + std::string(1, arg[k])}));
+        Wrong(Fill(Tr("unbekannte Option \"%s\""), {std::string{'-', arg[k]}}));
         continue;
       }
       if (!found->takesValue) {
         result.options.push_back({found, {}});
         continue;
       }
-      const std::string shown = "-" + std::string(1, found->letter);
+      const std::string shown{'-', found->letter};
       if (k + 1 < arg.size())
         result.options.push_back({found, arg.substr(k + 1)});
       else if (i + 1 < args_.size())

@@ -124,7 +124,7 @@ TEST(Terminal, ClearsTheProgressLineWithTheEscapeOnlyWhereTheTerminalTakesIt) {
     ASSERT_EQ(err.str(), bar) << "escapes " << escapes;
     terminal.WriteLine("done");
     EXPECT_EQ(err.str(),
-              bar + (escapes ? "\r\033[K" : "\r" + std::string(bar.size() - 1, ' ') + "\r"))
+              bar + (escapes ? "\r\033[K" : '\r' + std::string(bar.size() - 1, ' ') + '\r'))
         << "escapes " << escapes;
     EXPECT_EQ(out.str(), "done\n");
   }
@@ -297,7 +297,7 @@ TEST(UndoAndRuns, QuotesComeOffOnceAndAMissingDirectoryIsWrongUse) {
   const ScopedStateBase base(state.path());
   TempDir dir;
   for (const CliAction action : {CliAction::ListRuns, CliAction::Undo}) {
-    const Ran quoted = RunCommand(Command(action), "\"" + dir.str() + "\"");
+    const Ran quoted = RunCommand(Command(action), '"' + dir.str() + '"');
     EXPECT_EQ(quoted.status, 0 + (action == CliAction::Undo ? 2 : 0)) << quoted.err;
     const std::string twice = "\"\"" + dir.str() + "\"\"";
     const Ran quotedTwice = RunCommand(Command(action), twice);
