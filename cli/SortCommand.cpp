@@ -19,16 +19,26 @@ namespace {
 // The closing texts only a terminal shows, beside the run's own summary. Their line break is a
 // line feed already.
 std::string DryRunSummaryText(int fileCount, int sorted) {
-  return Fill(Tr("Probelauf abgeschlossen. %d Dateien von insgesamt %d würden sortiert, \n"
-                 "%d Dateien könnten nicht sortiert werden."),
-              {sorted, fileCount, fileCount - sorted});
+  const int notSorted = fileCount - sorted;
+  return Fill(Tr("Probelauf abgeschlossen. %s, \n%s."),
+              {Fill(TrN("%d Datei von insgesamt %d würde sortiert",
+                        "%d Dateien von insgesamt %d würden sortiert", sorted),
+                    {sorted, fileCount}),
+               Fill(TrN("%d Datei könnte nicht sortiert werden",
+                        "%d Dateien könnten nicht sortiert werden", notSorted),
+                    {notSorted})});
 }
 
 std::string InterruptedSummaryText(const RunResult& result) {
   const int untouched = result.fileCount - result.sortedCount - result.notSortedCount;
-  return Fill(Tr("Sortiervorgang unterbrochen. %d Dateien von insgesamt %d sortiert, \n"
-                 "%d Dateien konnten nicht sortiert werden, %d blieben unberührt."),
-              {result.sortedCount, result.fileCount, result.notSortedCount, untouched});
+  return Fill(Tr("Sortiervorgang unterbrochen. %s, \n%s, %s."),
+              {Fill(TrN("%d Datei von insgesamt %d sortiert",
+                        "%d Dateien von insgesamt %d sortiert", result.sortedCount),
+                    {result.sortedCount, result.fileCount}),
+               Fill(TrN("%d Datei konnte nicht sortiert werden",
+                        "%d Dateien konnten nicht sortiert werden", result.notSortedCount),
+                    {result.notSortedCount}),
+               Fill(TrN("%d blieb unberührt", "%d blieben unberührt", untouched), {untouched})});
 }
 
 // The run's questions and files, told on the terminal.

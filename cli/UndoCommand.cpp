@@ -49,15 +49,23 @@ class UndoTerminal : public UndoFrontEnd {
 
 std::string UndoSummaryText(const UndoResult& result, bool dryRun, bool stopped) {
   if (dryRun)
-    return Fill(Tr("Probelauf abgeschlossen. %d Dateien würden zurückverschoben, %d "
-                   "Dateien blieben in ihren Ordnern."),
-                {result.back, result.stayed});
-  return Fill(stopped ? Tr("Rücknahme unterbrochen. %d Dateien zurückverschoben, %d Dateien "
-                           "konnten nicht zurückverschoben werden, %d Ordner entfernt; ein "
-                           "weiteres --undo setzt sie fort.")
-                      : Tr("Rücknahme abgeschlossen. %d Dateien zurückverschoben, %d Dateien "
-                           "konnten nicht zurückverschoben werden, %d Ordner entfernt."),
-              {result.back, result.stayed, result.foldersRemoved});
+    return Fill(Tr("Probelauf abgeschlossen. %s, %s."),
+                {Fill(TrN("%d Datei würde zurückverschoben", "%d Dateien würden zurückverschoben",
+                          result.back),
+                      {result.back}),
+                 Fill(TrN("%d Datei bliebe in ihrem Ordner", "%d Dateien blieben in ihren Ordnern",
+                          result.stayed),
+                      {result.stayed})});
+  return Fill(stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres --undo setzt sie "
+                           "fort.")
+                      : Tr("Rücknahme abgeschlossen. %s, %s, %s."),
+              {Fill(TrN("%d Datei zurückverschoben", "%d Dateien zurückverschoben", result.back),
+                    {result.back}),
+               Fill(TrN("%d Datei konnte nicht zurückverschoben werden",
+                        "%d Dateien konnten nicht zurückverschoben werden", result.stayed),
+                    {result.stayed}),
+               Fill(TrN("%d Ordner entfernt", "%d Ordner entfernt", result.foldersRemoved),
+                    {result.foldersRemoved})});
 }
 
 // The undo's last words, and its status.
@@ -77,10 +85,11 @@ int TellEnd(Output& output, const CliOptions& options, const UndoResult& result,
 
 std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
                              const std::string& directoryText) {
-  return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %d Dateien) im Ordner \"%s\" "
+  const int count = static_cast<int>(files);
+  return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" "
                  "zurücknehmen ?"),
-              {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode, static_cast<int>(files),
-               directoryText});
+              {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode,
+               Fill(TrN("%d Datei", "%d Dateien", count), {count}), directoryText});
 }
 
 std::string DamagedJournalText(const std::string& where, std::size_t offset) {

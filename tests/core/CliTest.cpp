@@ -334,8 +334,8 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
       std::string::npos);
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
   EXPECT_TRUE(
-      run.out.ends_with("Probelauf abgeschlossen. 1 Dateien von insgesamt 2 würden "
-                        "sortiert, \n1 Dateien könnten nicht sortiert werden.\n"))
+      run.out.ends_with("Probelauf abgeschlossen. 1 Datei von insgesamt 2 würde "
+                        "sortiert, \n1 Datei könnte nicht sortiert werden.\n"))
       << run.out;
   EXPECT_FALSE(fs::exists(dir / "Abba"));
 }

@@ -10,7 +10,9 @@
 #include "ChildProcess.h"
 #include "CliOptions.h"
 #include "Commands.h"
+#include "InLanguage.h"
 #include "JsonLines.h"
+#include "Language.h"
 #include "Output.h"
 #include "PathRules.h"
 #include "TestFiles.h"
@@ -240,7 +242,7 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
                      R"("foldersRemoved": 1, "predicted": true}})"
                      "\n"
                    : "\"Abba - Waterloo.mp3\" <- \"Abba" + Sep() +
-                         "\"\nProbelauf abgeschlossen. 1 Dateien würden zurückverschoben, 0 "
+                         "\"\nProbelauf abgeschlossen. 1 Datei würde zurückverschoben, 0 "
                          "Dateien blieben in ihren Ordnern.\n")
         << form;
 
@@ -253,7 +255,7 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
                      R"({"summary": {"files": 1, "movedBack": 1, "inPlace": 0, "stayed": 0, )"
                      R"("foldersRemoved": 1}})"
                      "\n"
-                   : "Rücknahme abgeschlossen. 1 Dateien zurückverschoben, 0 Dateien konnten "
+                   : "Rücknahme abgeschlossen. 1 Datei zurückverschoben, 0 Dateien konnten "
                      "nicht zurückverschoben werden, 1 Ordner entfernt.\n")
         << form;
     EXPECT_EQ(TakeSnapshot(dir.path()), before) << form;
@@ -285,7 +287,7 @@ TEST(UndoAndRuns, AFileThatCannotGoBackIsToldAndEndsWithStatusThree) {
             "inzwischen vergeben (\"Abba" +
                 Sep() + "\")\n");
   EXPECT_EQ(undone.out,
-            "Rücknahme abgeschlossen. 0 Dateien zurückverschoben, 1 Dateien konnten nicht "
+            "Rücknahme abgeschlossen. 0 Dateien zurückverschoben, 1 Datei konnte nicht "
             "zurückverschoben werden, 0 Ordner entfernt.\n");
   EXPECT_EQ(TakeSnapshot(dir.path()), before);
 }
@@ -305,4 +307,19 @@ TEST(UndoAndRuns, QuotesComeOffOnceAndAMissingDirectoryIsWrongUse) {
     EXPECT_EQ(quotedTwice.err,
               "ordalo-cli: Verzeichnis \"\"" + dir.str() + "\"\" nicht gefunden\n");
   }
+}
+
+// One file, one folder: the English closing words say so in the singular.
+TEST(UndoAndRuns, TheSummaryCountsInTheSingularForOne) {
+  TempDir state;
+  const ScopedStateBase base(state.path());
+  TempDir dir;
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  ASSERT_EQ(RunCommand(Command(CliAction::Sort), dir.str()).status, 0);
+  const InLanguage english(Language::English);
+  const Ran undone = RunCommand(Command(CliAction::Undo), dir.str());
+  EXPECT_EQ(undone.status, 0);
+  EXPECT_EQ(undone.out,
+            "Undo finished. 1 file moved back, 0 files could not be moved back, 1 folder "
+            "removed.\n");
 }
