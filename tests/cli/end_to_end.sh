@@ -288,12 +288,12 @@ ROWS
 fi
 
 # The system's reasons in the texts' language: glibc's own where the locale is installed, and
-# Windows' messages in the user's language (here wine's). Under C the reasons are glibc's
-# English, as scripts expect them.
+# Windows' messages in the user's language (here wine's). Under C the texts are German, and so
+# are the reasons.
 if [ "$sep" == / ]; then
   reasons=("LC_ALL=de_DE.UTF-8|Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"
     "LC_ALL=en_US.UTF-8|write error: No space left on device"
-    "LC_ALL=C|Schreibfehler: No space left on device")
+    "LC_ALL=C|Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar")
 else
   reasons=("LC_ALL=de_DE.UTF-8|Schreibfehler: Datenträger voll" "LC_ALL=en_US.UTF-8|write error: Disk full")
 fi

@@ -3,11 +3,13 @@
 // put values into a text.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 
 #include "InLanguage.h"
 #include "Language.h"
+#include "TestFiles.h"
 
 using namespace ordalo;
 
@@ -95,4 +97,17 @@ TEST(TrN, GivesTheFormForTheNumberInEitherLanguage) {
   EXPECT_EQ(folders(3), "3 folders removed");
   EXPECT_STREQ(TrN("eine Sache", "viele Sachen", 1), "eine Sache");
   EXPECT_STREQ(TrN("eine Sache", "viele Sachen", 2), "viele Sachen");
+}
+
+// German texts carry German reasons also where the system gives English ones: under the C
+// locale, or without a German locale installed. English texts keep the system's English.
+TEST(ReasonText, GivesTheReasonInTheLanguageOfTheTexts) {
+  const auto denied = std::make_error_code(std::errc::permission_denied);
+  const auto full = std::error_code(ENOSPC, std::system_category());
+  if (!testing_files::kWindows) {
+    EXPECT_EQ(platform::ReasonText(denied), "Keine Berechtigung");
+    EXPECT_EQ(platform::ReasonText(full), "Auf dem Gerät ist kein Speicherplatz mehr verfügbar");
+  }
+  const InLanguage english(Language::English);
+  EXPECT_EQ(platform::ReasonText(denied).find("Berechtigung"), std::string::npos);
 }
