@@ -2,6 +2,7 @@
 #include "CommandSteps.h"
 
 #include "CliOptions.h"
+#include "CommandLine.h"
 #include "FileSystem.h"
 #include "JsonLines.h"
 #include "Language.h"
@@ -13,11 +14,8 @@ namespace {
 
 // Why a directory cannot be sorted: not there, no directory, or why it cannot be listed.
 std::string DirectoryErrorText(const std::string& directory, const std::error_code& error) {
-  if (error == std::errc::no_such_file_or_directory)
-    return Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory});
-  if (error == std::errc::not_a_directory)
-    return Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory});
-  return ListErrorText(directory, error);
+  std::string text = MissingDirectoryText(directory, error);
+  return text.empty() ? ListErrorText(directory, error) : text;
 }
 
 }  // namespace

@@ -124,4 +124,12 @@ std::string WrongUseLine(std::string_view program, std::string_view what) {
   return Fill(Tr("%1$s: %2$s (Hilfe: %1$s --help)"), {program, what});
 }
 
+std::string MissingDirectoryText(std::string_view directory, const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory)
+    return Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory});
+  if (error == std::errc::not_a_directory)
+    return Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory});
+  return {};
+}
+
 }  // namespace ordalo
