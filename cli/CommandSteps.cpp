@@ -6,6 +6,8 @@
 #include "FileSystem.h"
 #include "JsonLines.h"
 #include "Language.h"
+#include "PathRules.h"
+#include "Permission.h"
 #include "SortRun.h"
 
 namespace ordalo {
@@ -41,6 +43,44 @@ int CheckDirectory(Output& output, const std::string& directory) {
   return EndWithError(output, DirectoryErrorText(directory, error), error, kWrongUseStatus);
 }
 
+int CheckCanChange(Output& output, const std::string& directory) {
+  const auto error = platform::CannotChangeDirectory(directory);
+  if (!error) return 0;
+  return EndWithError(
+      output, Fill(Tr("im Verzeichnis \"%s\" lässt sich keine Datei verschieben"), {directory}),
+      error, kWrongUseStatus, true);
+}
+
+void NotMovedFiles::Tell(Output& output, const std::string& folder, int outcome,
+                         const std::error_code& reason, const Render& text, const Render& json) {
+  ++count_;
+  // Without the system's reason the outcome is the file's own (a name taken), not the folder's.
+  for (Alike& seen : alike_) {
+    if (!reason) break;
+    if (seen.folder == folder && seen.outcome == outcome && seen.reason == reason) {
+      ++seen.more;
+      output.Tell(Told::FileNotMovedAlike, text, json);
+      return;
+    }
+  }
+  alike_.push_back({folder, outcome, reason});
+  output.Tell(Told::FileNotMoved, text, json);
+}
+
+void NotMovedFiles::TellTheAlike(Output& output) const {
+  for (const Alike& seen : alike_) {
+    if (seen.more == 0) continue;
+    output.Tell(Told::NotMovedAlike,
+                [&] {
+                  return Fill(
+                      TrN("ebenso %d weitere Datei (\"%s\"), aus demselben Grund",
+                          "ebenso %d weitere Dateien (\"%s\"), aus demselben Grund", seen.more),
+                      {seen.more, TerminalText(seen.folder) + kPathSeparator});
+                },
+                {});
+  }
+}
+
 int CheckCanAsk(Output& output, const CliOptions& options, const CliStreams& io) {
   if (options.assumeYes || options.dryRun || io.inIsTerminal) return 0;
   return EndWithError(
@@ -51,18 +91,19 @@ int CheckCanAsk(Output& output, const CliOptions& options, const CliStreams& io)
 }
 
 int TellClosing(Output& output, const Closing& closing) {
-  if (closing.close == Close::NotBegun) {
+  if (closing.notBegun) {
     output.Tell(
         Told::NotBegun, [&] { return closing.notBegunText; }, [] { return DeclinedJson(); });
     return kDoneStatus;
   }
-  const bool stopped = closing.close == Close::Stopped;
+  const bool stopped = closing.stopped;
+  closing.notMoved.TellTheAlike(output);
   const Render dryRunStopped = [] {
     return std::string(Tr("Probelauf unterbrochen, nichts wurde verändert."));
   };
   output.Tell(stopped ? Told::Interrupted : Told::Summary,
               stopped && closing.dryRun ? dryRunStopped : closing.summaryText, closing.summaryJson);
-  return !stopped && closing.notMoved > 0 ? kNotMovedStatus : kDoneStatus;
+  return !stopped && closing.notMoved.Count() > 0 ? kNotMovedStatus : kDoneStatus;
 }
 
 }  // namespace ordalo

@@ -11,6 +11,8 @@ OutcomeWords WordsFor(FileOutcome outcome) {
       return {"moved", ""};
     case FileOutcome::NoFolderName:
       return {"no-name", Tr("kein Ordnername")};
+    case FileOutcome::DeviceName:
+      return {"device-name", Tr("unter Windows der Name eines Geräts")};
     case FileOutcome::RelativeLink:
       return {"relative-link", Tr("relativer Verweis, der im Ordner ins Leere zeigen würde")};
     case FileOutcome::TargetExists:

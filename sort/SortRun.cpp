@@ -156,10 +156,11 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   followLink = kind == EntryKind::LinkToFile;
+  std::string deviceName;  // a name only Windows' devices refuse
   try {
-    r.folder = mode == smFileName
-                   ? DiskFolderName(FileNameKey(r.path, capitalise))
-                   : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity), capitalise);
+    r.folder = mode == smFileName ? DiskFolderName(FileNameKey(r.path, capitalise), &deviceName)
+                                  : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity),
+                                                      capitalise, &deviceName);
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use, not unreadable.
     if (error.Reason() != std::errc::device_or_resource_busy) throw;
@@ -167,7 +168,8 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   if (r.folder.empty()) {
-    r.outcome = FileOutcome::NoFolderName;
+    r.outcome = deviceName.empty() ? FileOutcome::NoFolderName : FileOutcome::DeviceName;
+    r.folder = deviceName;
     return;
   }
   FolderIndex::Folder* target = folders.Resolve(r.folder, ops, &r.reason);

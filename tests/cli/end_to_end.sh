@@ -274,6 +274,16 @@ LANG=de_DE.UTF-8|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekan
 LANG=en_US.UTF-8|Usage: ordalo-cli|Dry run complete.|ordalo-cli: unknown option|is not a directory
 LC_ALL=de_DE.UTF-8 LANG=en_US.UTF-8|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekannte Option|ist kein Verzeichnis
 ROWS
+# Each system's help names its own signals and where its language comes from.
+help=$("$cli" --help)
+if [ "$sep" == / ]; then
+  check "--help names the signals" 1 "$(grep -c '129 SIGHUP, 130 Strg+C' <<<"$help")"
+  check "--help names the locale's variables" 1 "$(grep -c 'LC_ALL, LC_MESSAGES' <<<"$help")"
+else
+  check "--help names Windows' console events" 1 "$(grep -c '130 Strg+C, 149 Strg+Untbr' <<<"$help")"
+  check "--help names Windows' display language" 1 "$(grep -c 'Anzeigesprache von Windows' <<<"$help")"
+  check "--help names nothing of Linux" 0 "$(grep -cE 'SIGHUP|LC_ALL|XDG_STATE_HOME' <<<"$help")"
+fi
 if [ "$sep" == / ]; then
   # Wine takes no LANGUAGE; on Linux it comes first, unless the locale is C.
   while IFS='|' read -r settings help; do
@@ -313,6 +323,19 @@ if [ -w /dev/full ] && locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
     out=$(LC_ALL=de_DE.UTF-8 "${as_user[@]}" "$cli" --yes "$work/gesperrt" 2>&1)
     check "a directory without rights exits 2" 2 $?
     check "[de_DE] no rights" "ordalo-cli: Verzeichnis $work/gesperrt kann nicht gelesen werden: Keine Berechtigung" "$out"
+    # One that can be read but not written: one line for it, before any question, not one for
+    # each file; the same for --undo.
+    make_music "$work/lesbar"
+    chmod -R a+rX "$work/lesbar" && chmod 555 "$work/lesbar"
+    before=$(listing "$work/lesbar")
+    for action in "" --undo; do
+      out=$("${as_user[@]}" "$cli" $action --yes "$work/lesbar" 2>&1)
+      check "a directory that cannot be written exits 2 ${action:-(sort)}" 2 $?
+      check "a directory that cannot be written is one line ${action:-(sort)}" \
+        "ordalo-cli: im Verzeichnis \"$work/lesbar\" lässt sich keine Datei verschieben (Keine Berechtigung)" "$out"
+    done
+    check "a directory that cannot be written stays as it was" "$before" "$(listing "$work/lesbar")"
+    chmod 755 "$work/lesbar"
   fi
 else
   echo "skip: the system's reasons: no /dev/full or no de_DE.UTF-8 locale (scripts/test.sh makes it)"

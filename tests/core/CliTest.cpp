@@ -340,6 +340,29 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
   EXPECT_FALSE(fs::exists(dir / "Abba"));
 }
 
+// A name Windows keeps for a device is no folder there, and the file says so; elsewhere it is a
+// folder like any other.
+TEST(RunCli, ANameWindowsKeepsForADeviceIsToldAsSuch) {
+  TempDir dir;
+  WriteMp3(dir / "con - x.mp3", 300);
+  for (const bool json : {false, true}) {
+    CliOptions options = Options(dir);
+    options.dryRun = true;
+    options.json = json;
+    const CliRun run = RunWith(options, "", false);
+    EXPECT_EQ(run.status, 0);
+    const std::string line =
+        json ? kWindows ? R"({"file": "con - x.mp3", "folder": "Con", "outcome": "device-name", )"
+                          R"("reason": null, "predicted": true})"
+                        : R"({"file": "con - x.mp3", "folder": "Con", "outcome": "moved", )"
+                          R"("reason": null, "predicted": true})"
+        : kWindows
+            ? "\"con - x.mp3\" bleibt: unter Windows der Name eines Geräts (\"Con" + Sep() + "\")"
+            : "\"con - x.mp3\" -> \"Con" + Sep() + "\"";
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), line);
+  }
+}
+
 TEST(RunCli, TagModesReadTheId3v2TagFirstUnlessToldOtherwise) {
   TempDir dir;
   const Id3v1 stale{.artist = "Beatles"};

@@ -10,11 +10,15 @@
 #include "ChildProcess.h"
 #include "CliOptions.h"
 #include "Commands.h"
+#include "FaultyOps.h"
+#include "FileOps.h"
 #include "InLanguage.h"
 #include "JsonLines.h"
 #include "Language.h"
+#include "MP3Tag.h"
 #include "Output.h"
 #include "PathRules.h"
+#include "SortCommand.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -322,4 +326,61 @@ TEST(UndoAndRuns, TheSummaryCountsInTheSingularForOne) {
   EXPECT_EQ(undone.out,
             "Undo finished. 1 file moved back, 0 files could not be moved back, 1 folder "
             "removed.\n");
+}
+
+// Files that stay out of one folder for the same reason of the system's are one line and a
+// count, unless -v asks for every file; JSON has an object for each. Other folders, and
+// reasons of the files' own, are told each.
+TEST(UndoAndRuns, FilesThatStayForTheSameReasonAreOneLineForTheirFolder) {
+  const auto denied = std::make_error_code(std::errc::permission_denied);
+  const std::string why = platform::ReasonText(denied);
+  for (const bool verbose : {false, true}) {
+    TempDir dir;
+    for (const char* name : {"Abba - 1.mp3", "Abba - 2.mp3", "Abba - 3.mp3", "Queen - 1.mp3"})
+      WriteMp3(dir / name, 300);
+    FaultyOps ops;
+    ops.failFor = {"Abba - 1.mp3", "Abba - 2.mp3", "Abba - 3.mp3", "Queen - 1.mp3"};
+    ops.reason = denied;
+    TMP3Tag tag;
+    CliOptions options;
+    options.directory = dir.str();
+    options.assumeYes = true;
+    options.journal = false;
+    options.verbose = verbose;
+    std::istringstream in;
+    std::ostringstream out, err;
+    const Snapshot before = TakeSnapshot(dir.path());
+    EXPECT_EQ(SortCommand(options, {in, out, err}, ops, tag), 3);
+    ExpectNothingLost(before, TakeSnapshot(dir.path()));
+    const auto line = [&](const std::string& file, const std::string& folder) {
+      return "ordalo-cli: \"" + file + "\" bleibt: Verschieben nicht möglich: " + why + " (\"" +
+             folder + Sep() + "\")\n";
+    };
+    const std::string lines = err.str();
+    std::size_t abba = 0;
+    for (const std::string file : {"Abba - 1.mp3", "Abba - 2.mp3", "Abba - 3.mp3"})
+      abba += lines.find(line(file, "Abba")) != std::string::npos;
+    EXPECT_EQ(abba, verbose ? 3u : 1u) << err.str();
+    EXPECT_NE(lines.find(line("Queen - 1.mp3", "Queen")), std::string::npos) << err.str();
+    const std::string alike =
+        "ordalo-cli: ebenso 2 weitere Dateien (\"Abba" + Sep() + "\"), aus demselben Grund\n";
+    EXPECT_EQ(lines.find(alike) != std::string::npos, !verbose) << err.str();
+    std::size_t told = 0;
+    for (std::size_t at = 0; (at = lines.find(" bleibt: ", at)) != std::string::npos; ++at) ++told;
+    EXPECT_EQ(told, verbose ? 4u : 2u) << err.str();
+
+    options.json = true;
+    options.verbose = false;
+    std::ostringstream jsonOut, jsonErr;
+    FaultyOps again;
+    again.failFor = ops.failFor;
+    again.reason = denied;
+    EXPECT_EQ(SortCommand(options, {in, jsonOut, jsonErr}, again, tag), 3);
+    std::size_t objects = 0;
+    const std::string json = jsonOut.str();
+    for (std::size_t at = 0; (at = json.find("\"move-failed\"", at)) != std::string::npos; ++at)
+      ++objects;
+    EXPECT_EQ(objects, 4u) << json;
+    EXPECT_NE(jsonErr.str().find(alike), std::string::npos) << jsonErr.str();
+  }
 }
