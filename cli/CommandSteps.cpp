@@ -54,9 +54,10 @@ int CheckCanChange(Output& output, const std::string& directory) {
 void NotMovedFiles::Tell(Output& output, const std::string& folder, int outcome,
                          const std::error_code& reason, const Render& text, const Render& json) {
   ++count_;
-  // Without the system's reason the outcome is the file's own (a name taken), not the folder's.
+  // Without the system's reason, or without a folder, the outcome is the file's own (a name
+  // taken, a file that cannot be read), not the folder's.
   for (Alike& seen : alike_) {
-    if (!reason) break;
+    if (!reason || folder.empty()) break;
     if (seen.folder == folder && seen.outcome == outcome && seen.reason == reason) {
       ++seen.more;
       output.Tell(Told::FileNotMovedAlike, text, json);

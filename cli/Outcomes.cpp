@@ -6,23 +6,26 @@
 namespace ordalo {
 
 OutcomeWords WordsFor(FileOutcome outcome) {
+  // The reasons are the core's, so that the window tells them in the same words.
   switch (outcome) {
     case FileOutcome::Moved:
       return {"moved", ""};
     case FileOutcome::NoFolderName:
-      return {"no-name", Tr("kein Ordnername")};
+      return {"no-name", StayedText(outcome)};
     case FileOutcome::DeviceName:
-      return {"device-name", Tr("unter Windows der Name eines Geräts")};
+      return {"device-name", StayedText(outcome)};
     case FileOutcome::RelativeLink:
-      return {"relative-link", Tr("relativer Verweis, der im Ordner ins Leere zeigen würde")};
+      return {"relative-link", StayedText(outcome)};
     case FileOutcome::TargetExists:
-      return {"target-exists", Tr("im Ordner liegt schon eine Datei dieses Namens")};
+      return {"target-exists", StayedText(outcome)};
     case FileOutcome::FolderBlocked:
-      return {"folder-blocked", Tr("Ordner kann nicht angelegt werden")};
+      return {"folder-blocked", StayedText(outcome)};
     case FileOutcome::MoveFailed:
-      return {"move-failed", Tr("Verschieben nicht möglich")};
+      return {"move-failed", StayedText(outcome)};
     case FileOutcome::InUse:
-      return {"in-use", Tr("wird von einem anderen Programm benutzt")};
+      return {"in-use", StayedText(outcome)};
+    case FileOutcome::ReadError:
+      return {"read-error", StayedText(outcome)};
   }
   return {"", ""};
 }
@@ -47,7 +50,8 @@ OutcomeWords WordsFor(UndoOutcome outcome) {
 
 bool CouldNotMove(FileOutcome outcome) {
   return outcome == FileOutcome::TargetExists || outcome == FileOutcome::FolderBlocked ||
-         outcome == FileOutcome::MoveFailed || outcome == FileOutcome::InUse;
+         outcome == FileOutcome::MoveFailed || outcome == FileOutcome::InUse ||
+         outcome == FileOutcome::ReadError;
 }
 
 }  // namespace ordalo

@@ -15,7 +15,7 @@ struct OutcomeWords {
 };
 
 // "moved", "no-name", "device-name", "relative-link", "target-exists", "folder-blocked",
-// "move-failed", "in-use".
+// "move-failed", "in-use", "read-error".
 OutcomeWords WordsFor(FileOutcome outcome);
 // "moved-back", "in-place", "name-taken", "gone", "replaced", "move-failed".
 OutcomeWords WordsFor(UndoOutcome outcome);

@@ -157,10 +157,6 @@ int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, T
   const RunResult result = RunSort(frontEnd, ops, tag, options.jobs, journal);
   int status = kDoneStatus;
   switch (result.end) {
-    case RunEnd::ReadError:
-      // The error display's text, and the system's reason, which it does not show.
-      status = EndWithError(*output, result.error, result.reason, kFailedStatus, true);
-      break;
     case RunEnd::ListError:
     case RunEnd::JournalUnwritable:
       status = EndWithError(*output, result.error, result.reason, kWrongUseStatus);

@@ -35,7 +35,7 @@ struct CliStreams {
 
 // The exit statuses every command shares.
 inline constexpr int kDoneStatus = 0;
-inline constexpr int kFailedStatus = 1;    // a file could not be read, output not written
+inline constexpr int kFailedStatus = 1;    // the output or a journal could not be written
 inline constexpr int kWrongUseStatus = 2;  // also a directory that cannot be listed
 inline constexpr int kNotMovedStatus = 3;  // done, but a file could not be moved (back)
 // The exit status of a command that a signal ended: 128 and the signal's number, as a shell
