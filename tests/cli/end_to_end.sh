@@ -430,6 +430,12 @@ check "--undo removes the folders the run made, and only those" "Queen" "$(cd "$
 check "--undo says what it did" 1 "$(grep -c '^Rücknahme abgeschlossen. 2 Dateien zurückverschoben, 0 Dateien konnten nicht zurückverschoben werden, 1 Ordner entfernt.$' "$work/out")"
 "$cli" --runs --json "$back" >"$work/out"; check "--runs exits 0" 0 $?
 check "--runs lists the run, taken back" 1 "$(grep -c '"mode": "filename".*"ended": "finished", "moved": 2, .*"takenBack": "yes"' "$work/out")"
+# A list whose reader is gone before it is written ends with 141 and without a word.
+if [ "$sep" = / ]; then
+  { sleep 0.3; "$cli" --runs 2>"$work/err"; echo $? >"$work/status"; } | true
+  check "--runs into a reader gone ends with 141" 141 "$(cat "$work/status")"
+  check "--runs into a reader gone says nothing" "" "$(cat "$work/err")"
+fi
 "$cli" --undo --yes "$back" 2>"$work/err"; check "nothing left to take back exits 2" 2 $?
 check "nothing left to take back says so" 1 "$(grep -c '^ordalo-cli: kein Sortiervorgang in ".*", der sich zurücknehmen ließe' "$work/err")"
 
