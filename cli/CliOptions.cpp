@@ -7,28 +7,39 @@
 #include <span>
 
 #include "CommandLine.h"
+#include "Commands.h"
 #include "Language.h"
 
 namespace ordalo {
 
 namespace {
 
-constexpr std::array<KnownOption, 14> kOptions = {{
-    {"mode", 'm', true},
-    {"id3v1-only"},
-    {"jobs", 'j', true},
-    {"no-capitalize"},
-    {"no-journal"},
-    {"undo"},
-    {"runs"},
-    {"yes", 'y'},
-    {"dry-run", 'n'},
-    {"verbose", 'v'},
-    {"quiet", 'q'},
-    {"json"},
-    {"help", 'h'},
-    {"version"},
-}};
+// The options a sort takes, then each command's own option (Commands.h), then those every
+// command shares.
+constexpr KnownOption kSortOptions[] = {
+    {"mode", 'm', true}, {"id3v1-only"}, {"jobs", 'j', true}, {"no-capitalize"}, {"no-journal"},
+};
+constexpr KnownOption kSharedOptions[] = {
+    {"yes", 'y'}, {"dry-run", 'n'}, {"verbose", 'v'}, {"quiet", 'q'},
+    {"json"},     {"help", 'h'},    {"version"},
+};
+
+const std::vector<KnownOption>& KnownOptions() {
+  static const std::vector<KnownOption> options = [] {
+    std::vector<KnownOption> all(std::begin(kSortOptions), std::end(kSortOptions));
+    for (const Command& command : AllCommands())
+      if (!command.option.empty()) all.push_back({command.option});
+    all.insert(all.end(), std::begin(kSharedOptions), std::end(kSharedOptions));
+    return all;
+  }();
+  return options;
+}
+
+const Command* CommandChosenBy(std::string_view option) {
+  for (const Command& command : AllCommands())
+    if (!command.option.empty() && command.option == option) return &command;
+  return nullptr;
+}
 
 // The options without a value, and what each sets.
 struct Switch {
@@ -62,34 +73,15 @@ std::string Written(const GivenOption& given) {
   return "--" + std::string(given.option->name);
 }
 
-// The options that choose what the command does, other than sort a directory.
-struct Action {
-  std::string_view name;
-  CliAction action;
-};
-constexpr std::array<Action, 2> kActions = {{
-    {"undo", CliAction::Undo},
-    {"runs", CliAction::ListRuns},
-}};
-// The options only a sort takes, and those the list of runs does not take either.
-constexpr std::array<std::string_view, 5> kSortOnly = {"mode", "jobs", "id3v1-only",
-                                                       "no-capitalize", "no-journal"};
-constexpr std::array<std::string_view, 4> kNotWithRuns = {"yes", "dry-run", "verbose", "quiet"};
-
-bool Among(std::string_view name, std::span<const std::string_view> names) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// --undo and --runs go with no option only a sort takes, and --runs with none that asks or
-// changes what a run tells; the first option that does not fit is told.
-void CheckAction(const ParsedCommandLine& parsed, CliAction action,
-                 const std::function<void(std::string)>& wrong) {
-  if (action == CliAction::Sort) return;
-  const std::string_view chosen = action == CliAction::Undo ? "--undo" : "--runs";
+// A command other than the sort goes with none of the options it refuses; the first option
+// that does not fit is told.
+void CheckCommand(const ParsedCommandLine& parsed, const Command& command,
+                  const std::function<void(std::string)>& wrong) {
   for (const GivenOption& given : parsed.options) {
     const std::string_view name = given.option->name;
-    if (Among(name, kSortOnly) || (action == CliAction::ListRuns && Among(name, kNotWithRuns))) {
-      wrong(Fill(Tr("%s und %s schließen einander aus"), {chosen, Written(given)}));
+    if (std::find(command.refuses.begin(), command.refuses.end(), name) != command.refuses.end()) {
+      wrong(Fill(Tr("%s und %s schließen einander aus"),
+                 {"--" + std::string(command.option), Written(given)}));
       return;
     }
   }
@@ -194,7 +186,7 @@ std::string UsageText() {
 }
 
 CliParse ParseCommandLine(const std::vector<std::string>& args) {
-  const ParsedCommandLine parsed = ParseGnuCommandLine(args, kOptions);
+  const ParsedCommandLine parsed = ParseGnuCommandLine(args, KnownOptions());
   CliOptions options;
   // The first wrong argument is the one told; the rest are still read, so that a --json after
   // it has the error written as JSON too.
@@ -206,6 +198,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
   const auto wrong = [&](std::string why) {
     if (error.empty()) error = std::move(why);
   };
+  const Command* command = nullptr;  // the one an option chose; none for the sort
   for (const GivenOption& given : parsed.options) {
     const std::string_view name = given.option->name;
     if (name == "mode") {
@@ -223,12 +216,12 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
         options.jobs = jobs;
       else
         wrong(JobsValuesText(Written(given)));
-    } else if (const auto action = std::find_if(kActions.begin(), kActions.end(),
-                                                [&](const Action& a) { return a.name == name; });
-               action != kActions.end()) {
-      if (options.action != CliAction::Sort && options.action != action->action)
-        wrong(Tr("--undo und --runs schließen einander aus"));
-      options.action = action->action;
+    } else if (const Command* chosen = CommandChosenBy(name)) {
+      if (command && command != chosen)
+        wrong(Fill(Tr("%s und %s schließen einander aus"),
+                   {"--" + std::string(command->option), "--" + std::string(chosen->option)}));
+      command = chosen;
+      options.action = chosen->action;
     } else {
       for (const Switch& option : kSwitches)
         if (option.name == name) options.*option.field = option.value;
@@ -238,10 +231,10 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
   const bool haveDirectory = !parsed.operands.empty();
   if (haveDirectory) options.directory = parsed.operands.front();
   // The list of runs shows all of them without a directory.
-  const bool directoryOptional = options.action == CliAction::ListRuns;
+  const bool directoryOptional = command && command->directoryOptional;
   if (!options.help && !options.version && !haveDirectory && !directoryOptional)
     wrong(Tr("kein Verzeichnis angegeben"));
-  CheckAction(parsed, options.action, wrong);
+  if (command) CheckCommand(parsed, *command, wrong);
   if (haveDirectory && options.directory.empty()) wrong(Tr("leeres Verzeichnis angegeben"));
   if (options.verbose && options.quiet) wrong(Tr("-v und -q schließen einander aus"));
   // A dry run only shows; with nothing to show it would be no run at all.

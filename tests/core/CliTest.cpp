@@ -82,6 +82,13 @@ TEST(ParseCommandLine, TakesPrefixesBundlesAndValuesAsGnuToolsDo) {
       {{"--vers"}, [](const CliOptions& o) { return o.version; }},
       {{"-y", "--", "-n"}, [](const CliOptions& o) { return o.directory == "-n" && !o.dryRun; }},
       {{"-"}, [](const CliOptions& o) { return o.directory == "-"; }},
+      {{"--runs"},
+       [](const CliOptions& o) { return o.action == CliAction::ListRuns && o.directory.empty(); }},
+      {{"--runs", "--json", "d"},
+       [](const CliOptions& o) { return o.action == CliAction::ListRuns && o.json; }},
+      {{"--undo", "-yn", "d"},
+       [](const CliOptions& o) { return o.action == CliAction::Undo && o.dryRun && o.assumeYes; }},
+      {{"d"}, [](const CliOptions& o) { return o.action == CliAction::Sort; }},
   };
   for (const Case& c : cases) {
     const auto parse = ParseCommandLine(c.args);
@@ -119,6 +126,14 @@ TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
       {{"--jobs=17", "d"}, ""},
       {{"-j-1", "d"}, ""},
       {{"--jobs=", "d"}, ""},
+      // Each command goes with its own options only, and with no other command.
+      {{"--undo", "--runs", "d"}, "--undo und --runs schließen einander aus"},
+      {{"--runs", "--undo"}, "--runs und --undo schließen einander aus"},
+      {{"--undo", "-m", "album", "d"}, "--undo und --mode schließen einander aus"},
+      {{"--undo", "--no-journal", "d"}, "--undo und --no-journal schließen einander aus"},
+      {{"--runs", "--yes"}, "--runs und --yes schließen einander aus"},
+      {{"--runs", "-n", "d"}, "--runs und --dry-run schließen einander aus"},
+      {{"--undo"}, "kein Verzeichnis angegeben"},
   };
   for (const Case& c : cases) {
     const auto parse = ParseCommandLine(c.args);

@@ -184,7 +184,7 @@ Ran RunCommand(CliOptions options, const std::string& directory) {
   return {status, out.str(), err.str()};
 }
 
-CliOptions Command(CliAction action, bool json = false) {
+CliOptions OptionsFor(CliAction action, bool json = false) {
   CliOptions options;
   options.action = action;
   options.assumeYes = true;
@@ -210,12 +210,12 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
     const Snapshot before = TakeSnapshot(dir.path());
     const std::string form = json ? "--json" : "text";
 
-    const Ran empty = RunCommand(Command(CliAction::ListRuns, json), "");
+    const Ran empty = RunCommand(OptionsFor(CliAction::ListRuns, json), "");
     EXPECT_EQ(empty.status, 0) << form;
     EXPECT_EQ(empty.out, json ? "" : "Keine protokollierten Sortiervorgänge.\n") << form;
 
-    ASSERT_EQ(RunCommand(Command(CliAction::Sort), dir.str()).status, 0);
-    const Ran listed = RunCommand(Command(CliAction::ListRuns, json), dir.str());
+    ASSERT_EQ(RunCommand(OptionsFor(CliAction::Sort), dir.str()).status, 0);
+    const Ran listed = RunCommand(OptionsFor(CliAction::ListRuns, json), dir.str());
     EXPECT_EQ(listed.status, 0) << form;
     if (json) {
       EXPECT_NE(listed.out.find(R"("mode": "filename", )"), std::string::npos) << listed.out;
@@ -234,7 +234,7 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
           << listed.out;
     }
 
-    CliOptions dryUndo = Command(CliAction::Undo, json);
+    CliOptions dryUndo = OptionsFor(CliAction::Undo, json);
     dryUndo.dryRun = true;
     const Ran predicted = RunCommand(dryUndo, dir.str());
     EXPECT_EQ(predicted.status, 0) << form;
@@ -250,7 +250,7 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
                          "Dateien blieben in ihren Ordnern.\n")
         << form;
 
-    const Ran undone = RunCommand(Command(CliAction::Undo, json), dir.str());
+    const Ran undone = RunCommand(OptionsFor(CliAction::Undo, json), dir.str());
     EXPECT_EQ(undone.status, 0) << form;
     EXPECT_EQ(undone.out,
               json ? R"({"file": "Abba - Waterloo.mp3", "folder": "Abba", "outcome": )"
@@ -264,12 +264,12 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
         << form;
     EXPECT_EQ(TakeSnapshot(dir.path()), before) << form;
 
-    const Ran nothingLeft = RunCommand(Command(CliAction::Undo, json), dir.str());
+    const Ran nothingLeft = RunCommand(OptionsFor(CliAction::Undo, json), dir.str());
     EXPECT_EQ(nothingLeft.status, 2) << form;
     EXPECT_EQ(nothingLeft.err, "ordalo-cli: kein Sortiervorgang in \"" + dir.str() +
                                    "\", der sich zurücknehmen ließe\n")
         << form;
-    const Ran takenBack = RunCommand(Command(CliAction::ListRuns, json), dir.str());
+    const Ran takenBack = RunCommand(OptionsFor(CliAction::ListRuns, json), dir.str());
     EXPECT_NE(takenBack.out.find(json ? R"("takenBack": "yes")" : "  ja  "), std::string::npos)
         << takenBack.out;
   }
@@ -281,10 +281,10 @@ TEST(UndoAndRuns, AFileThatCannotGoBackIsToldAndEndsWithStatusThree) {
   const ScopedStateBase base(state.path());
   TempDir dir;
   WriteMp3(dir / "Abba - Waterloo.mp3", 300);
-  ASSERT_EQ(RunCommand(Command(CliAction::Sort), dir.str()).status, 0);
+  ASSERT_EQ(RunCommand(OptionsFor(CliAction::Sort), dir.str()).status, 0);
   WriteMp3(dir / "Abba - Waterloo.mp3", 400);
   const Snapshot before = TakeSnapshot(dir.path());
-  const Ran undone = RunCommand(Command(CliAction::Undo), dir.str());
+  const Ran undone = RunCommand(OptionsFor(CliAction::Undo), dir.str());
   EXPECT_EQ(undone.status, 3);
   EXPECT_EQ(undone.err,
             "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: sein alter Name ist "
@@ -303,10 +303,10 @@ TEST(UndoAndRuns, QuotesComeOffOnceAndAMissingDirectoryIsWrongUse) {
   const ScopedStateBase base(state.path());
   TempDir dir;
   for (const CliAction action : {CliAction::ListRuns, CliAction::Undo}) {
-    const Ran quoted = RunCommand(Command(action), '"' + dir.str() + '"');
+    const Ran quoted = RunCommand(OptionsFor(action), '"' + dir.str() + '"');
     EXPECT_EQ(quoted.status, 0 + (action == CliAction::Undo ? 2 : 0)) << quoted.err;
     const std::string twice = "\"\"" + dir.str() + "\"\"";
-    const Ran quotedTwice = RunCommand(Command(action), twice);
+    const Ran quotedTwice = RunCommand(OptionsFor(action), twice);
     EXPECT_EQ(quotedTwice.status, 2);
     EXPECT_EQ(quotedTwice.err,
               "ordalo-cli: Verzeichnis \"\"" + dir.str() + "\"\" nicht gefunden\n");
@@ -319,9 +319,9 @@ TEST(UndoAndRuns, TheSummaryCountsInTheSingularForOne) {
   const ScopedStateBase base(state.path());
   TempDir dir;
   WriteMp3(dir / "Abba - Waterloo.mp3", 300);
-  ASSERT_EQ(RunCommand(Command(CliAction::Sort), dir.str()).status, 0);
+  ASSERT_EQ(RunCommand(OptionsFor(CliAction::Sort), dir.str()).status, 0);
   const InLanguage english(Language::English);
-  const Ran undone = RunCommand(Command(CliAction::Undo), dir.str());
+  const Ran undone = RunCommand(OptionsFor(CliAction::Undo), dir.str());
   EXPECT_EQ(undone.status, 0);
   EXPECT_EQ(undone.out,
             "Undo finished. 1 file moved back, 0 files could not be moved back, 1 folder "
