@@ -56,16 +56,21 @@ void NotMovedFiles::Tell(Output& output, const std::string& folder, int outcome,
   ++count_;
   // Without the system's reason, or without a folder, the outcome is the file's own (a name
   // taken, a file that cannot be read), not the folder's.
-  for (Alike& seen : alike_) {
-    if (!reason || folder.empty()) break;
-    if (seen.folder == folder && seen.outcome == outcome && seen.reason == reason) {
-      ++seen.more;
-      output.Tell(Told::FileNotMovedAlike, text, json);
-      return;
-    }
+  if (!reason || folder.empty()) {
+    output.Tell(Told::FileNotMoved, text, json);
+    return;
   }
-  alike_.push_back({folder, outcome, reason});
-  output.Tell(Told::FileNotMoved, text, json);
+  std::string key = folder;
+  key.append(1, '\0').append(std::to_string(outcome)).append(1, '\0');
+  key.append(reason.category().name()).append(1, '\0').append(std::to_string(reason.value()));
+  const auto [at, first] = index_.try_emplace(std::move(key), alike_.size());
+  if (first) {
+    alike_.push_back({folder});
+    output.Tell(Told::FileNotMoved, text, json);
+  } else {
+    ++alike_[at->second].more;
+    output.Tell(Told::FileNotMovedAlike, text, json);
+  }
 }
 
 void NotMovedFiles::TellTheAlike(Output& output) const {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "Output.h"
@@ -49,11 +50,11 @@ class NotMovedFiles {
  private:
   struct Alike {
     std::string folder;
-    int outcome;
-    std::error_code reason;
     int more = 0;  // the files after the first
   };
-  std::vector<Alike> alike_;
+  std::vector<Alike> alike_;  // in the order their first file was told
+  // Where each folder, outcome and reason stands in alike_.
+  std::unordered_map<std::string, std::size_t> index_;
   int count_ = 0;
 };
 
