@@ -223,10 +223,18 @@ void CliFrontEnd::FileDone(const FileReport& report) {
 }
 
 void CliFrontEnd::FileDone(const UndoReport& report) {
-  const bool failed = !options_.dryRun && Stayed(report.outcome);
+  const bool failed = !options_.dryRun && LeftInFolder(report.outcome);
   if (Tells(failed))
     TellFile(failed, UndoFileLine(report),
              options_.json ? UndoFileJson(report, options_.dryRun) : "");
+}
+
+void CliFrontEnd::FolderDone(const UndoFolderReport& report) {
+  const bool stays =
+      report.outcome == FolderOutcome::NotEmpty || report.outcome == FolderOutcome::RemoveFailed;
+  if (stays && Tells(!options_.dryRun))
+    TellFile(!options_.dryRun, UndoFolderLine(report),
+             options_.json ? UndoFolderJson(report, options_.dryRun) : "");
 }
 
 bool CliFrontEnd::Tells(bool failed) {

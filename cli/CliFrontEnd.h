@@ -64,6 +64,7 @@ class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
   bool ConfirmUndo(const JournalHeader& run, std::size_t files) override;
   void JournalDamaged(const std::string& where, std::size_t offset) override;
   void FileDone(const UndoReport& report) override;
+  void FolderDone(const UndoFolderReport& report) override;
 
   // How many files a real run meant to move and could not (a file without a name and a
   // relative link stay by rule and do not count), or a real undo could not move back.

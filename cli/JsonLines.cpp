@@ -118,21 +118,33 @@ std::string DeclinedJson() {
 }
 
 std::string UndoFileJson(const UndoReport& report, bool predicted) {
-  constexpr const char* kNames[] = {"moved-back", "in-place", "name-taken",
-                                    "gone",       "replaced", "move-failed"};
+  constexpr const char* kNames[] = {"moved-back", "in-place",   "name-taken",  "gone",
+                                    "replaced",   "unprovable", "unreachable", "move-failed"};
   return "{" + NameFields("file", report.file) + ", " + NameFields("folder", report.folder) +
          ", \"outcome\": \"" + kNames[static_cast<int>(report.outcome)] +
          "\", \"reason\": " + JsonReason(report.reason) +
          (predicted ? ", \"predicted\": true}" : "}");
 }
 
+std::string UndoFolderJson(const UndoFolderReport& report, bool predicted) {
+  constexpr const char* kNames[] = {"removed", "gone", "not-empty", "remove-failed"};
+  return "{" + NameFields("folder", report.folder) + ", \"outcome\": \"" +
+         kNames[static_cast<int>(report.outcome)] + "\", \"reason\": " + JsonReason(report.reason) +
+         (predicted ? ", \"predicted\": true}" : "}");
+}
+
 std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted) {
-  const int files = result.back + result.inPlace + result.stayed;
-  std::string out = "{\"summary\": {\"files\": " + std::to_string(files) +
-                    ", \"movedBack\": " + std::to_string(result.back) +
-                    ", \"inPlace\": " + std::to_string(result.inPlace) +
-                    ", \"stayed\": " + std::to_string(result.stayed) +
-                    ", \"foldersRemoved\": " + std::to_string(result.foldersRemoved);
+  const int files = result.back + result.inPlace + result.stayed + result.gone;
+  std::string out =
+      "{\"summary\": {\"files\": " + std::to_string(files) +
+      ", \"movedBack\": " + std::to_string(result.back) +
+      ", \"inPlace\": " + std::to_string(result.inPlace) +
+      ", \"stayed\": " + std::to_string(result.stayed) +
+      ", \"gone\": " + std::to_string(result.gone) +
+      ", \"foldersRemoved\": " + std::to_string(result.foldersRemoved) +
+      ", \"foldersLeft\": " + std::to_string(result.foldersLeft) +
+      ", \"lostToDamage\": " + (result.damaged ? std::to_string(result.lostToDamage) : "null") +
+      ", \"cutOff\": " + (result.cutOff ? "true" : "false");
   if (predicted) out += ", \"predicted\": true";
   if (interrupted) out += ", \"interrupted\": true";
   return out + "}}";

@@ -20,6 +20,12 @@ const char* StayReason(UndoOutcome outcome) {
       return Tr("nicht mehr im Ordner");
     case UndoOutcome::Replaced:
       return Tr("im Ordner liegt eine andere Datei dieses Namens");
+    case UndoOutcome::Unprovable:
+      return Tr(
+          "auf diesem Dateisystem lässt sich nicht belegen, dass es die verschobene Datei "
+          "ist");
+    case UndoOutcome::Unreachable:
+      return Tr("im Moment nicht erreichbar, ein weiteres --undo versucht es erneut");
     case UndoOutcome::MoveFailed:
       return Tr("Zurückverschieben nicht möglich");
     case UndoOutcome::Back:
@@ -87,8 +93,37 @@ std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
 
 std::string DamagedJournalText(const std::string& where, std::size_t offset) {
   return Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; gelesen wird, was "
-                 "davor steht"),
+                 "sich lesen lässt"),
               {where, std::to_string(offset)});
+}
+
+std::string UndoFolderLine(const UndoFolderReport& report) {
+  const std::string folder = '"' + TerminalText(report.folder) + kPathSeparator + '"';
+  std::string why = report.outcome == FolderOutcome::NotEmpty ? Tr("er ist nicht leer")
+                                                              : Tr("er lässt sich nicht entfernen");
+  if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
+  return Fill(Tr("Ordner %s bleibt: %s"), {folder, why});
+}
+
+std::string UndoEndNotes(const UndoResult& result) {
+  std::string notes;
+  const auto add = [&](const std::string& sentence) { notes += ' ' + sentence; };
+  if (result.gone > 0)
+    add(Fill(Tr("%d Dateien sind weder im Ordner noch an ihrem alten Platz, ein anderes Programm "
+                "hat sie fortbewegt."),
+             {result.gone}));
+  if (result.foldersLeft > 0) add(Fill(Tr("%d Ordner bleiben."), {result.foldersLeft}));
+  if (result.damaged)
+    add(Fill(result.damageAtEnd
+                 ? Tr("Wegen der Beschädigung des Protokolls sind mindestens %d Dateien nicht "
+                      "erreichbar.")
+                 : Tr("Wegen der Beschädigung des Protokolls sind %d Dateien nicht erreichbar."),
+             {static_cast<int>(result.lostToDamage)}));
+  else if (result.cutOff)
+    add(Tr("Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde unterbrochen."));
+  if (result.tryAgain > 0 || result.foldersLeft > 0)
+    add(Tr("Ein weiteres --undo versucht den Rest erneut."));
+  return notes;
 }
 
 std::string UndoFileLine(const UndoReport& report) {
@@ -118,18 +153,23 @@ void TellUndoEnd(CliFrontEnd& frontEnd, const CliOptions& options, const UndoRes
   if (options.json && (stopped || !options.quiet))
     frontEnd.WriteLine(UndoSummaryJson(result, options.dryRun, stopped));
   std::string text;
-  if (options.dryRun)
-    text = stopped ? std::string(Tr("Probelauf unterbrochen, nichts wurde verändert."))
-                   : Fill(Tr("Probelauf abgeschlossen. %d Dateien würden zurückverschoben, %d "
-                             "Dateien blieben in ihren Ordnern."),
-                          {result.back, result.stayed});
-  else
-    text = Fill(stopped ? Tr("Rücknahme unterbrochen. %d Dateien zurückverschoben, %d Dateien "
-                             "konnten nicht zurückverschoben werden, %d Ordner entfernt; ein "
-                             "weiteres --undo setzt sie fort.")
-                        : Tr("Rücknahme abgeschlossen. %d Dateien zurückverschoben, %d Dateien "
-                             "konnten nicht zurückverschoben werden, %d Ordner entfernt."),
+  if (options.dryRun && !stopped)
+    text = Fill(Tr("Probelauf abgeschlossen. %d Dateien würden zurückverschoben, %d "
+                   "Dateien blieben in ihren Ordnern."),
+                {result.back, result.stayed}) +
+           UndoEndNotes(result);
+  else if (options.dryRun)
+    text = Tr("Probelauf unterbrochen, nichts wurde verändert.");
+  else if (stopped)
+    text = Fill(Tr("Rücknahme unterbrochen. %d Dateien zurückverschoben, %d Dateien "
+                   "konnten nicht zurückverschoben werden, %d Ordner entfernt; ein "
+                   "weiteres --undo setzt sie fort."),
                 {result.back, result.stayed, result.foldersRemoved});
+  else
+    text = Fill(Tr("Rücknahme abgeschlossen. %d Dateien zurückverschoben, %d Dateien "
+                   "konnten nicht zurückverschoben werden, %d Ordner entfernt."),
+                {result.back, result.stayed, result.foldersRemoved}) +
+           UndoEndNotes(result);
   // An undo cut short says what it did also where standard output carries JSON or only the
   // errors: on standard error.
   if (stopped)
@@ -153,7 +193,11 @@ int RunUndo(const CliOptions& options, const CliStreams& io, const std::atomic<i
     case UndoEnd::Stopped:
     case UndoEnd::Declined:
       TellUndoEnd(frontEnd, options, result);
-      if (result.end == UndoEnd::Finished && frontEnd.NotMovedCount() > 0) status = 3;
+      // A dry run only predicts; a real undo that left a file or folder of the run, or could not
+      // read all of its journal, did not take the run back.
+      if (result.end == UndoEnd::Finished && !options.dryRun &&
+          (frontEnd.NotMovedCount() > 0 || result.damaged))
+        status = 3;
       break;
     case UndoEnd::NoRun:
       status = frontEnd.EndWithError(

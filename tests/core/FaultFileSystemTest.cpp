@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Moves on file systems that lack what the run prefers: bindfs (FUSE) has no atomic no-replace
 // rename, exFAT and FAT have no hard links either and ignore letter case. On each the run
-// sorts without ever replacing a file, and completes a move that an interruption cut off
-// between the hard link and the removal of the old name.
+// sorts without ever replacing a file, and a hard link of the file in its folder is a taken
+// name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "ScopedMount.h"
@@ -76,9 +77,10 @@ TEST_P(OnFileSystem, SortsWithoutEverReplacingAFile) {
   EXPECT_EQ(ReadFile(music / "Toto" / "Toto - Africa.mp3"), "the older copy");
 }
 
-// A run killed between the hard link and the removal of the old name leaves the file under
-// both names; the next run finds the target taken by the file itself and removes the old name.
-TEST_P(OnFileSystem, CompletesAMoveCutOffHalfWay) {
+// A folder that holds another name of the file (a hard link, also one a run killed between its
+// link and the removal of the old name left): the name is taken, both names stay, and the file
+// counts as not sorted.
+TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   if (!GetParam().hardLinks) GTEST_SKIP() << GetParam().what << " has no hard links";
   std::string why;
   if (!Mount(why)) GTEST_SKIP() << why;
@@ -92,11 +94,16 @@ TEST_P(OnFileSystem, CompletesAMoveCutOffHalfWay) {
   SystemFileOps ops;
   const RunResult result = RunSort(fe, ops, tag);
   EXPECT_EQ(result.end, RunEnd::Finished);
-  EXPECT_EQ(result.notSortedCount, 0);
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"Abba/Abba - Waterloo.mp3", "Toto/Toto - Africa.mp3"}));
-  EXPECT_EQ(ReadFile(music / "Abba" / "Abba - Waterloo.mp3"), bytes);
-  EXPECT_EQ(fs::hard_link_count(music / "Abba" / "Abba - Waterloo.mp3"), 1u);
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Abba - Waterloo.mp3", "Abba/Abba - Waterloo.mp3",
+                                               "Toto/Toto - Africa.mp3"}));
+  EXPECT_EQ(ReadFile(music / "Abba - Waterloo.mp3"), bytes);
+  EXPECT_EQ(fs::hard_link_count(music / "Abba" / "Abba - Waterloo.mp3"), 2u);
+  const auto told = std::find_if(fe.reports.begin(), fe.reports.end(), [](const FileReport& r) {
+    return r.path.ends_with("Abba - Waterloo.mp3");
+  });
+  ASSERT_NE(told, fe.reports.end());
+  EXPECT_EQ(told->outcome, FileOutcome::TargetExists);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, OnFileSystem, testing::ValuesIn(kFileSystems),
