@@ -701,3 +701,80 @@ TEST(RunCli, ErrorsBeforeTheRunAreJsonObjectsToo) {
                 R"(, "status": 2}})" + "\n");
   EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3"));
 }
+
+namespace {
+
+// A journal whose disk fills up after a few writes.
+class FillingJournal : public RunJournal {
+ public:
+  int writesLeft = 6;  // the header, three folders' notes, a batch and its outcomes
+
+ protected:
+  std::error_code Append(std::string_view bytes) override {
+    if (writesLeft-- <= 0) return std::make_error_code(std::errc::no_space_on_device);
+    return RunJournal::Append(bytes);
+  }
+};
+
+CliRun UndoWith(const TempDir& dir, bool dryRun) {
+  CliOptions options = Options(dir);
+  options.action = CliAction::Undo;
+  options.assumeYes = true;
+  options.dryRun = dryRun;
+  return RunWith(options, "", false);
+}
+
+}  // namespace
+
+// The exit statuses of the journal's endings: a journal failing mid-run ends the run with 1; a
+// dry-run undo predicts and exits 0 whatever would stay; the real undo exits 3 when a file
+// stays, or when the journal is damaged.
+TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
+  TempDir dir;
+  for (int i = 0; i < 100; ++i)
+    WriteMp3(dir / ("Band" + std::to_string(i % 3) + " - " + std::to_string(i) + ".mp3"), 200);
+  const Snapshot before = TakeSnapshot(dir.path());
+  CliOptions options = Options(dir);
+  options.assumeYes = true;
+  std::istringstream in;
+  std::ostringstream out, err;
+  SystemFileOps ops;
+  TMP3Tag tag;
+  FillingJournal journal;
+  {
+    const ScopedHangLimit limit(kHangSeconds);
+    EXPECT_EQ(RunCli(options, {in, out, err, false, false}, ops, tag, nullptr, &journal), 1);
+  }
+  journal.Close();
+  EXPECT_NE(err.str().find("kann nicht weitergeschrieben werden"), std::string::npos) << err.str();
+
+  // A name taken since the run: predicted 0, done 3.
+  std::string first;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    if (entry.is_regular_file() && entry.path().parent_path() != dir.path())
+      first = entry.path().filename().string();
+  ASSERT_FALSE(first.empty()) << "the run moved nothing";
+  WriteFile(dir / first, "in the way");
+  EXPECT_EQ(UndoWith(dir, true).status, 0);
+  const CliRun undo = UndoWith(dir, false);
+  EXPECT_EQ(undo.status, 3) << undo.err;
+  fs::remove(dir / first);
+  EXPECT_EQ(UndoWith(dir, false).status, 0);
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+
+  // A damaged journal: the undo tells it and ends with 3; its dry run with 0.
+  options.assumeYes = true;
+  ASSERT_EQ(RunWith(options, "", false).status, 0);
+  fs::path latest;
+  for (const auto& entry : fs::directory_iterator(JournalDirectory()))
+    if (entry.path().extension() == ".journal" && entry.path() > latest) latest = entry.path();
+  std::string bytes = ReadFile(latest);
+  bytes[bytes.size() / 2] ^= 0x40;
+  WriteFile(latest, bytes);
+  EXPECT_EQ(UndoWith(dir, true).status, 0);
+  const CliRun damaged = UndoWith(dir, false);
+  EXPECT_EQ(damaged.status, 3) << damaged.err;
+  EXPECT_NE(damaged.err.find("beschädigt"), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.out.find("Wegen der Beschädigung des Protokolls"), std::string::npos)
+      << damaged.out;
+}

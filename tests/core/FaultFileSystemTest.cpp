@@ -98,13 +98,66 @@ TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"Abba - Waterloo.mp3", "Abba/Abba - Waterloo.mp3",
                                                "Toto/Toto - Africa.mp3"}));
   EXPECT_EQ(ReadFile(music / "Abba - Waterloo.mp3"), bytes);
-  EXPECT_EQ(fs::hard_link_count(music / "Abba" / "Abba - Waterloo.mp3"), 2u);
+  // Wine tells every file's count of links as 1.
+  if (!kWindows) {
+    EXPECT_EQ(fs::hard_link_count(music / "Abba" / "Abba - Waterloo.mp3"), 2u);
+  }
   const auto told = std::find_if(fe.reports.begin(), fe.reports.end(), [](const FileReport& r) {
     return r.path.ends_with("Abba - Waterloo.mp3");
   });
   ASSERT_NE(told, fe.reports.end());
   EXPECT_EQ(told->outcome, FileOutcome::TargetExists);
 }
+
+#ifndef _WIN32
+// Where the file system has neither a no-replace rename nor hard links, the move reserves the
+// target name first; whatever another program does to that name in the gap before the rename,
+// its file is never replaced and the file to move stays where it was.
+struct GapCase {
+  const char* what;
+  void (*inTheGap)(const fs::path& target);
+  bool moves;
+};
+
+const GapCase kGapCases[] = {
+    {"nothing", [](const fs::path&) {}, true},
+    {"a program writes a file of the name",
+     [](const fs::path& target) { WriteFile(target, "written into the gap"); }, false},
+    {"a program saves its own file over the name",
+     [](const fs::path& target) {
+       WriteFile(target.string() + ".saving", "written into the gap");
+       fs::rename(target.string() + ".saving", target);
+     },
+     false},
+};
+
+TEST_P(OnFileSystem, AFileWrittenIntoTheGapOfAMoveOverAReservationIsNeverReplaced) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  for (const GapCase& gap : kGapCases) {
+    SCOPED_TRACE(gap.what);
+    fs::create_directories(music / "Abba");
+    WriteFile(music / "Abba - Waterloo.mp3", "the file to move");
+    const fs::path target = music / "Abba" / "Abba - Waterloo.mp3";
+    platform::Directory from, to;
+    ASSERT_FALSE(platform::OpenDirectory(music.string(), from));
+    ASSERT_FALSE(platform::OpenFolder(from, "Abba", to));
+    const auto error = platform::MoveOverReservation(from, "Abba - Waterloo.mp3", to,
+                                                     [&] { gap.inTheGap(target); });
+    if (gap.moves) {
+      EXPECT_FALSE(error) << error.message();
+      EXPECT_EQ(ReadFile(target), "the file to move");
+      EXPECT_FALSE(fs::exists(music / "Abba - Waterloo.mp3"));
+    } else {
+      EXPECT_EQ(error, std::errc::file_exists);
+      EXPECT_EQ(ReadFile(target), "written into the gap");
+      EXPECT_EQ(ReadFile(music / "Abba - Waterloo.mp3"), "the file to move");
+    }
+    fs::remove_all(music / "Abba");
+    fs::remove(music / "Abba - Waterloo.mp3");
+  }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, OnFileSystem, testing::ValuesIn(kFileSystems),
                          [](const auto& info) { return Identifier(info.param.what); });

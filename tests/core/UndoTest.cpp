@@ -653,7 +653,10 @@ TEST_F(UndoTest, AnotherNameOfTheFileAtItsOldNameLeavesBothNames) {
   RecordingUndo fe;
   Undo(fe);
   EXPECT_EQ(fe.OutcomeOf("Abba - Waterloo.mp3"), UndoOutcome::InPlace);
-  EXPECT_EQ(fs::hard_link_count(music / "Abba - Waterloo.mp3"), 2u);
+  // Wine tells every file's count of links as 1.
+  if (!kWindows) {
+    EXPECT_EQ(fs::hard_link_count(music / "Abba - Waterloo.mp3"), 2u);
+  }
   EXPECT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
 }
 
