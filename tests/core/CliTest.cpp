@@ -736,17 +736,18 @@ TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
   const Snapshot before = TakeSnapshot(dir.path());
   CliOptions options = Options(dir);
   options.assumeYes = true;
-  std::istringstream in;
-  std::ostringstream out, err;
-  SystemFileOps ops;
-  TMP3Tag tag;
-  FillingJournal journal;
   {
+    // The run's file operations hold its folders, which Windows would then not remove.
+    std::istringstream in;
+    std::ostringstream out, err;
+    SystemFileOps ops;
+    TMP3Tag tag;
+    FillingJournal journal;
     const ScopedHangLimit limit(kHangSeconds);
     EXPECT_EQ(RunCli(options, {in, out, err, false, false}, ops, tag, nullptr, &journal), 1);
+    EXPECT_NE(err.str().find("kann nicht weitergeschrieben werden"), std::string::npos)
+        << err.str();
   }
-  journal.Close();
-  EXPECT_NE(err.str().find("kann nicht weitergeschrieben werden"), std::string::npos) << err.str();
 
   // A name taken since the run: predicted 0, done 3.
   std::string first;
@@ -759,7 +760,8 @@ TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
   const CliRun undo = UndoWith(dir, false);
   EXPECT_EQ(undo.status, 3) << undo.err;
   fs::remove(dir / first);
-  EXPECT_EQ(UndoWith(dir, false).status, 0);
+  const CliRun again = UndoWith(dir, false);
+  EXPECT_EQ(again.status, 0) << again.err << again.out;
   ExpectNothingLost(before, TakeSnapshot(dir.path()));
 
   // A damaged journal: the undo tells it and ends with 3; its dry run with 0.

@@ -114,6 +114,8 @@ class StateDirectoryGone : public RunJournalTest,
                            public testing::WithParamInterface<StateChange> {};
 
 TEST_P(StateDirectoryGone, EndsTheRunBeforeItsNextMove) {
+  if (kWindows && GetParam().change == kStateChanges[0].change)
+    GTEST_SKIP() << "Windows removes no directory while a file in it is open";
   Files(100);
   auto fe = FrontEnd(smFileName);
   fe.onEvents = [&](int position) {
