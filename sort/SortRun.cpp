@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -151,9 +150,12 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
                    ? DiskFolderName(FileNameKey(r.path, capitalise))
                    : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity), capitalise);
   } catch (const EStreamError& error) {
-    // A file that another program keeps from being read is in use, not unreadable.
-    if (error.Reason() != std::errc::device_or_resource_busy) throw;
-    r.outcome = FileOutcome::InUse;
+    // A file that another program keeps from being read is in use; any other file that cannot
+    // be opened or read stays with the system's reason (none for a read that came up short),
+    // and the run goes on.
+    r.outcome = error.Reason() == std::errc::device_or_resource_busy ? FileOutcome::InUse
+                                                                     : FileOutcome::ReadError;
+    if (r.outcome == FileOutcome::ReadError) r.reason = error.Reason();
     return;
   }
   if (r.folder.empty()) {
@@ -254,24 +256,16 @@ class Passes {
         journal_(journal),
         result_(result) {}
 
-  // The run's steps, in their order. A read error leaves this function as EStreamError, once
-  // the unused folders are removed and the journal's last record is written.
+  // The run's steps, in their order.
   void Run(const std::string& typed) {
     if (!ListDirectory(typed)) return;
     // A run with no file changes nothing, and has nothing to take back.
     if (scan_.files.empty()) journal_ = nullptr;
     if (journal_ && !StartJournal(typed)) return;
     result_.listed = true;
-    std::exception_ptr readError;
-    try {
-      SortInEachCheckedMode();
-    } catch (const EStreamError&) {
-      readError = std::current_exception();
-      result_.end = RunEnd::ReadError;
-    }
+    SortInEachCheckedMode();
     scan_.folders.RemoveUnusedFolders(ops_);
     NoteHowTheRunEnded();
-    if (readError) std::rethrow_exception(readError);
   }
 
  private:
@@ -441,15 +435,8 @@ bool Passes::SortPass(SortMode mode) {
     d.index = index;
     d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
     const ReadAhead ahead{readers ? &*readers : nullptr, index};
-    try {
-      Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink_, scan_.folders,
-             ops_, ahead, journal_ != nullptr, d);
-    } catch (const EStreamError&) {
-      // The run ends at this file; the files before it are done first.
-      deciding_.pop_back();
-      if (!CommitAndMoveBatch()) return false;
-      throw;
-    }
+    Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink_, scan_.folders,
+           ops_, ahead, journal_ != nullptr, d);
     if (folderNoteFailed_) return JournalBroke(folderNoteFailed_);
     if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
       if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
@@ -514,6 +501,28 @@ std::string PlainLineBreaks(std::string text) {
   return text;
 }
 
+const char* StayedText(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::Moved:
+      return "";
+    case FileOutcome::NoFolderName:
+      return Tr("kein Ordnername");
+    case FileOutcome::FolderBlocked:
+      return Tr("Ordner kann nicht angelegt werden");
+    case FileOutcome::TargetExists:
+      return Tr("im Ordner liegt schon eine Datei dieses Namens");
+    case FileOutcome::MoveFailed:
+      return Tr("Verschieben nicht möglich");
+    case FileOutcome::RelativeLink:
+      return Tr("relativer Verweis, der im Ordner ins Leere zeigen würde");
+    case FileOutcome::InUse:
+      return Tr("wird von einem anderen Programm benutzt");
+    case FileOutcome::ReadError:
+      return Tr("kann nicht gelesen werden");
+  }
+  return "";
+}
+
 std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise,
                              TMP3Tag& tag) {
   if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
@@ -539,14 +548,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   const std::string directory = UnquotedPath(frontEnd.DirectoryText());
   result.end = RunEnd::Declined;
   if (directory.empty()) return result;
-  try {
-    Passes(frontEnd, ops, tag, jobs, journal, result).Run(directory);
-  } catch (const EStreamError& error) {
-    result.end = RunEnd::ReadError;
-    result.error = ErrorDisplayText(error.what());
-    result.reason = error.Reason();
-    return result;
-  }
+  Passes(frontEnd, ops, tag, jobs, journal, result).Run(directory);
   if (result.end == RunEnd::Finished)
     frontEnd.ShowMessage(SummaryText(result.fileCount, result.notSortedCount));
   return result;

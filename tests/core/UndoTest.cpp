@@ -710,23 +710,25 @@ TEST_F(UndoTest, TheDryRunPredictsTheUndoOutcomeByOutcome) {
   EXPECT_EQ(undo.foldersRemoved, 1);
 }
 
-// A run that ends with an error notes so in its last record, with what it moved.
-TEST_F(UndoTest, ARunEndedByAReadErrorEndsItsJournalAsFailed) {
-  for (int i = 0; i < 5; ++i) Mp3("Band - " + std::to_string(i) + ".mp3", "Band");
-  tag.fault = FaultyTag::Fault::Open;
-  tag.faultAt = 3;
+// A run's last record tells how it ended and what it moved: stopped mid-run here, finished in
+// the other tests; a run whose journal failed writes none, and its undo tells it was cut off.
+TEST_F(UndoTest, TheJournalsLastRecordTellsHowTheRunEnded) {
+  for (int i = 0; i < 40; ++i)
+    Mp3("Band" + std::to_string(i % 3) + " - " + std::to_string(i) + ".mp3");
   ScopedHangLimit limit(kHangSeconds);
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(smFileName);
+  fe.onEvents = [&](int position) { fe.stop = position == 30; };
   SystemFileOps ops;
   RunJournal journal;
   const RunResult run = RunSort(fe, ops, tag, 1, &journal);
   journal.Close();
-  ASSERT_EQ(run.end, RunEnd::ReadError);
+  ASSERT_EQ(run.end, RunEnd::Stopped);
   const Journal read = ParseJournal(ReadFile(Journals().back()));
   EXPECT_EQ(read.damagedAt, std::string::npos);
-  EXPECT_EQ(read.end, JournalEnd::Failed);
+  EXPECT_EQ(read.end, JournalEnd::Stopped);
   EXPECT_EQ(read.moved, run.sortedCount);
-  EXPECT_EQ(read.files, 5);
+  EXPECT_EQ(read.files, 40);
+  EXPECT_EQ(MovesToTakeBack(read), static_cast<std::size_t>(run.sortedCount));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// ordalo-cli --undo and --runs: taking back a journaled run, and the list of journaled runs. The
-// texts of both are in UndoCli.cpp, together.
+// ordalo-cli --undo DIRECTORY: taking back the latest journaled run in a directory that is not
+// taken back yet, with its question, its files and its summary told as a sort tells them.
 #pragma once
 
 #include <atomic>
@@ -8,12 +8,10 @@
 #include <string>
 
 #include "CliOptions.h"
-#include "Journal.h"
+#include "Terminal.h"
 #include "Undo.h"
 
 namespace ordalo {
-
-struct CliStreams;
 
 // The question before an undo: which run, when, in which directory (as typed).
 std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
@@ -25,12 +23,12 @@ std::string UndoFileLine(const UndoReport& report);
 std::string UndoFolderLine(const UndoFolderReport& report);
 // What the undo's summary adds: files gone, folders left, damage, a run cut off, a next try.
 std::string UndoEndNotes(const UndoResult& result);
+// That the state directory or a journal in it cannot be read or written.
+std::string StateErrorText(const std::string& where);
 
-// The undo of the latest run in options.directory not taken back yet; the exit status as
-// RunCli gives it (3 when a file stayed in its folder).
-int RunUndo(const CliOptions& options, const CliStreams& io,
-            const std::atomic<int>* stopSignal = nullptr);
-// The journaled runs, the newest first, all or those in options.directory.
-int ListJournaledRuns(const CliOptions& options, const CliStreams& io);
+// The exit status as RunCli (Commands.h) tells it; kNotMovedStatus when a file stayed in its
+// folder.
+int UndoCommand(const CliOptions& options, const CliStreams& io,
+                const std::atomic<int>* stopSignal = nullptr);
 
 }  // namespace ordalo
