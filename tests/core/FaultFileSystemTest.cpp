@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
+#include "Journal.h"
 #include "ScopedMount.h"
 #include "SortSandbox.h"
+#include "Undo.h"
 
 using namespace testing_files;
 
@@ -107,6 +110,48 @@ TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   });
   ASSERT_NE(told, fe.reports.end());
   EXPECT_EQ(told->outcome, FileOutcome::TargetExists);
+}
+
+// A journaled run and its undo on each file system: where numbers are not kept (FUSE, exFAT,
+// FAT) the files are known by their fingerprints; every file goes back, the folders go, and a
+// copy of the same size and time put in a file's place (saved beside it and renamed over it, so
+// it has a number of its own) is not taken for it.
+TEST_P(OnFileSystem, AnUndoTakesBackExactlyTheFilesTheRunMoved) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Abba - Fernando.mp3");
+  Mp3("Toto - Africa.mp3");
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  {
+    auto fe = FrontEnd(smFileName);
+    SystemFileOps ops;
+    RunJournal journal;
+    ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
+  }
+  // A copy of the same size and time, other bytes, in the place of one file.
+  const fs::path fernando = music / "Abba" / "Abba - Fernando.mp3";
+  std::string bytes = ReadFile(fernando);
+  bytes[bytes.size() - 100] ^= 0x55;
+  const auto written = fs::last_write_time(fernando);
+  WriteFile(music / "Abba" / "copy", bytes);
+  fs::last_write_time(music / "Abba" / "copy", written);
+  fs::rename(music / "Abba" / "copy", fernando);
+
+  struct Told : UndoFrontEnd {
+    std::map<std::string, UndoOutcome> outcomes;
+    bool ConfirmUndo(const JournalHeader&, std::size_t) override { return true; }
+    void JournalDamaged(const std::string&, std::size_t) override {}
+    void FileDone(const UndoReport& r) override { outcomes[r.file] = r.outcome; }
+  } told;
+  const UndoResult undo = UndoLatestRun(told, music.string(), false);
+  EXPECT_EQ(undo.end, UndoEnd::Finished);
+  EXPECT_EQ(told.outcomes["Abba - Waterloo.mp3"], UndoOutcome::Back);
+  EXPECT_EQ(told.outcomes["Toto - Africa.mp3"], UndoOutcome::Back);
+  EXPECT_EQ(told.outcomes["Abba - Fernando.mp3"], UndoOutcome::Replaced);
+  EXPECT_TRUE(fs::exists(music / "Abba - Waterloo.mp3"));
+  EXPECT_FALSE(fs::exists(music / "Toto"));
+  EXPECT_EQ(ReadFile(fernando), bytes);
 }
 
 #ifndef _WIN32
