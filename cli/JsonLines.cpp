@@ -87,6 +87,7 @@ std::string SummaryJson(const RunCounts& counts) {
   std::string out = "{\"summary\": {\"files\": " + std::to_string(counts.files) +
                     ", \"sorted\": " + std::to_string(counts.sorted) +
                     ", \"notSorted\": " + std::to_string(counts.notSorted);
+  if (counts.gone > 0) out += ", \"gone\": " + std::to_string(counts.gone);
   if (counts.predicted) out += ", \"predicted\": true";
   if (counts.interrupted)
     out += ", \"untouched\": " + std::to_string(counts.files - counts.sorted - counts.notSorted) +

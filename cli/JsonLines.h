@@ -29,10 +29,12 @@ struct RunCounts {
   int notSorted = 0;
   bool predicted = false;    // a dry run's
   bool interrupted = false;  // a signal or a reader that went away ended the run early
+  int gone = 0;              // of the files not sorted, those gone at their turns
 };
 
 // {"summary": {"files": N, "sorted": N, "notSorted": N}}; a dry run's adds "predicted": true,
-// an interrupted run's "untouched": N (the files it never reached) and "interrupted": true.
+// an interrupted run's "untouched": N (the files it never reached) and "interrupted": true, a
+// run that found files gone at their turns "gone": N.
 std::string SummaryJson(const RunCounts& counts);
 
 // {"declined": true}: a question was answered no (or a signal came at a question), nothing

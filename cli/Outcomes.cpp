@@ -24,6 +24,8 @@ OutcomeWords WordsFor(FileOutcome outcome) {
       return {"in-use", StayedText(outcome)};
     case FileOutcome::ReadError:
       return {"read-error", StayedText(outcome)};
+    case FileOutcome::Gone:
+      return {"gone", StayedText(outcome)};
   }
   return {"", ""};
 }

@@ -54,6 +54,8 @@ class SortTerminal : public SortFrontEnd {
     // A dry run only predicts: nothing in it failed.
     const bool failed = !options_.dryRun && CouldNotMove(report.outcome);
     if (failed) ++notMoved_;
+    // A file another program took away is no failure of the run: the summary counts it once.
+    gone_ += report.outcome == FileOutcome::Gone;
     output_.Tell(
         failed ? Told::FileNotMoved : Told::File, [&] { return FileLine(report); },
         [&] { return FileJson(report, options_.dryRun); });
@@ -61,6 +63,8 @@ class SortTerminal : public SortFrontEnd {
 
   // How many files the run meant to move and could not.
   int NotMovedCount() const { return notMoved_; }
+  // How many files were gone at their turns.
+  int GoneCount() const { return gone_; }
 
  private:
   bool Ask(const std::string& text) {
@@ -71,22 +75,35 @@ class SortTerminal : public SortFrontEnd {
   Terminal& terminal_;
   Output& output_;
   int notMoved_ = 0;
+  int gone_ = 0;
 };
 
+// The line the summary adds for the files another program took away before their turns.
+std::string GoneText(int gone) {
+  return Fill(Tr("%d Dateien waren zu ihrer Zeit nicht mehr da, ein anderes Programm hat sie "
+                 "fortbewegt."),
+              {gone});
+}
+
 // The run's last words, and its status.
-int TellEnd(Output& output, const CliOptions& options, const RunResult& result, int notMoved) {
+int TellEnd(Output& output, const CliOptions& options, const RunResult& result, int notMoved,
+            int gone) {
   const bool stopped = result.end == RunEnd::Stopped;
   const bool notBegun = result.end == RunEnd::Declined || (stopped && !result.listed);
   // A directory that was gone when the run began: nothing to say but what the run's dialog said.
   if (!notBegun && result.end != RunEnd::Finished && !stopped) return kDoneStatus;
   const int sorted = stopped ? result.sortedCount : result.fileCount - result.notSortedCount;
   const Render summaryText = [&] {
-    if (stopped) return InterruptedSummaryText(result);
-    if (options.dryRun) return DryRunSummaryText(result.fileCount, sorted);
-    return RunTextForTerminal(SummaryText(result.fileCount, result.notSortedCount));
+    std::string text =
+        stopped          ? InterruptedSummaryText(result)
+        : options.dryRun ? DryRunSummaryText(result.fileCount, sorted)
+                         : RunTextForTerminal(SummaryText(result.fileCount, result.notSortedCount));
+    if (gone > 0) text += '\n' + GoneText(gone);
+    return text;
   };
   const Render summaryJson = [&] {
-    return SummaryJson({result.fileCount, sorted, result.notSortedCount, options.dryRun, stopped});
+    return SummaryJson(
+        {result.fileCount, sorted, result.notSortedCount, options.dryRun, stopped, gone});
   };
   return TellClosing(output, {notBegun  ? Close::NotBegun
                               : stopped ? Close::Stopped
@@ -156,7 +173,7 @@ int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, T
     case RunEnd::Finished:
     case RunEnd::Declined:
     case RunEnd::NoDirectory:
-      status = TellEnd(*output, options, result, frontEnd.NotMovedCount());
+      status = TellEnd(*output, options, result, frontEnd.NotMovedCount(), frontEnd.GoneCount());
       break;
   }
   return terminal.FinalStatus(status);

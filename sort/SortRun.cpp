@@ -124,11 +124,11 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
   r.outcome = FileOutcome::MoveFailed;
-  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
-    if (kind == EntryKind::Missing)
-      r.reason = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (kind == EntryKind::Missing) {
+    r.outcome = FileOutcome::Gone;
     return;
   }
+  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) return;
   if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) {
     r.outcome = FileOutcome::RelativeLink;
     return;
@@ -141,7 +141,7 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   if (hold.error == std::errc::no_such_file_or_directory) {
-    r.reason = hold.error;
+    r.outcome = FileOutcome::Gone;
     return;
   }
   followLink = kind == EntryKind::LinkToFile;
@@ -195,6 +195,10 @@ void Act(FileOps& ops, const std::string& name, Decision& d) {
   } else if (error == std::errc::device_or_resource_busy) {
     // Another program has begun to write it since its turn.
     r.outcome = FileOutcome::InUse;
+  } else if (error == std::errc::no_such_file_or_directory &&
+             ops.LookAt(name) == EntryKind::Missing) {
+    // Another program took it away since its turn (another run in the same directory).
+    r.outcome = FileOutcome::Gone;
   } else {
     r.outcome = FileOutcome::MoveFailed;
     r.reason = error;
@@ -519,6 +523,8 @@ const char* StayedText(FileOutcome outcome) {
       return Tr("wird von einem anderen Programm benutzt");
     case FileOutcome::ReadError:
       return Tr("kann nicht gelesen werden");
+    case FileOutcome::Gone:
+      return Tr("nicht mehr da, ein anderes Programm hat sie fortbewegt");
   }
   return "";
 }

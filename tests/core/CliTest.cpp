@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "ChildProcess.h"
@@ -781,4 +782,43 @@ TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
   EXPECT_NE(damaged.err.find("beschädigt"), std::string::npos) << damaged.err;
   EXPECT_NE(damaged.out.find("Wegen der Beschädigung des Protokolls"), std::string::npos)
       << damaged.out;
+}
+
+// Another program (another run in the same directory) takes files away before their turns: they
+// are gone, told once in the summary and never as errors, and the run ends with 0.
+TEST(RunCli, FilesTakenAwayBeforeTheirTurnsAreGoneOnceInTheSummary) {
+  TempDir dir, elsewhere;
+  for (const char* name : {"Abba - Waterloo.mp3", "Toto - Africa.mp3", "Yes - Owner.mp3"})
+    WriteMp3(dir / name, 300);
+  // Takes a file away at the run's look at it, as a second run that moved it first would.
+  class TakingOps : public SystemFileOps {
+   public:
+    TakingOps(const TempDir& from, const TempDir& to) : from_(from), to_(to) {}
+    platform::EntryKind LookAt(const std::string& name,
+                               platform::FileIdentity* identity) const override {
+      if (name != "Abba - Waterloo.mp3" && taken_.insert(name).second)
+        fs::rename(from_ / name, to_ / name);
+      return SystemFileOps::LookAt(name, identity);
+    }
+
+   private:
+    const TempDir& from_;
+    const TempDir& to_;
+    mutable std::set<std::string> taken_;
+  } ops(dir, elsewhere);
+  CliOptions options = Options(dir);
+  options.assumeYes = true;
+  options.journal = false;
+  std::istringstream in;
+  std::ostringstream out, err;
+  TMP3Tag tag;
+  const ScopedHangLimit limit(kHangSeconds);
+  EXPECT_EQ(SortCommand(options, {in, out, err, false, false}, ops, tag), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(out.str().find("\n2 Dateien waren zu ihrer Zeit nicht mehr da, ein anderes Programm "
+                           "hat sie fortbewegt.\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_TRUE(fs::exists(dir / "Abba" / "Abba - Waterloo.mp3"));
+  EXPECT_TRUE(fs::exists(elsewhere / "Toto - Africa.mp3"));
 }
