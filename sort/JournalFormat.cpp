@@ -213,7 +213,7 @@ namespace {
 // Reads one record of a journal into `journal`; false when its content does not hold.
 class JournalReader {
  public:
-  JournalReader(Journal& journal) : journal_(journal) {}
+  explicit JournalReader(Journal& journal) : journal_(journal) {}
 
   bool Record(std::string_view content) {
     RecordReader in(content);

@@ -85,7 +85,12 @@ std::vector<std::string> JournalStore::Names() const {
   platform::ListDirectory(directory_, [&](std::string_view name, platform::EntryKind, bool) {
     if (name.starts_with("run-") && name.ends_with(".journal")) names.emplace_back(name);
   });
-  std::sort(names.begin(), names.end());
+  // By the name before ".journal": a later attempt's "-1" comes after the first's name.
+  const auto stem = [](const std::string& name) {
+    return std::string_view(name).substr(0, name.size() - std::string_view(".journal").size());
+  };
+  std::sort(names.begin(), names.end(),
+            [&](const std::string& a, const std::string& b) { return stem(a) < stem(b); });
   return names;
 }
 
