@@ -376,11 +376,11 @@ EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* id
   if (!Inside(dir, name, path)) return EntryKind::Missing;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    // A name the system refuses (one a listing gave, under wine with a control character in it)
+    // is there but cannot be reached: no missing entry.
     const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                   error == ERROR_INVALID_NAME
-               ? EntryKind::Missing
-               : EntryKind::Other;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? EntryKind::Missing
+                                                                          : EntryKind::Other;
   }
   const DWORD attributes = data.dwFileAttributes;
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLink(path)) {
