@@ -154,6 +154,37 @@ TEST_P(OnFileSystem, AnUndoTakesBackExactlyTheFilesTheRunMoved) {
   EXPECT_EQ(ReadFile(fernando), bytes);
 }
 
+// Mounted again between the run and its undo, as a stick pulled and put back: the numbers FUSE,
+// exFAT and FAT give are made anew, the fingerprints still prove each file, and the folders go by
+// their names.
+TEST_P(OnFileSystem, AnUndoAfterTheFileSystemWasMountedAgainTakesTheRunBack) {
+  if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the temporary directory is not mounted";
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Abba - Fernando.mp3");
+  Mp3("Toto - Africa.mp3");
+  const Snapshot before = TakeSnapshot(music);
+  {
+    auto fe = FrontEnd(smFileName);
+    SystemFileOps ops;
+    RunJournal journal;
+    ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
+  }
+  ASSERT_TRUE(mount->MountAgain()) << mount->why();
+  ASSERT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
+  struct Quiet : UndoFrontEnd {
+    bool ConfirmUndo(const JournalHeader&, std::size_t) override { return true; }
+    void JournalDamaged(const std::string&, std::size_t) override {}
+  } fe;
+  const UndoResult undo = UndoLatestRun(fe, music.string(), false);
+  EXPECT_EQ(undo.end, UndoEnd::Finished);
+  EXPECT_EQ(undo.back, 3);
+  EXPECT_EQ(undo.foldersRemoved, 2);
+  EXPECT_TRUE(undo.Complete());
+  EXPECT_EQ(TakeSnapshot(music), before);
+}
+
 #ifndef _WIN32
 // Where the file system has neither a no-replace rename nor hard links, the move reserves the
 // target name first; whatever another program does to that name in the gap before the rename,
