@@ -762,6 +762,11 @@ TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
   EXPECT_EQ(UndoWith(dir, true).status, 0);
   const CliRun undo = UndoWith(dir, false);
   EXPECT_EQ(undo.status, 3) << undo.err;
+  // The journal that failed has no end record: the undo tells that the run was cut off.
+  EXPECT_NE(undo.out.find("Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde "
+                          "unterbrochen."),
+            std::string::npos)
+      << undo.out;
   fs::remove(dir / first);
   const CliRun again = UndoWith(dir, false);
   EXPECT_EQ(again.status, 0) << again.err << again.out;
