@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 #include <fstream>
 #include <random>
 
@@ -643,6 +646,43 @@ TEST_F(UndoTest, AFolderUnreachableOnceIsTriedAgainByTheNextUndo) {
   EXPECT_EQ(TakeTree(sandbox.path()), before);
   EXPECT_EQ(ListRunsHere().front().undo.state, UndoState::TakenBack);
 }
+
+#ifndef _WIN32
+// Too few open files for the undo (a limit of a few descriptors, as `ulimit -n 7` gives): at
+// whatever limit, what the undo cannot open stays "not yet taken back", never "gone", and the
+// run is taken back whole only when every file went back; the next undo, given enough, ends it.
+TEST_F(UndoTest, TooFewOpenFilesLeaveTheRestForTheNextUndo) {
+  for (int extra = 1; extra <= 8; ++extra) {
+    SCOPED_TRACE("descriptors beyond those open: " + std::to_string(extra));
+    fs::remove_all(music);
+    fs::create_directory(music);
+    for (const char* name : {"Abba - Waterloo.mp3", "Abba - Fernando.mp3", "Toto - Africa.mp3"})
+      Mp3(name);
+    const Tree before = TakeTree(sandbox.path());
+    ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+    const ChildResult limited = RunInChild(
+        [&](std::string&) {
+          rlim_t open = 0;
+          for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open;
+          const rlimit limit{open - 1 + static_cast<rlim_t>(extra),
+                             open - 1 + static_cast<rlim_t>(extra)};
+          if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 9;
+          RecordingUndo fe;
+          const UndoResult undo = Undo(fe);
+          for (const UndoReport& r : fe.reports)
+            if (r.outcome == UndoOutcome::Gone) return 10;
+          if (undo.end == UndoEnd::Finished && undo.Complete() && undo.back != 3) return 11;
+          return 0;
+        },
+        std::chrono::seconds(kHangSeconds), false);
+    ASSERT_FALSE(limited.timedOut);
+    EXPECT_EQ(limited.exitCode, 0);
+    const UndoResult rest = Undo();
+    EXPECT_TRUE(rest.end == UndoEnd::NoRun || rest.Complete());
+    EXPECT_EQ(TakeTree(sandbox.path()), before);
+  }
+}
+#endif
 
 // A hard link of the file at its old name (made since the run): the file is in place, and both
 // names stay.
