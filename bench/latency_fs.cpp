@@ -6,7 +6,7 @@
 // run's requests go.
 //
 //   bench_latency_fs [--delay-us N] [--threads T] [--timeout S] [--refuse-noreplace]
-//                    [--readdirplus] [--counts FILE] SOURCE MOUNTPOINT
+//                    [--readdirplus] [--serial-lookups] [--counts FILE] SOURCE MOUNTPOINT
 //
 // --delay-us is the delay added to each request (default 2000; forgets, which the kernel sends
 // without waiting for an answer, get none). --threads is the most requests served at once
@@ -14,9 +14,16 @@
 // (default 1 s, as most network file systems keep them; negative answers are not kept).
 // --refuse-noreplace answers a rename that must not replace its target with EINVAL, as an
 // SFTP server does, instead of passing it through. --readdirplus lets a listing carry each
-// entry's attributes, as NFS does; without it every name is looked up on its own. The counts
-// ("kind<TAB>requests" lines, and the most requests in flight at once) are written to FILE
-// when the file system is unmounted and whenever the program gets SIGUSR1.
+// entry's attributes, as NFS does; without it every name is looked up on its own. Lookups in
+// one directory are sent in parallel, as the kernel's own network clients send them (the layer
+// tells the kernel so itself: Debian 12's libfuse takes the capability but never passes it on);
+// --serial-lookups has the kernel send them one at a time, as it does for a FUSE client built on
+// a libfuse before 3.16, such as sshfs on Debian 12.
+//
+// The counts are "kind<TAB>requests" lines; lookup-in-root counts the lookups of names in SOURCE
+// itself, answered all requests but forgets, most-in-flight the most requests served at once.
+// They are written to FILE when the file system is unmounted and whenever the program gets
+// SIGUSR1.
 //
 // Files keep their inode numbers (the kernel is given the source's), hard links stay one inode
 // under two names, and a rename's flags (RENAME_NOREPLACE, RENAME_EXCHANGE) reach the source
@@ -25,6 +32,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fuse_lowlevel.h>
+#include <linux/fuse.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
@@ -32,12 +40,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,12 +115,15 @@ struct Layer {
   double timeout = 1.0;
   bool refuseNoReplace = false;
   bool readdirPlus = false;
+  bool serialLookups = false;
+  std::atomic<std::uint64_t> initRequest{0};  // the kernel's INIT, whose answer gets the flag
   std::string countsPath;
   Inode root;
   std::mutex mutex;
   std::map<std::pair<dev_t, ino_t>, Inode*> inodes;
   std::atomic<std::uint64_t> counts[kKinds] = {};
   std::atomic<std::uint64_t> refusedRenames{0};
+  std::atomic<std::uint64_t> rootLookups{0};  // lookups of names in the mounted directory itself
   std::atomic<std::uint64_t> noReplaceRenames{0};
   std::atomic<int> inFlight{0};
   std::atomic<int> mostInFlight{0};
@@ -174,6 +187,8 @@ void WriteCounts(Layer& layer) {
                static_cast<unsigned long long>(layer.noReplaceRenames.load()));
   std::fprintf(out, "rename-refused\t%llu\n",
                static_cast<unsigned long long>(layer.refusedRenames.load()));
+  std::fprintf(out, "lookup-in-root\t%llu\n",
+               static_cast<unsigned long long>(layer.rootLookups.load()));
   std::fprintf(out, "answered\t%llu\n", static_cast<unsigned long long>(total));
   std::fprintf(out, "most-in-flight\t%d\n", layer.mostInFlight.load());
   std::fclose(out);
@@ -258,6 +273,7 @@ void OnInit(void* userdata, fuse_conn_info* conn) {
 
 void OnLookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
   Request request(req, kLookup);
+  if (parent == FUSE_ROOT_ID) TheLayer(req)->rootLookups.fetch_add(1, std::memory_order_relaxed);
   ReplyEntry(req, parent, name);
 }
 
@@ -578,6 +594,35 @@ void OnListxattr(fuse_req_t req, fuse_ino_t, std::size_t) {
   fuse_reply_err(req, ENOSYS);
 }
 
+// The session's reads and writes on /dev/fuse, passed on as they are, except that the answer to
+// the kernel's INIT allows parallel lookups and listings (FUSE_PARALLEL_DIROPS): the libfuse
+// of Debian 12 takes the capability but never tells the kernel.
+ssize_t ReadRequest(int fd, void* buffer, std::size_t size, void* userdata) {
+  const ssize_t got = ::read(fd, buffer, size);
+  const auto* header = static_cast<const fuse_in_header*>(buffer);
+  if (got >= static_cast<ssize_t>(sizeof *header) && header->opcode == FUSE_INIT)
+    static_cast<Layer*>(userdata)->initRequest = header->unique;
+  return got;
+}
+
+ssize_t WriteAnswer(int fd, iovec* parts, int count, void* userdata) {
+  const Layer& layer = *static_cast<Layer*>(userdata);
+  const auto* header = static_cast<const fuse_out_header*>(parts[0].iov_base);
+  constexpr std::size_t kFlagsEnd = offsetof(fuse_init_out, flags) + sizeof(std::uint32_t);
+  if (layer.serialLookups || count < 2 || header->unique != layer.initRequest ||
+      header->error != 0 || parts[1].iov_len < kFlagsEnd)
+    return ::writev(fd, parts, count);
+  std::vector<char> init(static_cast<const char*>(parts[1].iov_base),
+                         static_cast<const char*>(parts[1].iov_base) + parts[1].iov_len);
+  std::uint32_t flags = 0;
+  std::memcpy(&flags, init.data() + offsetof(fuse_init_out, flags), sizeof flags);
+  flags |= FUSE_PARALLEL_DIROPS;
+  std::memcpy(init.data() + offsetof(fuse_init_out, flags), &flags, sizeof flags);
+  std::vector<iovec> changed(parts, parts + count);
+  changed[1].iov_base = init.data();
+  return ::writev(fd, changed.data(), count);
+}
+
 fuse_lowlevel_ops Operations() {
   fuse_lowlevel_ops ops{};
   ops.init = OnInit;
@@ -628,7 +673,8 @@ void* CountsOnSignal(void* userdata) {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_latency_fs [--delay-us N] [--threads T] [--timeout S] "
-               "[--refuse-noreplace] [--readdirplus] [--counts FILE] SOURCE MOUNTPOINT\n");
+               "[--refuse-noreplace] [--readdirplus] [--serial-lookups] [--counts FILE] SOURCE "
+               "MOUNTPOINT\n");
   return 2;
 }
 
@@ -653,6 +699,8 @@ int main(int argc, char** argv) {
       layer.refuseNoReplace = true;
     } else if (arg == "--readdirplus") {
       layer.readdirPlus = true;
+    } else if (arg == "--serial-lookups") {
+      layer.serialLookups = true;
     } else if (!arg.starts_with("--")) {
       places.push_back(arg);
     } else {
@@ -691,13 +739,18 @@ int main(int argc, char** argv) {
   if (!session) return 1;
   int status = 1;
   if (fuse_set_signal_handlers(session) == 0) {
+    fuse_custom_io io{};
+    io.read = ReadRequest;
+    io.writev = WriteAnswer;
     if (fuse_session_mount(session, places[1].c_str()) == 0) {
-      fuse_loop_config* config = fuse_loop_cfg_create();
-      fuse_loop_cfg_set_max_threads(config, static_cast<unsigned>(threads));
-      fuse_loop_cfg_set_idle_threads(config, static_cast<unsigned>(threads));
-      // Unmounting ends the loop with 0, a signal with its number; an error is negative.
-      status = fuse_session_loop_mt(session, config) < 0 ? 1 : 0;
-      fuse_loop_cfg_destroy(config);
+      if (fuse_session_custom_io(session, &io, fuse_session_fd(session)) == 0) {
+        fuse_loop_config* config = fuse_loop_cfg_create();
+        fuse_loop_cfg_set_max_threads(config, static_cast<unsigned>(threads));
+        fuse_loop_cfg_set_idle_threads(config, static_cast<unsigned>(threads));
+        // Unmounting ends the loop with 0, a signal with its number; an error is negative.
+        status = fuse_session_loop_mt(session, config) < 0 ? 1 : 0;
+        fuse_loop_cfg_destroy(config);
+      }
       fuse_session_unmount(session);
     }
     fuse_remove_signal_handlers(session);

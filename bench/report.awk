@@ -159,11 +159,14 @@ function countOf(n, row, kind) { return ((n, row, kind) in requests) ? median(re
 # The least a run can take on the share: the renames one at a time (the kernel serialises
 # renames between directories), each with the lookup of its target, and each new folder's lookup
 # and mkdir, and the listing; every other request the floor makes (the looks at the files, the
-# reads of the tags) spread over `inFlight` requests in flight at once.
+# reads of the tags) spread over `inFlight` requests in flight at once. Where the kernel looks the
+# names of one directory up one at a time (rows "-serial"), every lookup in the sorted directory
+# is serial too (a new folder's lookup is one of them).
 function bound(n, place, mode,    row, serial) {
   row = "floor-" mode place
   serial = 2 * countOf(n, row, "rename") + 2 * countOf(n, row, "mkdir") + countOf(n, row, "opendir") + \
     countOf(n, row, "readdir") + countOf(n, row, "releasedir")
+  if (place ~ /-serial$/) serial += countOf(n, row, "lookup-in-root") - countOf(n, row, "mkdir")
   return roundTrip[n, place] / 1e6 * (serial + (countOf(n, row, "answered") - serial) / inFlight)
 }
 
@@ -173,7 +176,7 @@ function shareTables(out,    noJournal, toBound, noJournalToBound, journal, s, n
     placeCount = split(substr(sharesOf[n], 2), places, " ")
     if (placeCount == 0) continue
     print "" > out
-    printf "On the share (%d files in %d folders): wall time, medians; the bound counts %d requests in flight for all but the renames, the new folders and the listing.\n\n", n, artists[n], inFlight > out
+    printf "On the share (%d files in %d folders): wall time, medians; the bound counts %d requests in flight for all but the renames with their targets' lookups, the new folders and the listing (and, where lookups in one directory go one at a time, the lookups in the sorted directory).\n\n", n, artists[n], inFlight > out
     print "| delay | round trip | mode | floor | ordalo-cli | --no-journal | --jobs 1 | bound | ordalo-cli / bound | --no-journal / bound | journal |" > out
     print "|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|" > out
     split("artist filename", modes, " ")

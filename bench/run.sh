@@ -5,7 +5,8 @@
 #
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
 #                     [--report-only] [--id3v2] [--baseline BUILD] [--cold data|full]
-#                     [--only "LABEL ..."] [--keep] [--share "DELAY_US ..."] [--nofile L]
+#                     [--only "LABEL ..."] [--keep] [--share "DELAY_US ..."] [--serial-lookups]
+#                     [--nofile L]
 #
 # --docs writes the table and the plot into docs/performance.md; --report-only makes the
 # report again from the last run's bench/results/ without timing anything. --id3v2 times the
@@ -23,6 +24,8 @@
 # on it, once per delay (needs /dev/fuse and fusermount3; rows carry "@share-DELAYus"; 2,000
 # files in 200 folders unless --sizes says otherwise). The report sets each run beside the
 # bound the share allows, estimated from the round trip measured and the floor's requests.
+# --serial-lookups has the share's kernel look names of one directory up one at a time, as it
+# does for sshfs on Debian 12 (rows "@share-DELAYus-serial").
 # --nofile runs every program under a limit of L open files (ulimit -n L) instead of the most
 # this user may have; its rows carry "@nofileL".
 set -euo pipefail
@@ -42,6 +45,7 @@ keep=0
 share=""
 nofile=""
 sizesGiven=0
+serialLookups=0
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -58,7 +62,8 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --share) share=$2; shift 2 ;;
     --nofile) nofile=$2; shift 2 ;;
-    *) sed -n 6,29p "$0" >&2; exit 2 ;;
+    --serial-lookups) serialLookups=1; shift ;;
+    *) sed -n 6,32p "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -175,6 +180,8 @@ if [ -n "$nofile" ]; then suffix=$suffix@nofile$nofile; fi
 # The delays of the share, each a set of rows of its own; one empty one without a share.
 delays=("")
 if [ -n "$share" ]; then read -r -a delays <<<"$share"; fi
+shareTag=""
+if ((serialLookups)); then shareTag=-serial; fi
 
 # For fully cold runs the copies live on an ext4 image on a loop device of their own.
 image=""
@@ -203,7 +210,9 @@ mount_share() {
   shareAt=$work/share
   mkdir -p "$shareAt"
   # The deadline ends a layer left behind by a run that hangs; unmounting ends it sooner.
-  timeout 3600 "$bin/bench_latency_fs" --delay-us "$1" --counts "$2" "$3" "$shareAt" &
+  local serial=()
+  if ((serialLookups)); then serial=(--serial-lookups); fi
+  timeout 3600 "$bin/bench_latency_fs" --delay-us "$1" "${serial[@]}" --counts "$2" "$3" "$shareAt" &
   layerPid=$!
   for _ in $(seq 100); do
     if mountpoint -q "$shareAt"; then return 0; fi
@@ -240,7 +249,7 @@ machine() {
   echo "- build: $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), RelWithDebInfo (-O2 -g)"
   if [ -n "$baseline" ]; then echo "- baseline-artist: $baseline/bin/ordalo-cli"; fi
   if [ -n "$share" ]; then
-    echo "- share: bench_latency_fs over the corpus's disk, a delay of ${share// / or } µs per request, up to 64 requests in flight, names and attributes kept 1 s"
+    echo "- share: bench_latency_fs over the corpus's disk, a delay of ${share// / or } µs per request, up to 64 requests in flight, names and attributes kept 1 s, lookups in one directory $( ((serialLookups)) && echo "one at a time" || echo "in parallel")"
   fi
   if [ -n "$nofile" ]; then echo "- every program under a limit of $nofile open files (ulimit -n)"; fi
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); $runs runs per size; load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -276,7 +285,7 @@ for size in $sizes; do
     mount_share "$delay" "$work/probe-counts.txt" "$work/empty"
     trip=$("$bin/bench_ab" --lookups "$shareAt" 500 | sed -n 's/^round trip: \([0-9.]*\) us.*/\1/p')
     unmount_share
-    printf '%s\t%s\t0\tround-trip@share-%sus\t%s\n' "$n" "$k" "$delay" "$trip" >>"$raw"
+    printf '%s\t%s\t0\tround-trip@share-%sus%s\t%s\n' "$n" "$k" "$delay" "$shareTag" "$trip" >>"$raw"
     echo "  round trip at a delay of $delay µs: $trip µs"
   done
   copy=$work/copy
@@ -297,7 +306,7 @@ for size in $sizes; do
       # A peer takes minutes for 100,000 files; it is timed on the smaller sizes only.
       if [ -n "${once[$label]:-}" ] && ((run > 1 || n > 20000)); then continue; fi
       corpus=${corpusOf[$label]:-v1}
-      row=$label$suffix${delay:+@share-${delay}us}
+      row=$label$suffix${delay:+@share-${delay}us$shareTag}
       rowSuffix=${row#"$label"}
       rm -rf "$copy"
       cp -a "$work/corpus-$corpus" "$copy"
