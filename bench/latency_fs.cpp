@@ -527,13 +527,15 @@ void ReadDirectory(fuse_req_t req, fuse_ino_t ino, std::size_t size, off_t offse
                                       next);
       if (needed > size - used) Forget(req, found.ino, 1);
     } else {
-      struct stat st {};
-      st.st_ino = entry.d_ino;
-      st.st_mode = static_cast<mode_t>(DTTOIF(entry.d_type));
-      needed =
-          plus ? fuse_add_direntry_plus(req, buffer.data() + used, size - used, entry.d_name,
-                                        nullptr, next)
-               : fuse_add_direntry(req, buffer.data() + used, size - used, entry.d_name, &st, next);
+      // "." and ".." go without a node of their own (node id 0), which the kernel looks up
+      // itself when it needs one.
+      fuse_entry_param bare{};
+      bare.attr.st_ino = entry.d_ino;
+      bare.attr.st_mode = static_cast<mode_t>(DTTOIF(entry.d_type));
+      needed = plus ? fuse_add_direntry_plus(req, buffer.data() + used, size - used, entry.d_name,
+                                             &bare, next)
+                    : fuse_add_direntry(req, buffer.data() + used, size - used, entry.d_name,
+                                        &bare.attr, next);
     }
     if (needed > size - used) break;
     used += needed;
