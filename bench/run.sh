@@ -205,13 +205,14 @@ make_image() {
   mkdir -p "$mnt"
   mount "$loop" "$mnt"
 }
-# Puts DIR behind the latency layer at $work/share with a delay of $1 µs; its counts go to $2.
+# Puts the directory $3 behind the latency layer at $work/share with a delay of $1 µs; the
+# layer writes its counts to $2 when it is unmounted.
 mount_share() {
   shareAt=$work/share
   mkdir -p "$shareAt"
-  # The deadline ends a layer left behind by a run that hangs; unmounting ends it sooner.
   local serial=()
   if ((serialLookups)); then serial=(--serial-lookups); fi
+  # The deadline ends a layer left behind by a run that hangs; unmounting ends it sooner.
   timeout 3600 "$bin/bench_latency_fs" --delay-us "$1" "${serial[@]}" --counts "$2" "$3" "$shareAt" &
   layerPid=$!
   for _ in $(seq 100); do
