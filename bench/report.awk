@@ -191,9 +191,10 @@ function shareTables(out,    noJournal, toBound, noJournalToBound, journal, s, n
         toBound = (b > 0) ? sprintf("%.2f ×", cli / b) : ""
         noJournalToBound = ((n, noJournal) in mid && b > 0) ? sprintf("%.2f ×", mid[n, noJournal] / b) : ""
         journal = ((n, noJournal) in mid) ? sprintf("%.2f ×", pairedRatio(seconds, n, "cli-" mode place, noJournal)) : ""
-        printf "| %s | %.0f µs | %s | %s | %.2f s | %s | %s | %.2f s | %s | %s | %s |\n", substr(place, 8), roundTrip[n, place], mode,
+        printf "| %s | %.0f µs | %s | %s | %.2f s | %s | %s | %s | %s | %s | %s |\n", substr(place, 8), roundTrip[n, place], mode,
           seconds_or_dash(n, "floor-" mode place), cli, seconds_or_dash(n, noJournal),
-          seconds_or_dash(n, "cli-" mode "-j1" place), b, toBound, noJournalToBound, journal > out
+          seconds_or_dash(n, "cli-" mode "-j1" place), (b > 0) ? sprintf("%.2f s", b) : "–", toBound, noJournalToBound,
+          journal > out
       }
     }
     print "" > out

@@ -6,7 +6,7 @@
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
 #                     [--report-only] [--id3v2] [--baseline BUILD] [--cold data|full]
 #                     [--only "LABEL ..."] [--keep] [--share "DELAY_US ..."] [--serial-lookups]
-#                     [--nofile L]
+#                     [--refuse-noreplace] [--nofile L]
 #
 # --docs writes the table and the plot into docs/performance.md; --report-only makes the
 # report again from the last run's bench/results/ without timing anything. --id3v2 times the
@@ -25,7 +25,10 @@
 # files in 200 folders unless --sizes says otherwise). The report sets each run beside the
 # bound the share allows, estimated from the round trip measured and the floor's requests.
 # --serial-lookups has the share's kernel look names of one directory up one at a time, as it
-# does for sshfs on Debian 12 (rows "@share-DELAYus-serial").
+# does for sshfs on Debian 12 (rows "@share-DELAYus-serial"). --refuse-noreplace has it refuse
+# the rename that must not replace, as an SFTP server does (rows "-refusing"): ordalo-cli only,
+# since the floor has no other way to move and fails there, and each run only checked for
+# losing nothing.
 # --nofile runs every program under a limit of L open files (ulimit -n L) instead of the most
 # this user may have; its rows carry "@nofileL".
 set -euo pipefail
@@ -46,6 +49,7 @@ share=""
 nofile=""
 sizesGiven=0
 serialLookups=0
+refuseNoReplace=0
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -63,7 +67,8 @@ while [ $# -gt 0 ]; do
     --share) share=$2; shift 2 ;;
     --nofile) nofile=$2; shift 2 ;;
     --serial-lookups) serialLookups=1; shift ;;
-    *) sed -n 6,32p "$0" >&2; exit 2 ;;
+    --refuse-noreplace) refuseNoReplace=1; shift ;;
+    *) sed -n 6,36p "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -161,6 +166,7 @@ fi
 if [ -n "$share" ] && [ -z "$only" ]; then
   labels=(floor-artist cli-artist cli-artist-nojournal cli-artist-j1 floor-filename cli-filename
     cli-filename-nojournal)
+  if ((refuseNoReplace)); then labels=(cli-artist cli-artist-nojournal cli-filename cli-filename-nojournal); fi
 fi
 if [ -n "$only" ]; then
   wanted=()
@@ -182,6 +188,7 @@ delays=("")
 if [ -n "$share" ]; then read -r -a delays <<<"$share"; fi
 shareTag=""
 if ((serialLookups)); then shareTag=-serial; fi
+if ((refuseNoReplace)); then shareTag=$shareTag-refusing; fi
 
 # For fully cold runs the copies live on an ext4 image on a loop device of their own.
 image=""
@@ -212,6 +219,7 @@ mount_share() {
   mkdir -p "$shareAt"
   local serial=()
   if ((serialLookups)); then serial=(--serial-lookups); fi
+  if ((refuseNoReplace)); then serial+=(--refuse-noreplace); fi
   # The deadline ends a layer left behind by a run that hangs; unmounting ends it sooner.
   timeout 3600 "$bin/bench_latency_fs" --delay-us "$1" "${serial[@]}" --counts "$2" "$3" "$shareAt" &
   layerPid=$!
@@ -348,6 +356,7 @@ for size in $sizes; do
         echo "FAIL: $row lost, added or changed files (N=$n, run $run)"; failures=$((failures + 1))
       fi
       ref=${reference[$label]:-}
+      if ((refuseNoReplace)); then ref=""; fi
       if [ -n "$ref" ] && ! cmp -s "$work/$row.digest" "$work/$ref$rowSuffix.digest"; then
         echo "FAIL: $row left another tree than $ref (N=$n, run $run)"; failures=$((failures + 1))
         diff "$work/$ref$rowSuffix.digest" "$work/$row.digest" | head -5 || true
