@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace ordalo::platform {
 
@@ -186,6 +187,32 @@ std::error_code HoldForMove(const Directory& dir, const std::string& name, Handl
 // reserved first (MoveOverReservation). On Windows the file is held across the move
 // (HoldForMove): device_or_resource_busy when another program has it open for writing.
 std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to);
+
+// Moves as MoveNoReplace does, and learns which file systems refuse the atomic rename that never
+// replaces (an SFTP server answers it with EINVAL): after the first refusal for a folder, the
+// moves into folders of the same device go straight to the way without it (MoveWithoutRename),
+// which never replaces either. One per run or undo, used by one thread.
+class NoReplaceMover {
+ public:
+  virtual ~NoReplaceMover() = default;
+  std::error_code Move(const Directory& from, const std::string& name, const Directory& to);
+
+ protected:
+  // The atomic rename that never replaces; operation_not_supported where the file system refuses
+  // it. Tests replace it to count the tries.
+  virtual std::error_code RenameNoReplace(const Directory& from, const std::string& name,
+                                          const Directory& to);
+
+ private:
+  std::vector<unsigned long long> refusing_;  // the devices whose file system refused it
+};
+
+// The move where the atomic no-replace rename is refused: a hard link, which fails on a taken
+// name just as well, and the removal of the old name once the link stands; where the file system
+// has no hard links either, over a reservation of the target name (MoveOverReservation). Windows
+// renames without replacing on every file system it writes: there it is the rename by path.
+std::error_code MoveWithoutRename(const Directory& from, const std::string& name,
+                                  const Directory& to);
 
 #ifndef _WIN32
 // The move of last resort, for file systems with neither a no-replace rename nor hard links (FAT

@@ -276,7 +276,8 @@ std::error_code HoldForMove(const Directory&, const std::string&, Handle&) {
   return {};
 }
 
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
+std::error_code NoReplaceMover::RenameNoReplace(const Directory& from, const std::string& name,
+                                                const Directory& to) {
   const char* const n = name.c_str();
 #ifdef RENAME_NOREPLACE
   if (::renameat2(Fd(from), n, Fd(to), n, RENAME_NOREPLACE) == 0) return {};
@@ -284,8 +285,12 @@ std::error_code MoveNoReplace(const Directory& from, const std::string& name, co
   if (errno == EEXIST) return Taken();
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return LastError();
 #endif
-  // File systems without an atomic no-replace rename: a hard link fails on an existing target
-  // just as well; the old name is removed only once the link stands.
+  return std::make_error_code(std::errc::operation_not_supported);
+}
+
+std::error_code MoveWithoutRename(const Directory& from, const std::string& name,
+                                  const Directory& to) {
+  const char* const n = name.c_str();
   if (::linkat(Fd(from), n, Fd(to), n, 0) == 0) {
     if (::unlinkat(Fd(from), n, 0) == 0) return {};
     const auto error = LastError();

@@ -494,7 +494,8 @@ std::error_code HoldForMove(const Directory& dir, const std::string& name, Handl
   return {};
 }
 
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
+std::error_code NoReplaceMover::RenameNoReplace(const Directory& from, const std::string& name,
+                                                const Directory& to) {
   std::wstring source, target, wideName;
   if (!Inside(from, name, source) || !Inside(to, name, target) || !ToWide(name, wideName))
     return Missing();
@@ -511,6 +512,15 @@ std::error_code MoveNoReplace(const Directory& from, const std::string& name, co
     return {};
   }
   return ErrorFrom(error);
+}
+
+std::error_code MoveWithoutRename(const Directory& from, const std::string& name,
+                                  const Directory& to) {
+  std::wstring source, target;
+  if (!Inside(from, name, source) || !Inside(to, name, target)) return Missing();
+  // Without MOVEFILE_REPLACE_EXISTING a taken name is refused.
+  if (!::MoveFileExW(source.c_str(), target.c_str(), 0)) return LastError();
+  return {};
 }
 
 bool KeepsFileNumbers(const Directory& dir) {

@@ -125,7 +125,7 @@ std::error_code SystemFileOps::MoveIntoFolder(const std::string& fileName,
   if (it == folders_.end()) return std::make_error_code(std::errc::not_a_directory);
   if (const auto error = Reopen(folder, it->second)) return error;
   // The move holds the file itself across the rename (on Windows; platform::MoveNoReplace).
-  return platform::MoveNoReplace(Directory(), fileName, it->second.directory);
+  return mover_->Move(Directory(), fileName, it->second.directory);
 }
 
 void SystemFileOps::RemoveFolderIfEmpty(const std::string& folder) {

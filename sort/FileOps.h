@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -114,8 +115,13 @@ class FileOps {
 // still be the same directory, or nothing is moved into it.
 class SystemFileOps : public FileOps {
  public:
-  explicit SystemFileOps(std::size_t handles = HandleBudget())
-      : handles_(handles), heldFolders_(std::max<std::size_t>(handles, 1)) {}
+  // `mover` makes the moves (tests count its tries); by default one of the run's own, which
+  // learns the file systems that refuse the no-replace rename.
+  explicit SystemFileOps(std::size_t handles = HandleBudget(),
+                         std::unique_ptr<platform::NoReplaceMover> mover = nullptr)
+      : handles_(handles),
+        heldFolders_(std::max<std::size_t>(handles, 1)),
+        mover_(mover ? std::move(mover) : std::make_unique<platform::NoReplaceMover>()) {}
 
   std::error_code CheckHandles() const override;
   int ReadersWithin(int wanted) override;
@@ -144,6 +150,7 @@ class SystemFileOps : public FileOps {
   platform::Handle heldFile_;  // the file in hand, while held
   std::map<std::string, Folder> folders_;
   std::list<std::string> recent_;  // the open folders, the most recently used first
+  std::unique_ptr<platform::NoReplaceMover> mover_;
 };
 
 // Changes nothing, but answers as the real file system would after the changes it was asked

@@ -99,9 +99,11 @@ Found LookFor(const platform::Directory& in, const JournalMove& move, const Proo
   return Found::Unreachable;
 }
 
-// What becomes of one file the run moved; with `dryRun`, what would.
-UndoOutcome TakeBack(const UndoPlace& place, FolderInHand& folders, const JournalMove& move,
-                     bool dryRun, std::error_code& reason) {
+// What becomes of one file the run moved; with `dryRun`, what would. The undo's moves go
+// through one `mover`, which learns once that the directory's file system refuses the
+// no-replace rename.
+UndoOutcome TakeBack(const UndoPlace& place, FolderInHand& folders, platform::NoReplaceMover& mover,
+                     const JournalMove& move, bool dryRun, std::error_code& reason) {
   std::error_code folderError;
   const platform::Directory* folder = folders.Open(move.folder, folderError);
   if (folderError && !IsMissing(folderError)) {
@@ -128,7 +130,7 @@ UndoOutcome TakeBack(const UndoPlace& place, FolderInHand& folders, const Journa
   }
   if (atOldName != Found::Missing) return UndoOutcome::NameTaken;
   if (dryRun) return UndoOutcome::Back;
-  const auto error = platform::MoveNoReplace(*folder, move.file, place.dir);
+  const auto error = mover.Move(*folder, move.file, place.dir);
   if (!error) return UndoOutcome::Back;
   if (error == std::errc::file_exists) return UndoOutcome::NameTaken;
   reason = error;
@@ -349,6 +351,7 @@ bool UndoSteps::NoteStart() {
 bool UndoSteps::TakeBackFiles() {
   const UndoPlace place{dir_, ContextFor(journal_.header, dir_)};
   FolderInHand folders(dir_);
+  platform::NoReplaceMover mover;
   const auto order = FolderByFolder(journal_.moves);
   frontEnd_.SetProgressMax(static_cast<int>(order.size()));
   frontEnd_.SetProgressVisible(true);
@@ -362,7 +365,7 @@ bool UndoSteps::TakeBackFiles() {
     }
     const JournalMove& move = journal_.moves[i];
     UndoReport report{move.file, move.folder, UndoOutcome::Back, {}};
-    report.outcome = TakeBack(place, folders, move, dryRun_, report.reason);
+    report.outcome = TakeBack(place, folders, mover, move, dryRun_, report.reason);
     if (report.outcome == UndoOutcome::Back) {
       ++result_.back;
       ++leaving_[move.folder];

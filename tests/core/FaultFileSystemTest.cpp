@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "FileOps.h"
 #include "Journal.h"
 #include "ScopedMount.h"
 #include "SortSandbox.h"
@@ -78,6 +79,43 @@ TEST_P(OnFileSystem, SortsWithoutEverReplacingAFile) {
   EXPECT_TRUE(fs::exists(music / "Abba" / "abba - Mamma Mia.mp3"));
   EXPECT_TRUE(fs::exists(music / "Toto - Africa.mp3"));
   EXPECT_EQ(ReadFile(music / "Toto" / "Toto - Africa.mp3"), "the older copy");
+}
+
+// A file system that refuses the no-replace rename (as an SFTP server answers it): the run tries
+// it once, learns, and moves every other file the way without it, which never replaces either.
+class RefusingMover : public platform::NoReplaceMover {
+ public:
+  explicit RefusingMover(int& tries) : tries_(tries) {}
+
+ protected:
+  std::error_code RenameNoReplace(const platform::Directory&, const std::string&,
+                                  const platform::Directory&) override {
+    ++tries_;
+    return std::make_error_code(std::errc::operation_not_supported);
+  }
+
+ private:
+  int& tries_;
+};
+
+TEST_P(OnFileSystem, ARefusedNoReplaceRenameIsTriedOnceAndNeverReplacesAFile) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  for (const char* band : {"Abba", "Toto", "Queen"}) {
+    for (int i = 0; i < 4; ++i) Mp3(std::string(band) + " - " + std::to_string(i) + ".mp3");
+  }
+  fs::create_directory(music / "Toto");
+  WriteFile(music / "Toto" / "Toto - 2.mp3", "the older copy");
+  int tries = 0;
+  SystemFileOps ops(HandleBudget(), std::make_unique<RefusingMover>(tries));
+  auto fe = FrontEnd(smFileName);
+  const RunResult result = RunChecked(fe, ops);
+  EXPECT_EQ(result.end, RunEnd::Finished);
+  EXPECT_EQ(result.sortedCount, 11);
+  EXPECT_EQ(tries, 1);
+  EXPECT_TRUE(fs::exists(music / "Toto - 2.mp3"));
+  EXPECT_EQ(ReadFile(music / "Toto" / "Toto - 2.mp3"), "the older copy");
+  EXPECT_TRUE(fs::exists(music / "Queen" / "Queen - 3.mp3"));
 }
 
 // A folder that holds another name of the file (a hard link, also one a run killed between its
