@@ -43,14 +43,18 @@ std::error_code RecordFile::Failed(std::error_code error) {
 
 std::error_code RecordFile::Commit() {
   if (!file_.IsOpen()) return std::make_error_code(std::errc::bad_file_descriptor);
-  const auto start = std::chrono::steady_clock::now();
+  const long long start = Clock();
   std::error_code error;
   if (!pending_.empty()) error = Append(pending_);
   if (!error) error = Sync();
-  lastCommitTime_ =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
-          .count();
+  lastCommitTime_ = Clock() - start;
   return Failed(error);
+}
+
+long long RecordFile::Clock() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 std::error_code RecordFile::WriteNow() {

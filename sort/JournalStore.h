@@ -45,6 +45,9 @@ class RecordFile {
   std::error_code WriteNow();
   // How long the last commit took, in nanoseconds.
   long long LastCommitTime() const { return lastCommitTime_; }
+  // A steady clock in nanoseconds from any start: what the commits are timed by, and a
+  // journaled run the age of its batches. Tests make it slow.
+  virtual long long Clock() const;
 
  protected:
   // Where records go until the next commit; once the file failed, somewhere they are dropped.

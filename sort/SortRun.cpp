@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -235,11 +236,16 @@ int ReadersFor(SortMode mode, int jobs, std::size_t files) {
 // made on the run's own thread, then their files are moved. Commits are kept few: the first
 // batch is small, so that the first files move soon, and each is four times the one before up
 // to kFullBatch; beyond that a batch doubles while its commit takes more than
-// 1/kDecidingPerCommit of the time the batch took to decide (a slow disk).
+// 1/kDecidingPerCommit of the time the batch took to decide (a slow disk). A batch is also
+// sealed once its deciding has taken kOldestBatch (or kDecidingPerCommit times its last commit,
+// where that is longer): on a network share, whose client keeps what it learnt of a file for
+// about a second, a file's move then still finds its name known from the file's look, and
+// costs no round trip of its own to look it up again.
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kFullBatch = 4096;
 constexpr std::size_t kMostBatch = 1 << 16;
 constexpr long long kDecidingPerCommit = 50;
+constexpr long long kOldestBatch = 250'000'000;  // nanoseconds
 // The readers of a journaled run read as far ahead as two full batches reach, so that they go
 // on reading while the run moves a batch's files.
 constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
@@ -289,6 +295,11 @@ class Passes {
   // when the journal could not be written: then the run ends (before any of the batch's moves,
   // where the notes could not be made durable).
   bool CommitAndMoveBatch();
+  // True when the batch being decided is to be committed and moved now: at its count, or with a
+  // journal at its age.
+  bool BatchIsFull() const;
+  // The places in the batch of the files to move, in the order of their moves.
+  std::vector<std::size_t> FolderByFolder() const;
   void NoteHowTheRunEnded();
   void Count(const Decision& d);
   // Ends the run before its next move: the journal could not be written. False.
@@ -350,7 +361,7 @@ bool Passes::StartJournal(const std::string& typed) {
     return folderNoteFailed_;
   };
   batchSize_ = kFirstBatch;
-  batchStartedAt_ = Now();
+  batchStartedAt_ = journal_->Clock();
   return true;
 }
 
@@ -374,6 +385,27 @@ bool Passes::JournalBroke(const std::error_code& error) {
   return false;
 }
 
+bool Passes::BatchIsFull() const {
+  if (deciding_.size() >= batchSize_) return true;
+  if (!journal_) return false;
+  const long long oldest = std::max(kOldestBatch, journal_->LastCommitTime() * kDecidingPerCommit);
+  return journal_->Clock() - batchStartedAt_ >= oldest;
+}
+
+std::vector<std::size_t> Passes::FolderByFolder() const {
+  std::unordered_map<const FolderIndex::Folder*, std::size_t> rank;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < deciding_.size(); ++i) {
+    if (!deciding_[i].toMove) continue;
+    rank.try_emplace(deciding_[i].target, rank.size());
+    order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return rank.at(deciding_[a].target) < rank.at(deciding_[b].target);
+  });
+  return order;
+}
+
 bool Passes::CommitAndMoveBatch() {
   if (deciding_.empty()) return true;
   bool noted = false;
@@ -385,24 +417,28 @@ bool Passes::CommitAndMoveBatch() {
       if (!noted) firstMove = number;
       noted = true;
     }
-    const long long decided = Now() - batchStartedAt_;
+    const long long decided = journal_->Clock() - batchStartedAt_;
     if (const auto error = journal_->CommitMoves()) return JournalBroke(error);
     if (batchSize_ < kFullBatch)
       batchSize_ *= 4;
     else if (journal_->LastCommitTime() * kDecidingPerCommit > decided)
       batchSize_ = std::min(batchSize_ * 2, kMostBatch);
   }
+  // The moves go folder by folder (the folders in the order the batch first names them, each
+  // folder's files in the list's order), so that a folder let go past the limit of open files
+  // is opened again at most once per batch. Moves into different folders cannot change each
+  // other's outcome, and the folders were all resolved at the files' turns in the list's order:
+  // every outcome is the list order's. What became of the files is told in the list's order.
+  for (const std::size_t i : FolderByFolder())
+    Act(ops_, scan_.files[deciding_[i].index], deciding_[i]);
   std::string outcomes;
   for (Decision& d : deciding_) {
-    if (d.toMove) {
-      Act(ops_, scan_.files[d.index], d);
-      outcomes += d.report.outcome == FileOutcome::Moved ? '1' : '0';
-    }
+    if (d.toMove) outcomes += d.report.outcome == FileOutcome::Moved ? '1' : '0';
     Count(d);
     frontEnd_.FileDone(d.report);
   }
   deciding_.clear();
-  batchStartedAt_ = Now();
+  if (journal_) batchStartedAt_ = journal_->Clock();
   if (journal_ && noted) {
     if (const auto error = journal_->MovesTried(firstMove, outcomes)) return JournalBroke(error);
   }
@@ -448,7 +484,7 @@ bool Passes::SortPass(SortMode mode) {
       if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
         journal_->FolderMade(d.target->name, *held);
     }
-    if (deciding_.size() >= batchSize_ && !CommitAndMoveBatch()) return false;
+    if (BatchIsFull() && !CommitAndMoveBatch()) return false;
   }
   return CommitAndMoveBatch();
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
 
 #include "FileOps.h"
 #include "Journal.h"
@@ -19,7 +22,10 @@ using Calls = std::vector<std::string>;
 
 class RecordingJournal : public RunJournal {
  public:
-  explicit RecordingJournal(Calls& calls) : calls_(calls) {}
+  explicit RecordingJournal(Calls& calls, const long long* clock = nullptr)
+      : calls_(calls), clock_(clock) {}
+  // With a clock given, the run's time is what the test makes it.
+  long long Clock() const override { return clock_ ? *clock_ : RunJournal::Clock(); }
 
  protected:
   std::error_code Append(std::string_view bytes) override {
@@ -33,19 +39,43 @@ class RecordingJournal : public RunJournal {
 
  private:
   Calls& calls_;
+  const long long* clock_;
 };
 
+// Records each move as "move FILE" and, with `folders`, the folder beside it ("in FOLDER"); with
+// a `clock`, each look at a file takes 100 ms of it.
 class RecordingOps : public SystemFileOps {
  public:
-  explicit RecordingOps(Calls& calls) : calls_(calls) {}
+  explicit RecordingOps(Calls& calls, long long* clock = nullptr,
+                        std::size_t handles = HandleBudget(), bool folders = false)
+      : SystemFileOps(handles), calls_(calls), clock_(clock), folders_(folders) {}
   std::error_code MoveIntoFolder(const std::string& file, const std::string& folder) override {
     calls_.push_back("move " + file);
+    if (folders_) calls_.push_back("in " + folder);
     return SystemFileOps::MoveIntoFolder(file, folder);
+  }
+  platform::EntryKind LookAt(const std::string& name,
+                             platform::FileIdentity* identity = nullptr) const override {
+    if (clock_) *clock_ += 100'000'000;
+    return SystemFileOps::LookAt(name, identity);
   }
 
  private:
   Calls& calls_;
+  long long* clock_;
+  bool folders_;
 };
+
+// The moves between one sync and the next, in their order.
+std::vector<Calls> MovesByBatch(const Calls& calls) {
+  std::vector<Calls> batches(1);
+  for (const std::string& call : calls) {
+    if (call == "sync" && !batches.back().empty()) batches.emplace_back();
+    if (call.starts_with("move ") || call.starts_with("in ")) batches.back().push_back(call);
+  }
+  if (batches.back().empty()) batches.pop_back();
+  return batches;
+}
 
 class RunJournalTest : public SortSandbox {
  protected:
@@ -88,6 +118,108 @@ TEST_F(RunJournalTest, EachBatchIsSyncedBeforeItsFirstMove) {
   const Journal read = ParseJournal(ReadFile(fs::path(journal.Where())));
   ASSERT_EQ(read.moves.size(), 100u);
   for (const JournalMove& move : read.moves) EXPECT_EQ(move.result, MoveResult::Moved);
+}
+
+// A batch whose deciding has taken a quarter of a second is sealed, whatever its count: each file
+// here takes 100 ms to look at, so the batches are of 3 files, not of 16 and then 64.
+TEST_F(RunJournalTest, ABatchIsSealedByItsAgeAsWellAsByItsCount) {
+  Files(30);
+  Calls calls;
+  long long clock = 0;
+  RecordingOps ops(calls, &clock);
+  RecordingJournal journal(calls, &clock);
+  auto fe = FrontEnd(smFileName);
+  ASSERT_EQ(RunChecked(fe, ops, false, &journal).end, RunEnd::Finished);
+  journal.Close();
+  const auto batches = MovesByBatch(calls);
+  ASSERT_EQ(batches.size(), 10u);
+  for (const Calls& batch : batches) EXPECT_EQ(batch.size(), 3u);
+}
+
+// Folder names in several spellings, a file whose name the folder already holds, a name taken by
+// a file, a file without a folder name, and more folders than the run may hold open: the
+// journaled run, which moves a batch's files folder by folder, ends as the dry run predicts (which
+// decides and moves each file at its turn in the list's order), tells the files in the list's
+// order, notes each move's outcome as it came, and takes each folder's moves of a batch together.
+TEST_F(RunJournalTest, MovesFolderByFolderWithEveryOutcomeOfTheListsOrder) {
+  const char* const bands[] = {"abba", "Toto", "ABBA", "Queen", "Abba", "toto", "Blocked", "Rush"};
+  for (int i = 0; i < 48; ++i) Mp3(std::string(bands[i % 8]) + " - " + std::to_string(i) + ".mp3");
+  Mp3("Without a folder name.mp3");
+  fs::create_directory(music / "Queen");
+  WriteFile(music / "Queen" / "Queen - 11.mp3", "the older copy");
+  WriteFile(music / "Blocked", "a file, not a folder");
+
+  const FileList listed = ListingOrder();
+  // Without capitals made, each spelling stays as the file names it.
+  auto dry = FrontEnd(smFileName, false);
+  DryRunFileOps dryOps;
+  ASSERT_EQ(RunSort(dry, dryOps, tag, 1).end, RunEnd::Finished);
+
+  Calls calls;
+  RecordingOps ops(calls, nullptr, 3, true);
+  RecordingJournal journal(calls);
+  auto real = FrontEnd(smFileName, false);
+  ASSERT_EQ(RunChecked(real, ops, false, &journal).end, RunEnd::Finished);
+  journal.Close();
+
+  ASSERT_EQ(real.reports.size(), listed.size());
+  ASSERT_EQ(dry.reports.size(), listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const FileReport& r = real.reports[i];
+    const FileReport& d = dry.reports[i];
+    EXPECT_EQ(r.path, listed[i]);
+    EXPECT_EQ(d.path, listed[i]);
+    EXPECT_EQ(r.folder, d.folder) << r.path;
+    EXPECT_EQ(r.outcome, d.outcome) << r.path;
+  }
+  // Each spelling's folder is named by the first of its files listed.
+  std::map<std::string, std::string> firstSpelling;
+  for (const std::string& path : listed) {
+    const std::string name = Utf8Path(path).filename().string();
+    std::string band = name.substr(0, name.find(" - "));
+    std::string key = band;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    firstSpelling.try_emplace(key, band);
+  }
+  firstSpelling["queen"] = "Queen";
+  std::map<FileOutcome, int> outcomes;
+  for (const FileReport& r : real.reports) {
+    ++outcomes[r.outcome];
+    if (r.outcome != FileOutcome::Moved) continue;
+    std::string key = r.folder;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(r.folder, firstSpelling[key]) << r.path;
+  }
+  EXPECT_EQ(outcomes[FileOutcome::Moved], 41);
+  EXPECT_EQ(outcomes[FileOutcome::TargetExists], 1);
+  EXPECT_EQ(outcomes[FileOutcome::FolderBlocked], 6);
+  EXPECT_EQ(outcomes[FileOutcome::NoFolderName], 1);
+
+  // The journal notes each move's outcome as it came.
+  const Journal read = ParseJournal(ReadFile(fs::path(journal.Where())));
+  std::map<std::string, MoveResult> noted;
+  for (const JournalMove& move : read.moves) noted[move.file] = move.result;
+  for (const FileReport& r : real.reports) {
+    const std::string name = Utf8Path(r.path).filename().string();
+    if (r.outcome == FileOutcome::Moved || r.outcome == FileOutcome::TargetExists) {
+      EXPECT_EQ(noted[name],
+                r.outcome == FileOutcome::Moved ? MoveResult::Moved : MoveResult::Failed)
+          << name;
+    }
+  }
+
+  // Within a batch, a folder's moves come together.
+  for (const Calls& batch : MovesByBatch(calls)) {
+    std::set<std::string> done;
+    std::string current;
+    for (const std::string& call : batch) {
+      if (!call.starts_with("in ") || call == current) continue;
+      EXPECT_TRUE(done.insert(call).second) << call << " again after another folder";
+      current = call;
+    }
+  }
 }
 
 // The state directory removed, or put aside with a new one in its place, during a run: the
