@@ -28,9 +28,13 @@ Proof ProveSameFile(const FileProof& noted, const platform::FileIdentity& found,
 
 std::error_code TakeFingerprint(const platform::Directory& dir, const std::string& name,
                                 unsigned long long& out) {
-  constexpr std::size_t kPart = 4096;
   platform::ReadFile file;
   if (const auto error = platform::OpenForReading(dir, name, false, file)) return error;
+  return FingerprintOf(file, out);
+}
+
+std::error_code FingerprintOf(const platform::ReadFile& file, unsigned long long& out) {
+  constexpr std::size_t kPart = 4096;
   std::array<unsigned char, kPart> buffer{};
   const auto part = [&](long long at, std::uint32_t& crc) {
     std::error_code error;

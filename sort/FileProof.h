@@ -40,5 +40,7 @@ Proof ProveSameFile(const FileProof& noted, const platform::FileIdentity& found,
 // systems that keep no numbers. The file `name` in `dir` is opened for it, never through a link.
 std::error_code TakeFingerprint(const platform::Directory& dir, const std::string& name,
                                 unsigned long long& out);
+// The same of a file already open for reading.
+std::error_code FingerprintOf(const platform::ReadFile& file, unsigned long long& out);
 
 }  // namespace ordalo

@@ -74,17 +74,23 @@ struct ReadAhead {
   std::size_t index = 0;  // the file's place in the list
 };
 
-// The texts the tag modes read from the file at its turn: from its reader ahead when that
-// reader read the very file that lies there now, as the component reads it (with a read error
-// it met raised here, at the file's turn); otherwise read through the component now.
-TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead,
-                   const platform::FileIdentity& identity) {
-  if (ahead.readers) {
-    PrefetchedTag* read = ahead.readers->Take(ahead.index);
-    if (read && read->identity == identity && read->withId3v2 == tag.ReadsId3v2()) {
-      if (read->failed) throw EReadError(read->error);
-      return std::move(read->fields);
-    }
+// What the readers ahead read of the file at its turn, when they read the very file that lies
+// there now (the one the turn's look found, as the tag component reads it); otherwise nullptr.
+PrefetchedTag* ReadAheadFor(const ReadAhead& ahead, const platform::FileIdentity& identity,
+                            const TMP3Tag& tag) {
+  if (!ahead.readers) return nullptr;
+  PrefetchedTag* read = ahead.readers->Take(ahead.index);
+  if (read && read->identity == identity && read->withId3v2 == tag.ReadsId3v2()) return read;
+  return nullptr;
+}
+
+// The texts the tag modes read from the file at its turn: from its reader ahead where that read
+// it (with a read error it met raised here, at the file's turn); otherwise read through the
+// component now.
+TagFields ReadTags(const std::string& path, TMP3Tag& tag, PrefetchedTag* read) {
+  if (read) {
+    if (read->failed) throw EReadError(read->error);
+    return std::move(read->fields);
   }
   tag.SetFilename(path);
   return tag.Fields();
@@ -117,7 +123,8 @@ struct Decision {
 // `name` is the file's name in the directory. With `identify`, the decision carries which file
 // is to be moved, as the journal notes it: the look tells that where it tells the file's number
 // (POSIX) and the entry is no link; otherwise the entry itself is asked. Where the file system
-// keeps no numbers, a fingerprint of the file's bytes goes with it.
+// keeps no numbers, a fingerprint of the file's bytes goes with it: the readers ahead take it from
+// the open they read the file through, where they read the very file looked at.
 void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
             FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
             Decision& d) {
@@ -146,11 +153,12 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   followLink = kind == EntryKind::LinkToFile;
+  PrefetchedTag* const read = ReadAheadFor(ahead, identity, tag);
   std::string deviceName;  // a name only Windows' devices refuse
   try {
-    r.folder = mode == smFileName ? DiskFolderName(FileNameKey(r.path, capitalise), &deviceName)
-                                  : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity),
-                                                      capitalise, &deviceName);
+    r.folder = mode == smFileName
+                   ? DiskFolderName(FileNameKey(r.path, capitalise), &deviceName)
+                   : TagModeFolderName(mode, ReadTags(r.path, tag, read), capitalise, &deviceName);
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use; any other file that cannot
     // be opened or read stays with the system's reason (none for a read that came up short),
@@ -179,8 +187,15 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     }
   }
   d.proof.stableNumbers = ops.KeepsFileNumbers();
-  if (identify && !d.proof.stableNumbers && kind == EntryKind::File)
-    d.proof.hasFingerprint = !ops.Fingerprint(name, d.proof.fingerprint);
+  if (identify && !d.proof.stableNumbers && kind == EntryKind::File) {
+    // The reader's fingerprint is of the very file looked at: it needs no open of its own.
+    if (read && read->hasFingerprint) {
+      d.proof.hasFingerprint = true;
+      d.proof.fingerprint = read->fingerprint;
+    } else {
+      d.proof.hasFingerprint = !ops.Fingerprint(name, d.proof.fingerprint);
+    }
+  }
   d.toMove = true;
   d.target = target;
 }
@@ -225,10 +240,11 @@ bool IsAbsent(const std::error_code& error) {
   return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
-// The readers a pass starts: none where it reads no tag or where the tags are read at the
-// turns.
-int ReadersFor(SortMode mode, int jobs, std::size_t files) {
-  if (mode == smFileName || jobs == 1) return 0;
+// The readers a pass starts: none where the files are read at their turns, or where nothing is
+// to be read ahead (the file-name mode reads no tag, and needs fingerprints only with a journal
+// on a file system that keeps no numbers).
+int ReadersFor(SortMode mode, int jobs, std::size_t files, bool fingerprints) {
+  if ((mode == smFileName && !fingerprints) || jobs == 1) return 0;
   return jobs == kAutomaticJobs ? AutomaticReaders(files) : std::min(jobs, kMaxJobs);
 }
 
@@ -461,9 +477,12 @@ bool Passes::SortPass(SortMode mode) {
   // The readers go through the whole list (a file an earlier pass moved is simply not there)
   // and stop with the pass, however it ends.
   std::optional<TagPrefetch> readers;
-  if (const int allowed = ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size())); allowed > 0)
+  const ReadAheadOf what{mode != smFileName, journal_ && !ops_.KeepsFileNumbers()};
+  if (const int allowed =
+          ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size(), what.fingerprints));
+      allowed > 0)
     readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
-                    journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead);
+                    journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead, what);
   for (std::size_t index = 0; index < fileList.size(); ++index) {
     frontEnd_.SetProgressPosition(static_cast<int>(index) + 1);
     frontEnd_.ProcessPendingEvents();

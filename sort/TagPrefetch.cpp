@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "FileProof.h"
 #include "Id3v2.h"
 #include "Jobs.h"
 #include "PathRules.h"
@@ -36,10 +37,11 @@ int AutomaticReaders(std::size_t files) {
 }
 
 TagPrefetch::TagPrefetch(const FileOps& ops, const std::vector<std::string>& paths, bool withId3v2,
-                         int readers, std::size_t filesAhead)
+                         int readers, std::size_t filesAhead, ReadAheadOf what)
     : ops_(ops),
       paths_(paths),
       withId3v2_(withId3v2),
+      what_(what),
       batches_((paths_.size() + kBatch - 1) / kBatch),
       windowBatches_(
           std::clamp<std::size_t>(batches_, 1, std::max(filesAhead / kBatch, std::size_t{1}))),
@@ -194,6 +196,8 @@ void TagPrefetch::ReadOne(std::size_t index, std::optional<PrefetchedTag>& out) 
   PrefetchedTag& tag = out.emplace();
   tag.identity = file.identity;
   tag.withId3v2 = withId3v2_;
+  if (what_.fingerprints) tag.hasFingerprint = !FingerprintOf(file, tag.fingerprint);
+  if (!what_.tags) return;
   const ReadAtFn readAt = [&](unsigned char* buffer, std::size_t count, long long offset) {
     return platform::ReadAt(file, buffer, count, offset, tag.error);
   };

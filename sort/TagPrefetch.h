@@ -30,13 +30,23 @@ namespace ordalo {
 // else one per kFilesPerReader, at most kMaxJobs.
 int AutomaticReaders(std::size_t files);
 
-// One file read ahead: which file it was when opened, and what its tags gave.
+// One file read ahead: which file it was when opened, what its tags gave and, where asked, the
+// fingerprint of its bytes (TakeFingerprint) from the same open.
 struct PrefetchedTag {
   platform::FileIdentity identity;
   bool withId3v2 = true;
   bool failed = false;  // a read failed or came back short; `error` holds the system's reason
   std::error_code error;
   TagFields fields;
+  bool hasFingerprint = false;
+  unsigned long long fingerprint = 0;
+};
+
+// What the readers read of each file: its tags, and its fingerprint (for a journaled run on a
+// file system that keeps no numbers, which then needs no open of its own at the file's turn).
+struct ReadAheadOf {
+  bool tags = true;
+  bool fingerprints = false;
 };
 
 class TagPrefetch {
@@ -57,7 +67,7 @@ class TagPrefetch {
   // thread has to wait for them; at most `filesAhead` files ahead. `ops` and `paths` must
   // outlive the object. With no thread started, every Take answers nullptr.
   TagPrefetch(const FileOps& ops, const std::vector<std::string>& paths, bool withId3v2,
-              int readers, std::size_t filesAhead = kMostFilesAhead);
+              int readers, std::size_t filesAhead = kMostFilesAhead, ReadAheadOf what = {});
   // Stops the readers after the file each has in hand, and waits for them.
   ~TagPrefetch();
   TagPrefetch(const TagPrefetch&) = delete;
@@ -95,6 +105,7 @@ class TagPrefetch {
   const FileOps& ops_;
   const std::vector<std::string>& paths_;
   const bool withId3v2_;
+  const ReadAheadOf what_;
   const std::size_t batches_;
   const std::size_t windowBatches_;
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "FileOps.h"
+#include "FileProof.h"
 #include "Journal.h"
 #include "ScopedMount.h"
 #include "SortSandbox.h"
@@ -148,6 +149,46 @@ TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   });
   ASSERT_NE(told, fe.reports.end());
   EXPECT_EQ(told->outcome, FileOutcome::TargetExists);
+}
+
+// Where numbers are not kept, a journaled run's readers ahead take each file's fingerprint from
+// the open they read it through, in both modes (the file-name mode starts them for that alone):
+// the journal holds the fingerprint of the very file moved.
+TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
+  if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the file system keeps numbers";
+  // fusefat changes the bytes of a file now and then when files are read while others are moved
+  // (with the tag modes' readers as well); the run cannot tell.
+  if (GetParam().kind == Kind::Fat) GTEST_SKIP() << "fusefat loses bytes with readers ahead";
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  jobs = 4;
+  const struct {
+    SortMode mode;
+    const char* round;
+  } rounds[] = {{smFileName, "a"}, {smTagArtist, "b"}};
+  for (const auto& [mode, round] : rounds) {
+    for (int i = 0; i < 40; ++i) {
+      const std::string band = "Band" + std::to_string(i % 4);
+      Mp3(band + " - " + std::to_string(i) + round + ".mp3", band);
+    }
+    auto fe = FrontEnd(mode);
+    SystemFileOps ops;
+    RunJournal journal;
+    ASSERT_EQ(RunChecked(fe, ops, false, &journal).end, RunEnd::Finished);
+    journal.Close();
+    const Journal read = ParseJournal(ReadFile(fs::path(journal.Where())));
+    ASSERT_EQ(read.moves.size(), 40u);
+    platform::Directory dir;
+    ASSERT_FALSE(platform::OpenDirectory(music.string(), dir));
+    for (const JournalMove& move : read.moves) {
+      platform::Directory folder;
+      ASSERT_FALSE(platform::OpenFolder(dir, move.folder, folder)) << move.folder;
+      unsigned long long now = 0;
+      ASSERT_FALSE(TakeFingerprint(folder, move.file, now)) << move.file;
+      EXPECT_TRUE(move.proof.hasFingerprint) << move.file;
+      EXPECT_EQ(move.proof.fingerprint, now) << move.file;
+    }
+  }
 }
 
 // A journaled run and its undo on each file system: where numbers are not kept (FUSE, exFAT,
