@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -195,17 +196,49 @@ std::error_code ListDirectory(const Directory& dir, const ListCallback& each) {
   }
 }
 
-EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* identity) {
+namespace {
+
+// What a look at `name` in `dir` found: false where nothing could be looked at (errno says why).
+// Linux is asked for everything but the time of the last access, which a read of the file makes
+// stale: on a network share or FUSE the client then answers from what it keeps (the lookup of
+// a reader ahead, of the listing) instead of asking the server again.
+bool Look(const Directory& dir, const char* name, int flags, mode_t& mode, FileIdentity& out) {
+#if defined(STATX_BASIC_STATS)
+  constexpr unsigned kWanted =
+      STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+  struct statx sx {};
+  if (::statx(Fd(dir), name, flags, kWanted, &sx) == 0) {
+    const auto nanoseconds = [](const statx_timestamp& t) {
+      return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    mode = sx.stx_mode;
+    out = {static_cast<unsigned long long>(makedev(sx.stx_dev_major, sx.stx_dev_minor)),
+           static_cast<unsigned long long>(sx.stx_ino), static_cast<long long>(sx.stx_size),
+           nanoseconds(sx.stx_mtime), nanoseconds(sx.stx_ctime)};
+    return true;
+  }
+  if (errno != ENOSYS) return false;
+#endif
   struct stat st {};
-  if (::fstatat(Fd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+  if (::fstatat(Fd(dir), name, &st, flags) != 0) return false;
+  mode = st.st_mode;
+  out = IdentityOf(st);
+  return true;
+}
+
+}  // namespace
+
+EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* identity) {
+  mode_t mode = 0;
+  FileIdentity found;
+  if (!Look(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, mode, found))
     return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
-  EntryKind kind = KindOf(st.st_mode);
+  EntryKind kind = KindOf(mode);
   // Only a link pays for a second look, at what it points to.
-  if (S_ISLNK(st.st_mode))
-    kind = ::fstatat(Fd(dir), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)
-               ? EntryKind::LinkToFile
-               : EntryKind::Other;
-  if (identity) *identity = IdentityOf(st);
+  if (S_ISLNK(mode))
+    kind = Look(dir, name.c_str(), 0, mode, found) && S_ISREG(mode) ? EntryKind::LinkToFile
+                                                                    : EntryKind::Other;
+  if (identity) *identity = found;
   return kind;
 }
 

@@ -47,6 +47,10 @@ std::error_code FileOps::OpenForReading(const std::string& name, bool followLink
   return platform::OpenForReading(tagDirectory_, name, followLink, out);
 }
 
+void FileOps::LookAhead(const std::string& name) const {
+  platform::LookAt(tagDirectory_, name);
+}
+
 std::error_code SystemFileOps::CheckHandles() const {
   if (handles_ == 0) return std::make_error_code(std::errc::too_many_files_open);
   return {};

@@ -62,6 +62,10 @@ class FileOps {
   // these opens go through a handle of the directory of their own.
   virtual std::error_code OpenForReading(const std::string& name, bool followLink,
                                          platform::ReadFile& out) const;
+  // Looks at a file of the directory and forgets the answer, for the threads that look ahead of
+  // the run on a network share (through the handle the opens of the tags use): the client then
+  // knows the file at its turn.
+  void LookAhead(const std::string& name) const;
 
   // Holds a file of the directory while it is decided, until LetGoOfFile, so that no other
   // program starts to write it meanwhile (on Windows, see platform::HoldForMove; the move holds

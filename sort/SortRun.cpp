@@ -241,10 +241,9 @@ bool IsAbsent(const std::error_code& error) {
 }
 
 // The readers a pass starts: none where the files are read at their turns, or where nothing is
-// to be read ahead (the file-name mode reads no tag, and needs fingerprints only with a journal
-// on a file system that keeps no numbers).
-int ReadersFor(SortMode mode, int jobs, std::size_t files, bool fingerprints) {
-  if ((mode == smFileName && !fingerprints) || jobs == 1) return 0;
+// to be read ahead (the file-name mode reads no tag, and where looks are cheap needs nothing).
+int ReadersFor(int jobs, std::size_t files, bool readAhead) {
+  if (!readAhead || jobs == 1) return 0;
   return jobs == kAutomaticJobs ? AutomaticReaders(files) : std::min(jobs, kMaxJobs);
 }
 
@@ -265,6 +264,42 @@ constexpr long long kOldestBatch = 250'000'000;  // nanoseconds
 // The readers of a journaled run read as far ahead as two full batches reach, so that they go
 // on reading while the run moves a batch's files.
 constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
+// ...but no further than the files the run reaches in kFreshLead (and at least kLeastLead files):
+// a network share's client keeps what a reader learnt of a file (its name, its attributes) for
+// about a second, and the file's look at its turn and its move then find it there. The lead is
+// set anew every kLeadEvery files from the pace of the last ones; on a local disk it is the most.
+constexpr long long kFreshLead = 500'000'000;  // nanoseconds
+constexpr std::size_t kLeastLead = 4 * TagPrefetch::kBatch;
+constexpr std::size_t kLeadEvery = 64;
+
+long long SteadyNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Keeps the readers' lead within what the run reaches in kFreshLead.
+class LeadKeeper {
+ public:
+  explicit LeadKeeper(TagPrefetch* readers) : readers_(readers) {
+    if (readers_) readers_->SetLead(kLeastLead);
+  }
+  void At(std::size_t index) {
+    if (!readers_ || index < markIndex_ + kLeadEvery) return;
+    const long long now = SteadyNow();
+    const long long took = std::max(now - markTime_, 1LL);
+    const long long files = static_cast<long long>(index - markIndex_);
+    const long long lead = std::min<long long>(files * kFreshLead / took, 1LL << 30);
+    readers_->SetLead(std::max(static_cast<std::size_t>(lead), kLeastLead));
+    markTime_ = now;
+    markIndex_ = index;
+  }
+
+ private:
+  TagPrefetch* readers_;
+  std::size_t markIndex_ = 0;
+  long long markTime_ = SteadyNow();
+};
 
 long long Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -476,13 +511,18 @@ bool Passes::SortPass(SortMode mode) {
   const FileList& fileList = scan_.files;
   // The readers go through the whole list (a file an earlier pass moved is simply not there)
   // and stop with the pass, however it ends.
+  // Where looks are round trips (a file system that keeps no numbers: FUSE, network shares),
+  // the file-name mode's readers look at the files ahead, and with a journal take their
+  // fingerprints.
   std::optional<TagPrefetch> readers;
-  const ReadAheadOf what{mode != smFileName, journal_ && !ops_.KeepsFileNumbers()};
+  const bool dearLooks = !ops_.KeepsFileNumbers();
+  const ReadAheadOf what{mode != smFileName, journal_ && dearLooks};
   if (const int allowed =
-          ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size(), what.fingerprints));
+          ops_.ReadersWithin(ReadersFor(jobs_, fileList.size(), mode != smFileName || dearLooks));
       allowed > 0)
     readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
                     journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead, what);
+  LeadKeeper lead(readers ? &*readers : nullptr);
   for (std::size_t index = 0; index < fileList.size(); ++index) {
     frontEnd_.SetProgressPosition(static_cast<int>(index) + 1);
     frontEnd_.ProcessPendingEvents();
@@ -492,6 +532,7 @@ bool Passes::SortPass(SortMode mode) {
       return false;
     }
     if (states_[index] == State::Sorted) continue;
+    lead.At(index);
     Decision& d = deciding_.emplace_back();
     d.index = index;
     d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};

@@ -46,6 +46,7 @@ TagPrefetch::TagPrefetch(const FileOps& ops, const std::vector<std::string>& pat
       windowBatches_(
           std::clamp<std::size_t>(batches_, 1, std::max(filesAhead / kBatch, std::size_t{1}))),
       done_(windowBatches_),
+      leadBatches_(windowBatches_),
       mostReaders_(std::min(static_cast<std::size_t>(std::max(readers, 0)), batches_)) {
   if (mostReaders_ > 0) AddReader();
 }
@@ -99,9 +100,18 @@ PrefetchedTag* TagPrefetch::Take(std::size_t index) {
   return tag ? &*tag : nullptr;
 }
 
+void TagPrefetch::SetLead(std::size_t files) {
+  const std::size_t lead = std::clamp<std::size_t>(files / kBatch, 1, windowBatches_);
+  const std::lock_guard lock(mutex_);
+  if (lead == leadBatches_) return;
+  const bool grew = lead > leadBatches_;
+  leadBatches_ = lead;
+  if (grew && batchWaiters_ > 0) room_.notify_all();
+}
+
 // Under the lock.
 bool TagPrefetch::HalfTheWindowFree() const {
-  return nextBatch_ <= released_ + windowBatches_ / 2;
+  return nextBatch_ <= released_ + (leadBatches_ + 1) / 2;
 }
 
 void TagPrefetch::Drop(Batch& batch) {
@@ -116,7 +126,7 @@ void TagPrefetch::Reader() {
     // gone past already. A reader that finds the window full waits until half of it is free,
     // and then reads batch after batch: one wake-up for many batches, not one for each.
     nextBatch_ = std::max(nextBatch_, released_.load());
-    if (nextBatch_ < batches_ && nextBatch_ >= released_ + windowBatches_) {
+    if (nextBatch_ < batches_ && nextBatch_ >= released_ + leadBatches_) {
       ++batchWaiters_;
       room_.wait(lock, [&] { return stop_ || HalfTheWindowFree(); });
       --batchWaiters_;
@@ -190,9 +200,13 @@ void TagPrefetch::ReadOne(std::size_t index, std::optional<PrefetchedTag>& out) 
   // The run's list holds names; a list of paths is opened by the names in it.
   const std::string& path = paths_[index];
   const std::string_view name = ExtractFileName(path);
-  platform::ReadFile file;
-  if (ops_.OpenForReading(name.size() == path.size() ? path : std::string(name), false, file))
+  const std::string byName = name.size() == path.size() ? path : std::string(name);
+  if (!what_.tags && !what_.fingerprints) {
+    ops_.LookAhead(byName);
     return;
+  }
+  platform::ReadFile file;
+  if (ops_.OpenForReading(byName, false, file)) return;
   PrefetchedTag& tag = out.emplace();
   tag.identity = file.identity;
   tag.withId3v2 = withId3v2_;

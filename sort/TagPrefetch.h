@@ -44,6 +44,8 @@ struct PrefetchedTag {
 
 // What the readers read of each file: its tags, and its fingerprint (for a journaled run on a
 // file system that keeps no numbers, which then needs no open of its own at the file's turn).
+// With neither, they only look at each file (FileOps::LookAhead), so that on a network share the
+// client knows the file when its turn comes, and Take answers nullptr.
 struct ReadAheadOf {
   bool tags = true;
   bool fingerprints = false;
@@ -80,6 +82,11 @@ class TagPrefetch {
   // the caller's until the next call, which frees it.
   PrefetchedTag* Take(std::size_t index);
 
+  // Keeps the readers at most `files` files ahead from now on (at least one batch, at most the
+  // `filesAhead` they were made with): on a network share what a reader learnt of a file is
+  // kept by the client only for a while, and the run's thread should find it there.
+  void SetLead(std::size_t files);
+
   int Readers() const { return static_cast<int>(threads_.size()); }
   // The most bytes the files read ahead held at any moment so far.
   std::size_t MostBytesHeld() const { return mostBytesHeld_.load(); }
@@ -114,6 +121,7 @@ class TagPrefetch {
   std::condition_variable ready_;           // the run's thread waits for the batch it needs
   std::vector<Batch> done_;                 // per window place: a batch a reader has handed over
   std::size_t nextBatch_ = 0;               // the next batch a reader takes
+  std::size_t leadBatches_;                 // how far ahead a reader may take one, <= the window
   std::atomic<std::size_t> released_ = 0;   // the batches before it are no longer wanted
   std::atomic<std::size_t> bytesHeld_ = 0;  // by the files read and not yet freed
   std::atomic<std::size_t> mostBytesHeld_ = 0;
