@@ -40,31 +40,12 @@ Answer ReadAnswer(std::string_view typed) {
   return Answer::Unclear;
 }
 
-const char* Reason(FileOutcome outcome) {
-  switch (outcome) {
-    case FileOutcome::Moved:
-      return "";
-    case FileOutcome::NoFolderName:
-      return Tr("kein Ordnername");
-    case FileOutcome::FolderBlocked:
-      return Tr("Ordner kann nicht angelegt werden");
-    case FileOutcome::TargetExists:
-      return Tr("im Ordner liegt schon eine Datei dieses Namens");
-    case FileOutcome::MoveFailed:
-      return Tr("Verschieben nicht möglich");
-    case FileOutcome::RelativeLink:
-      return Tr("relativer Verweis, der im Ordner ins Leere zeigen würde");
-    case FileOutcome::InUse:
-      return Tr("wird von einem anderen Programm benutzt");
-  }
-  return "";
-}
-
 // A file the run meant to move and could not; a file without a name and a relative link stay
 // by rule.
 bool CouldNotMove(FileOutcome outcome) {
   return outcome == FileOutcome::TargetExists || outcome == FileOutcome::FolderBlocked ||
-         outcome == FileOutcome::MoveFailed || outcome == FileOutcome::InUse;
+         outcome == FileOutcome::MoveFailed || outcome == FileOutcome::InUse ||
+         outcome == FileOutcome::ReadError;
 }
 
 // One file's line: where it went, or why it stays, with the system's reason where it gave one.
@@ -73,7 +54,7 @@ std::string FileLine(const FileReport& report) {
   const std::string folder =
       report.folder.empty() ? "" : '"' + TerminalText(report.folder) + kPathSeparator + '"';
   if (report.outcome == FileOutcome::Moved) return file + " -> " + folder;
-  std::string why = Reason(report.outcome);
+  std::string why = StayedText(report.outcome);
   if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
   std::string line = Fill(Tr("%s bleibt: %s"), {file, why});
   if (!folder.empty()) line += " (" + folder + ")";
@@ -333,10 +314,6 @@ int RunCli(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Ta
   const RunResult result = RunSort(frontEnd, ops, tag, options.jobs, journal);
   int status = 0;
   switch (result.end) {
-    case RunEnd::ReadError:
-      // The error display's text, and the system's reason, which it does not show.
-      status = frontEnd.EndWithError(result.error, result.reason, 1, true);
-      break;
     case RunEnd::ListError:
     case RunEnd::JournalUnwritable:
       status = frontEnd.EndWithError(result.error, result.reason, 2);

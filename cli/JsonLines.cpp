@@ -84,6 +84,8 @@ const char* OutcomeName(FileOutcome outcome) {
       return "move-failed";
     case FileOutcome::InUse:
       return "in-use";
+    case FileOutcome::ReadError:
+      return "read-error";
   }
   return "";
 }
