@@ -388,6 +388,10 @@ struct NoHost : Host {
   bool StartSystemMove() override { return false; }
 };
 struct NoMainHost : NoHost<MainWindowHost> {
+  std::optional<MenuCommand> ShowMenu(const std::vector<MenuEntry>&, Point) override {
+    return std::nullopt;
+  }
+  void MinimiseWindow() override {}
   void SetApplicationTitle(const std::string&) override {}
   void ShowInfoWindow() override {}
   void ProcessPendingEvents() override {}

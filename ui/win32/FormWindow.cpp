@@ -51,11 +51,22 @@ KeyEvent ModelKey(WPARAM virtualKey, LPARAM flags, bool down) {
     case VK_DOWN:
       key.key = Key::Down;
       break;
+    case VK_APPS:
+      key.key = Key::ContextMenu;
+      break;
+    case VK_F10:
+      key.key = Key::F10;
+      break;
+    case 'Z':
+      key.key = Key::Z;
+      break;
     default:
       break;
   }
   const auto held = [](int key) { return ::GetKeyState(key) < 0; };
   key.shift = held(VK_SHIFT);
+  key.control = held(VK_CONTROL);
+  key.alt = held(VK_MENU);
   key.otherModifiers = held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN);
   // Bit 30 is the key's state before the message: down already means the key repeats. A
   // release always has it set.
@@ -110,8 +121,11 @@ class NativeEditor : public ControlView {
         control_(control),
         edit_(dynamic_cast<FlatEdit*>(&control)),
         memo_(dynamic_cast<FlatMemo*>(&control)) {
-    const DWORD style = WS_CHILD | ES_LEFT |
-                        (memo_ ? ES_MULTILINE | ES_READONLY : static_cast<DWORD>(ES_AUTOHSCROLL));
+    const DWORD style =
+        WS_CHILD | ES_LEFT |
+        (memo_ ? ES_MULTILINE | ES_READONLY |
+                     (memo_->Scrolls() ? static_cast<DWORD>(WS_VSCROLL | ES_AUTOVSCROLL) : 0)
+               : static_cast<DWORD>(ES_AUTOHSCROLL));
     const RECT place = Place();
     handle_ = ::CreateWindowExW(0, L"EDIT", L"", style, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, window.Handle(),
@@ -344,6 +358,23 @@ void FormWindow::Create(Form& form, const wchar_t* className, HWND owner,
   }
 }
 
+void FormWindow::ShowModal(HWND owner) {
+  ::EnableWindow(owner, FALSE);
+  Show();
+  MSG message{};
+  while (window_ && ::IsWindowVisible(window_)) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  ::EnableWindow(owner, TRUE);
+  Hide();
+}
+
 void FormWindow::Show() {
   if (!window_) return;
   if (form_->PlaceOnFirstShow()) {
@@ -508,6 +539,11 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_KEYDOWN ? form_->KeyDown(key) : form_->KeyUp(key)) return 0;
       break;
     }
+    // F10 and keys with Alt come as the system's: the window's own keys among them (Shift+F10,
+    // Alt+Space) go to the window; Alt+F4 and the rest to the system.
+    case WM_SYSKEYDOWN:
+      if (form_->WindowKey(ModelKey(wParam, lParam, true))) return 0;
+      break;
     case WM_CHAR:
       return 0;  // the window types nothing
     case WM_ACTIVATE: {
@@ -584,6 +620,10 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // The window has no menu bar: Alt alone opens nothing (Alt+Space still opens the system
       // menu).
       if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) return 0;
+      // Alt+Space from the field's editor: the window's menu, where the system menu would be.
+      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ' &&
+          form_->WindowKey({.key = Key::Space, .otherModifiers = true, .alt = true}))
+        return 0;
       break;
     default:
       break;
