@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "ChildProcess.h"
-#include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "Commands.h"
 #include "FaultyOps.h"
 #include "FaultyTag.h"
 #include "Id3v2Builder.h"
@@ -17,6 +17,7 @@
 #include "Language.h"
 #include "NamingRules.h"
 #include "PathRules.h"
+#include "SortCommand.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -156,8 +157,9 @@ TEST(TellWrongUse, WritesTheFirstReasonAndWithJsonAnObject) {
       continue;
     }
     ASSERT_FALSE(parse.options) << args;
+    std::istringstream in;
     std::ostringstream out, err;
-    EXPECT_EQ(TellWrongUse(parse, out, err), 2) << args;
+    EXPECT_EQ(TellWrongUse(parse, {in, out, err}), 2) << args;
     EXPECT_EQ(err.str(), "ordalo-cli: " + c.reason + " (Hilfe: ordalo-cli --help)\n") << args;
     EXPECT_EQ(out.str(), c.json ? "{\"error\": {\"message\": " + JsonString(c.reason) +
                                       ", \"reason\": null, \"status\": 2}}\n"
@@ -197,7 +199,7 @@ int RunCliWithin(const CliOptions& options, const CliStreams& io,
 }
 int RunCliWithin(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag) {
   const ScopedHangLimit limit(kHangSeconds);
-  return RunCli(options, io, ops, tag);
+  return SortCommand(options, io, ops, tag);
 }
 
 struct CliRun {

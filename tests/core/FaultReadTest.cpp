@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
-#include "CliFrontEnd.h"
+#include "Commands.h"
 #include "JsonLines.h"
 #include "Language.h"
 #include "ScanDirectory.h"

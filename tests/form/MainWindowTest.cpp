@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
-#include "CliFrontEnd.h"
+#include "Commands.h"
 #include "FaultyTag.h"
 #include "FormTestSupport.h"
 #include "MP3Tag.h"
