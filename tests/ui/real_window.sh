@@ -38,7 +38,7 @@ screen-reader)
   # no desktop has switched accessibility on.
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
   # Debian's Python, which the Debian package of pyatspi is for.
-  for way in typed given; do
+  for way in typed given menu; do
     mkdir "$work/$way"
     timeout 80 dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$ordalo" \
       "$work/$way" "$way" || fail "the window for a screen reader and the keyboard, folder $way"

@@ -117,6 +117,7 @@ void QtDialogs::ShowList(const std::string& caption, const std::string& heading,
                          const std::vector<std::string>& lines) {
   QtListWindow window(QApplication::activeWindow());
   window.Model().SetContents(caption, heading, lines);
+  window.setWindowTitle(QString::fromStdString(caption));
   window.exec();
 }
 

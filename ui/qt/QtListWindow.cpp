@@ -46,7 +46,8 @@ void QtListWindow::paintEvent(QPaintEvent*) {
 
 void QtListWindow::showEvent(QShowEvent* event) {
   CentreOnScreen(*this, parentWidget() ? parentWidget()->screen() : nullptr);
-  setWindowTitle(QString::fromStdString(model_->titleBar.Caption()));
+  // The list's name comes with the contents, after the widgets were made.
+  listText->setAccessibleName(QString::fromStdString(model_->listText.AccessibleName()));
   model_->MoveFocus(model_->InitialFocus());
   QDialog::showEvent(event);
 }

@@ -66,8 +66,10 @@ KeyEvent ModelKey(WPARAM virtualKey, LPARAM flags, bool down) {
   const auto held = [](int key) { return ::GetKeyState(key) < 0; };
   key.shift = held(VK_SHIFT);
   key.control = held(VK_CONTROL);
-  key.alt = held(VK_MENU);
-  key.otherModifiers = held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN);
+  // A system key carries Alt in its flags (bit 29), also where it was posted.
+  key.alt = held(VK_MENU) || (flags & (1 << 29)) != 0;
+  key.otherModifiers = held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN) ||
+                       (flags & (1 << 29)) != 0;
   // Bit 30 is the key's state before the message: down already means the key repeats. A
   // release always has it set.
   key.autoRepeat = down && (flags & (1 << 30)) != 0;
@@ -268,8 +270,12 @@ LRESULT CALLBACK NativeEditor::Procedure(HWND handle, UINT message, WPARAM wPara
         window.form_->KeyDown(ModelKey(wParam, lParam, true));
         return 0;
       }
-      // A multi-line editor would close a dialog it thinks it lies in.
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) return 0;
+      // A multi-line editor would close a dialog it thinks it lies in; the window may take them
+      // (the list window closes).
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        window.form_->WindowKey(ModelKey(wParam, lParam, true));
+        return 0;
+      }
       break;
     case WM_CHAR:
       if (wParam == L'\t' || wParam == L'\r' || wParam == L'\n' || wParam == 0x1B) return 0;
@@ -539,10 +545,11 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_KEYDOWN ? form_->KeyDown(key) : form_->KeyUp(key)) return 0;
       break;
     }
-    // F10 and keys with Alt come as the system's: the window's own keys among them (Shift+F10,
-    // Alt+Space) go to the window; Alt+F4 and the rest to the system.
+    // F10 and keys with Alt come as the system's: the window's own among them (Shift+F10) go to
+    // the window; Alt+F4 and the rest to the system. Alt+Space comes back as the system menu's
+    // command (below), from the field's editor too.
     case WM_SYSKEYDOWN:
-      if (form_->WindowKey(ModelKey(wParam, lParam, true))) return 0;
+      if (wParam != VK_SPACE && form_->WindowKey(ModelKey(wParam, lParam, true))) return 0;
       break;
     case WM_CHAR:
       return 0;  // the window types nothing
