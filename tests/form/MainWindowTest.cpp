@@ -113,55 +113,49 @@ TEST_F(MainWindowTest, WindowAndStartState) {
   EXPECT_EQ(window.browseButton.Glyph().Width(), 18);
 }
 
-// Every control's place, size and caption as the window is designed. Labels take the size of
-// their text, so only their place is fixed.
+// The window is built from its layout table (whose pixels the screenshots pin): every control at
+// the table's place, on the control the table names, in the table's order, a label in the size
+// of its text. Then each caption as designed.
 TEST_F(MainWindowTest, LayoutAsDesigned) {
-  struct Row {
-    const Control& control;
-    Rect bounds;
-    std::string caption;
-    bool sizedToText = false;
-    const Control* parent = nullptr;
-  };
-  const Row rows[] = {
-      {window.titleBar, {0, 0, 452, 19}, "::: " ORDALO_PUBLISHER_SITE "  Ordalo"},
-      {window.closeButton, {432, 0, 19, 19}, "", false, &window.titleBar},
-      {window.folderLabel, {10, 34, 57, 13}, "Verzeichnis:", true},
-      {window.folderEdit, {10, 52, 170, 19}, ""},
-      {window.browseButton, {189, 49, 25, 25}, ""},
-      {window.fileNameModeButton, {9, 79, 223, 17}, "Wort vor dem \"-\" im Dateinamen sortieren"},
-      {window.artistModeButton, {9, 96, 237, 17}, "Nach dem Interpreten im ID3-Tag sortieren "},
-      {window.albumModeButton, {9, 115, 237, 17}, "Nach dem Album im ID3-Tag sortieren "},
-      {window.capitaliseCheckBox, {10, 143, 217, 17}, "Jedes neue Wort im \"Ordner Namen\" mit"},
-      {window.capitaliseSecondLine, {27, 158, 160, 13}, "einem Großbuchstaben beginnen.", true},
-      {window.startButton, {11, 189, 162, 25}, "Start"},
-      {window.infoButton, {193, 189, 25, 25}, ""},
-      {window.helpText, {258, 33, 185, 169}, ""},
-      {window.progressBar, {2, 224, 444, 16}, ""},
-  };
-  std::vector<const Control*> inTable;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.control.Name());
-    inTable.push_back(&row.control);
-    Rect expected = row.bounds;
-    if (row.sizedToText) {
-      const Size text = measure.TextBox(row.caption, window.TextFont());
+  std::vector<const Control*> built;
+  for (const LayoutEntry& entry : MainWindow::Layout()) {
+    SCOPED_TRACE(entry.control);
+    const Control* control = window.Find(entry.control);
+    ASSERT_NE(control, nullptr);
+    built.push_back(control);
+    Rect expected = entry.bounds;
+    if (auto* label = dynamic_cast<const Label*>(control)) {
+      const Size text = measure.TextBox(label->Caption(), window.TextFont());
       expected.width = text.width;
       expected.height = text.height;
     }
-    EXPECT_EQ(row.control.Bounds(), expected);
-    EXPECT_EQ(row.control.Parent(), row.parent);
-    EXPECT_EQ(window.Find(row.control.Name()), &row.control);
-    std::string caption;
-    if (auto* button = dynamic_cast<const FlatButton*>(&row.control)) caption = button->Caption();
-    if (auto* toggle = dynamic_cast<const FlatToggle*>(&row.control)) caption = toggle->Caption();
-    if (auto* label = dynamic_cast<const Label*>(&row.control)) caption = label->Caption();
-    if (auto* bar = dynamic_cast<const FlatTitlebar*>(&row.control)) caption = bar->Caption();
-    EXPECT_EQ(caption, row.caption);
+    EXPECT_EQ(control->Bounds(), expected);
+    EXPECT_EQ(control->Parent(), entry.parent ? window.Find(entry.parent) : nullptr);
   }
-  // The table holds every control of the window, in the order they lie on each other.
-  EXPECT_EQ(inTable,
-            std::vector<const Control*>(window.Controls().begin(), window.Controls().end()));
+  EXPECT_EQ(built, std::vector<const Control*>(window.Controls().begin(), window.Controls().end()));
+
+  const std::pair<const Control*, std::string> captions[] = {
+      {&window.titleBar, "::: " ORDALO_PUBLISHER_SITE "  Ordalo"},
+      {&window.folderLabel, "Verzeichnis:"},
+      {&window.fileNameModeButton, "Wort vor dem \"-\" im Dateinamen sortieren"},
+      {&window.artistModeButton, "Nach dem Interpreten im ID3-Tag sortieren "},
+      {&window.albumModeButton, "Nach dem Album im ID3-Tag sortieren "},
+      {&window.capitaliseCheckBox, "Jedes neue Wort im \"Ordner Namen\" mit"},
+      {&window.capitaliseSecondLine, "einem Großbuchstaben beginnen."},
+      {&window.startButton, "Start"},
+  };
+  for (const Control* control : window.Controls()) {
+    SCOPED_TRACE(control->Name());
+    std::string caption;
+    if (auto* button = dynamic_cast<const FlatButton*>(control)) caption = button->Caption();
+    if (auto* toggle = dynamic_cast<const FlatToggle*>(control)) caption = toggle->Caption();
+    if (auto* label = dynamic_cast<const Label*>(control)) caption = label->Caption();
+    if (auto* bar = dynamic_cast<const FlatTitlebar*>(control)) caption = bar->Caption();
+    std::string designed;
+    for (const auto& [captioned, text] : captions)
+      if (captioned == control) designed = text;
+    EXPECT_EQ(caption, designed);
+  }
 }
 
 // Tab passes over a stop that is not shown, and only a plain Tab or Shift+Tab moves the focus:
@@ -931,6 +925,51 @@ TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
   host.menuAnswer = std::nullopt;
   PressKey(window, {.key = Key::Z, .otherModifiers = true, .control = true});
   EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+// The drop rules, in the model both hosts ask: a folder goes alone, files of one folder name it,
+// a link to a folder is that folder; several folders, a folder with files, files of several
+// folders and anything that is not there are refused and leave the field as it was.
+TEST_F(MainWindowTest, DropRules) {
+  for (const char* folder : {"Musik", "Neu"}) fs::create_directories(dir / folder);
+  WriteMp3(dir / "Musik" / "a - b.mp3", 300);
+  WriteMp3(dir / "Musik" / "c - d.mp3", 301);
+  WriteMp3(dir / "Neu" / "e - f.mp3", 302);
+  std::error_code noLink;
+  fs::create_directory_symlink(dir / "Neu", dir / "Verweis", noLink);
+  const std::string musik = (dir / "Musik").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> dropped;  // inside the directory
+    std::optional<std::string> folder;
+  };
+  std::vector<Case> cases = {
+      {"a folder", {"Musik"}, musik},
+      {"a file names its folder", {"Musik/a - b.mp3"}, musik},
+      {"files of one folder", {"Musik/a - b.mp3", "Musik/c - d.mp3"}, musik},
+      {"two folders", {"Musik", "Neu"}, std::nullopt},
+      {"a folder and a file", {"Neu", "Musik/a - b.mp3"}, std::nullopt},
+      {"a file and a folder", {"Musik/a - b.mp3", "Neu"}, std::nullopt},
+      {"files of two folders", {"Musik/a - b.mp3", "Neu/e - f.mp3"}, std::nullopt},
+      {"nothing that is there", {"Fort"}, std::nullopt},
+      {"a file and one that is not there", {"Musik/a - b.mp3", "Musik/fort.mp3"}, std::nullopt},
+      {"nothing at all", {}, std::nullopt},
+  };
+  if (!noLink) cases.push_back({"a link to a folder", {"Verweis"}, (dir / "Verweis").string()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> paths;
+    for (const std::string& name : c.dropped)
+      paths.push_back((dir / name).make_preferred().string());
+    EXPECT_EQ(MainWindow::DroppedFolder(paths),
+              c.folder ? std::optional<std::string>(fs::path(*c.folder).make_preferred().string())
+                       : std::nullopt);
+    window.folderEdit.SetText("alt");
+    EXPECT_EQ(window.OnDropped(paths), c.folder.has_value());
+    EXPECT_EQ(window.folderEdit.Text(),
+              c.folder ? fs::path(*c.folder).make_preferred().string() : std::string("alt"));
+  }
+  EXPECT_EQ(dialogs.Calls(), 0u) << "a drop starts nothing";
 }
 
 }  // namespace

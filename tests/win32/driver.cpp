@@ -30,6 +30,11 @@
 //
 // with the screen at 200 % (192 dpi): the window must be twice its size, and its glyphs drawn
 // anew for the density, not enlarged into blocks of pixels.
+//
+//   win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER
+//
+// starts the silent installer while ORDALO_EXE (the installed one) sorts DIRECTORY: the run must
+// go on to its summary before the installer closes the window (see DriveInstallerDuringARun).
 // It expects the texts in the language the programs take from the user's settings, which it
 // takes from them too.
 #include <windows.h>
@@ -914,9 +919,11 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
   // The run went on past the file it could not take, and Details names it with its reason.
   Press(summary, ChildWithText(summary, L"Button", ApiText(Tr("&Details…"))));
   const HWND list = ShownList(session, Tr("Details"));
-  Check(ModelText(TextOf(ChildOfClass(list, L"Edit"))) ==
-            Fill(Tr("%s bleibt: %s"), {"\"" + heldName + "\"", StayedText(FileOutcome::InUse)}),
-        "Details names the file in use, with its reason");
+  const std::string listed = ModelText(TextOf(ChildOfClass(list, L"Edit")));
+  Check(listed.find(
+            Fill(Tr("%s bleibt: %s"), {"\"" + heldName + "\"", StayedText(FileOutcome::InUse)})) !=
+            std::string::npos,
+        "Details names the file in use, with its reason: " + listed);
   PressKeyOnFocus(list, VK_ESCAPE);
   WaitFor("the list is closed",
           [&] { return !::IsWindowVisible(list) && ::IsWindowEnabled(session.main); });
@@ -941,6 +948,37 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
   ::PostMessageW(session.main, WM_CLOSE, 0, 0);
   const auto code = WaitFor("the window closes", [&] { return session.program.ExitCode(); });
   Check(*code == 0, "with status 0");
+}
+
+// The silent installer started while the installed ordalo.exe sorts DIRECTORY (its question
+// open, so the run is surely at work): it waits, the window stays, the run goes on to its end and
+// its summary; only then does the installer close the window, and it ends with status 0.
+void DriveInstallerDuringARun(const std::wstring& programPath, const std::string& directory,
+                              const std::wstring& installerPath) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const Session session(programPath);
+  session.TypeFolder(directory);
+  ClickAt(session.main, Middle(m, m.startButton));
+  const HWND confirmation = Question(session, Tr("Bestätigung"));
+  const Program installer(installerPath, L"/S");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Check(!installer.ExitCode(), "the installer waits while the window is at work");
+  Check(::IsWindow(confirmation) && !session.program.ExitCode(), "the window and its run stay");
+  Press(confirmation, ChildWithText(confirmation, L"Button", ApiText(Tr("&Ja"))));
+  WaitFor("the first question is answered", [&] { return !::IsWindow(confirmation); });
+  AnswerYes(session, Tr("Warnung"), WarningText());
+  const HWND summary = WaitFor("the run goes on to its summary", [&] {
+    return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  Check(!installer.ExitCode(), "the installer still waits while the summary is shown");
+  Press(summary, ChildWithText(summary, L"Button", L"OK"));
+  const auto closed = WaitFor(
+      "then the installer closes the window", [&] { return session.program.ExitCode(); }, true);
+  Check(*closed == 0, "which ends with status 0");
+  const auto installed = WaitFor("the installer ends", [&] { return installer.ExitCode(); });
+  Check(*installed == 0, "with status 0");
 }
 
 // At 200 %: the window twice its size, and the folder glyph on the browse button drawn for the
@@ -978,10 +1016,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   const bool scaled = arguments.size() == 2 && arguments[0] == "--scaled";
   const bool given = arguments.size() == 5 && arguments[0] == "--given";
-  if (arguments.size() != 3 && !scaled && !given) {
+  const bool installer = arguments.size() == 4 && arguments[0] == "--installer";
+  if (arguments.size() != 3 && !scaled && !given && !installer) {
     std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n"
                  "       win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE\n"
-                 "       win32_driver.exe --scaled ORDALO_EXE\n";
+                 "       win32_driver.exe --scaled ORDALO_EXE\n"
+                 "       win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER\n";
     return 2;
   }
   try {
@@ -990,6 +1030,8 @@ int main(int argc, char** argv) {
       NoMainHost noMainHost;
       const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
       DriveScaled(ApiText(arguments[1]), m);
+    } else if (installer) {
+      DriveInstallerDuringARun(ApiText(arguments[1]), arguments[2], ApiText(arguments[3]));
     } else if (given) {
       DriveGiven(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
     } else {

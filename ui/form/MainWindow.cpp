@@ -250,61 +250,76 @@ class MainWindow::UndoWindowFrontEnd : public UndoFrontEnd {
   std::vector<std::string> stayed_;
 };
 
+const std::vector<LayoutEntry>& MainWindow::Layout() {
+  static const std::vector<LayoutEntry> layout = {
+      {"titleBar", nullptr, {0, 0, 452, 19}},
+      {"closeButton", "titleBar", {432, 0, 19, 19}},
+      {"folderLabel", nullptr, {10, 34, 0, 0}},
+      {"folderEdit", nullptr, {10, 52, 170, 19}},
+      {"browseButton", nullptr, {189, 49, 25, 25}},
+      {"fileNameModeButton", nullptr, {9, 79, 223, 17}},
+      {"artistModeButton", nullptr, {9, 96, 237, 17}},
+      {"albumModeButton", nullptr, {9, 115, 237, 17}},
+      {"capitaliseCheckBox", nullptr, {10, 143, 217, 17}},
+      {"capitaliseSecondLine", nullptr, {27, 158, 0, 0}},
+      {"startButton", nullptr, {11, 189, 162, 25}},
+      {"infoButton", nullptr, {193, 189, 25, 25}},
+      {"helpText", nullptr, {258, 33, 185, 169}},
+      {"progressBar", nullptr, {2, 224, 444, 16}},
+  };
+  return layout;
+}
+
 MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure& measure)
     : Form(host, measure, kApplicationTitle, {452, 248}),
       tagReader(std::make_unique<TMP3Tag>()),
       host_(host),
       dialogs_(dialogs) {
-  Add(titleBar);
-  Add(closeButton, &titleBar);
-  for (Control* control : std::initializer_list<Control*>{
-           &folderLabel, &folderEdit, &browseButton, &fileNameModeButton, &artistModeButton,
-           &albumModeButton, &capitaliseCheckBox, &capitaliseSecondLine, &startButton, &infoButton,
-           &helpText, &progressBar})
-    Add(*control);
+  const std::initializer_list<Control*> members{
+      &titleBar,           &closeButton,          &folderLabel,      &folderEdit,
+      &browseButton,       &fileNameModeButton,   &artistModeButton, &albumModeButton,
+      &capitaliseCheckBox, &capitaliseSecondLine, &startButton,      &infoButton,
+      &helpText,           &progressBar};
+  const auto member = [&](std::string_view name) -> Control* {
+    for (Control* control : members)
+      if (control->Name() == name) return control;
+    return nullptr;
+  };
+  for (const LayoutEntry& entry : Layout()) {
+    Control* control = member(entry.control);
+    Add(*control, entry.parent ? member(entry.parent) : nullptr);
+    control->SetBounds(entry.bounds);
+  }
 
   // A screen reader names each control by its caption; the others, and the check box whose
   // caption runs on in a label of its own, are named here.
-  titleBar.SetBounds({0, 0, 452, 19});
   titleBar.SetCaption(kBarCaption);
-  closeButton.SetBounds({432, 0, 19, 19});
   closeButton.SetGlyph(GlyphBitmap(Glyph::Cross));
   closeButton.SetTransparent(true);
   closeButton.SetAccessibleName(Tr("Schließen"));
 
-  folderLabel.SetBounds({10, 34, 0, 0});
   folderLabel.SetCaption(Tr("Verzeichnis:"));
-  folderEdit.SetBounds({10, 52, 170, 19});
   folderEdit.SetAccessibleName(Tr("Verzeichnis"));
-  browseButton.SetBounds({189, 49, 25, 25});
   browseButton.SetGlyph(GlyphBitmap(Glyph::Folder));
   browseButton.SetAccessibleName(Tr("Ordner wählen"));
 
-  fileNameModeButton.SetBounds({9, 79, 223, 17});
   fileNameModeButton.SetCaption(Tr("Wort vor dem \"-\" im Dateinamen sortieren"));
-  artistModeButton.SetBounds({9, 96, 237, 17});
   artistModeButton.SetCaption(Tr("Nach dem Interpreten im ID3-Tag sortieren "));
-  albumModeButton.SetBounds({9, 115, 237, 17});
   albumModeButton.SetCaption(Tr("Nach dem Album im ID3-Tag sortieren "));
   fileNameModeButton.SetChecked(true);
 
-  capitaliseCheckBox.SetBounds({10, 143, 217, 17});
   capitaliseCheckBox.SetCaption(Tr("Jedes neue Wort im \"Ordner Namen\" mit"));
   capitaliseCheckBox.SetChecked(true);
   // Both lines of the caption, as one sentence.
   capitaliseCheckBox.SetAccessibleName(capitaliseCheckBox.Caption() + " " +
                                        Tr("einem Großbuchstaben beginnen."));
-  capitaliseSecondLine.SetBounds({27, 158, 0, 0});
   capitaliseSecondLine.SetCaption(Tr("einem Großbuchstaben beginnen."));
 
-  startButton.SetBounds({11, 189, 162, 25});
   startButton.SetCaption(Tr("Start"));
   startButton.SetGlyph(GlyphBitmap(Glyph::Loudspeaker));
-  infoButton.SetBounds({193, 189, 25, 25});
   infoButton.SetGlyph(GlyphBitmap(Glyph::Info));
   infoButton.SetAccessibleName(Tr("Info"));
 
-  helpText.SetBounds({258, 33, 185, 169});
   helpText.SetAccessibleName(Tr("Hilfe"));
   // One text in the catalogue, its lines as the memo shows them (blanks at their ends belong to
   // the text); a long line wraps at the memo's width.
@@ -321,7 +336,6 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
                "\n"
                " und verschiebt die MP3's dort hinein.")));
 
-  progressBar.SetBounds({2, 224, 444, 16});
   progressBar.SetMin(0);
   progressBar.SetMax(100);
   progressBar.SetVisible(false);

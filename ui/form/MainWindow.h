@@ -51,8 +51,21 @@ class MainWindowHost : public FormHost {
   virtual void ProcessPendingEvents() = 0;
 };
 
+// One control's place in the main window as it is designed: the control's name, the one it lies
+// on (none: the window), and its bounds in that one's coordinates. A label takes the size of its
+// text at its place.
+struct LayoutEntry {
+  const char* control;
+  const char* parent;
+  Rect bounds;
+};
+
 class MainWindow : public Form {
  public:
+  // Every control of the window in the order they lie on each other, from the bottom: the
+  // window is built from it, and the tests read it.
+  static const std::vector<LayoutEntry>& Layout();
+
   // The questions, messages and the folder picker go through `dialogs`; host and dialogs must
   // outlive the window.
   MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure& measure);
