@@ -175,6 +175,7 @@ save_scene() {
       sleep 0.1
     done
     echo "screenshot: the list \"$1\" did not appear" >&2
+    [ -z "${SCENE_DEBUG:-}" ] || import -display "$DISPLAY" -window root "$SCENE_DEBUG"
     return 1
   }
   case $scene in
@@ -192,13 +193,14 @@ save_scene() {
     list_window "${DRY_RUN_CAPTION:-Probelauf}"
     ;;
   details)
+    # SCENE_PAUSE: the seconds a box takes to come (wine is slower).
     timeout 10 xdotool mousemove $(at 90 201) click 1
     for _ in 1 2; do
-      sleep 1
+      sleep "${SCENE_PAUSE:-1}"
       timeout 10 xdotool key Return
     done
-    sleep 1
-    timeout 10 xdotool key alt+d
+    sleep "${SCENE_PAUSE:-1}"
+    timeout 10 xdotool key Tab space
     list_window "${DETAILS_CAPTION:-Details}"
     ;;
   *)
