@@ -12,6 +12,8 @@ OutcomeWords WordsFor(FileOutcome outcome) {
       return {"moved", ""};
     case FileOutcome::NoFolderName:
       return {"no-name", StayedText(outcome)};
+    case FileOutcome::DeviceName:
+      return {"device-name", StayedText(outcome)};
     case FileOutcome::RelativeLink:
       return {"relative-link", StayedText(outcome)};
     case FileOutcome::TargetExists:

@@ -30,57 +30,66 @@ class UndoTerminal : public UndoFrontEnd {
   void SetProgressVisible(bool visible) override { terminal_.SetProgressVisible(visible); }
   bool StopRequested() override { return terminal_.StopRequested(); }
   void FileDone(const UndoReport& report) override {
-    const bool failed = !options_.dryRun && Stayed(report.outcome);
-    if (failed) ++notMoved_;
-    output_.Tell(
-        failed ? Told::FileNotMoved : Told::File, [&] { return UndoFileLine(report); },
-        [&] { return UndoFileJson(report, options_.dryRun); });
+    const Render text = [&] { return UndoFileLine(report); };
+    const Render json = [&] { return UndoFileJson(report, options_.dryRun); };
+    if (options_.dryRun || !Stayed(report.outcome))
+      output_.Tell(Told::File, text, json);
+    else
+      notMoved_.Tell(output_, report.folder, static_cast<int>(report.outcome), report.reason, text,
+                     json);
   }
 
-  // How many files could not be moved back.
-  int NotMovedCount() const { return notMoved_; }
+  // The files that could not be moved back.
+  const NotMovedFiles& NotMoved() const { return notMoved_; }
 
  private:
   const CliOptions& options_;
   Terminal& terminal_;
   Output& output_;
-  int notMoved_ = 0;
+  NotMovedFiles notMoved_;
 };
 
 std::string UndoSummaryText(const UndoResult& result, bool dryRun, bool stopped) {
   if (dryRun)
-    return Fill(Tr("Probelauf abgeschlossen. %d Dateien würden zurückverschoben, %d "
-                   "Dateien blieben in ihren Ordnern."),
-                {result.back, result.stayed});
-  return Fill(stopped ? Tr("Rücknahme unterbrochen. %d Dateien zurückverschoben, %d Dateien "
-                           "konnten nicht zurückverschoben werden, %d Ordner entfernt; ein "
-                           "weiteres --undo setzt sie fort.")
-                      : Tr("Rücknahme abgeschlossen. %d Dateien zurückverschoben, %d Dateien "
-                           "konnten nicht zurückverschoben werden, %d Ordner entfernt."),
-              {result.back, result.stayed, result.foldersRemoved});
+    return Fill(Tr("Probelauf abgeschlossen. %s, %s."),
+                {Fill(TrN("%d Datei würde zurückverschoben", "%d Dateien würden zurückverschoben",
+                          result.back),
+                      {result.back}),
+                 Fill(TrN("%d Datei bliebe in ihrem Ordner", "%d Dateien blieben in ihren Ordnern",
+                          result.stayed),
+                      {result.stayed})});
+  return Fill(stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres --undo setzt sie "
+                           "fort.")
+                      : Tr("Rücknahme abgeschlossen. %s, %s, %s."),
+              {Fill(TrN("%d Datei zurückverschoben", "%d Dateien zurückverschoben", result.back),
+                    {result.back}),
+               Fill(TrN("%d Datei konnte nicht zurückverschoben werden",
+                        "%d Dateien konnten nicht zurückverschoben werden", result.stayed),
+                    {result.stayed}),
+               Fill(TrN("%d Ordner entfernt", "%d Ordner entfernt", result.foldersRemoved),
+                    {result.foldersRemoved})});
 }
 
 // The undo's last words, and its status.
-int TellEnd(Output& output, const CliOptions& options, const UndoResult& result, int notMoved) {
+int TellEnd(Output& output, const CliOptions& options, const UndoResult& result,
+            const NotMovedFiles& notMoved) {
   const bool stopped = result.end == UndoEnd::Stopped;
   const bool notBegun = result.end == UndoEnd::Declined || (stopped && !result.started);
-  return TellClosing(
-      output, {notBegun  ? Close::NotBegun
-               : stopped ? Close::Stopped
-                         : Close::Finished,
-               options.dryRun, notMoved, Tr("Rücknahme nicht begonnen, nichts wurde verändert."),
-               [&] { return UndoSummaryText(result, options.dryRun, stopped); },
-               [&] { return UndoSummaryJson(result, options.dryRun, stopped); }});
+  return TellClosing(output, {notBegun, stopped, options.dryRun, notMoved,
+                              Tr("Rücknahme nicht begonnen, nichts wurde verändert."),
+                              [&] { return UndoSummaryText(result, options.dryRun, stopped); },
+                              [&] { return UndoSummaryJson(result, options.dryRun, stopped); }});
 }
 
 }  // namespace
 
 std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
                              const std::string& directoryText) {
-  return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %d Dateien) im Ordner \"%s\" "
+  const int count = static_cast<int>(files);
+  return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" "
                  "zurücknehmen ?"),
-              {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode, static_cast<int>(files),
-               directoryText});
+              {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode,
+               Fill(TrN("%d Datei", "%d Dateien", count), {count}), directoryText});
 }
 
 std::string DamagedJournalText(const std::string& where, std::size_t offset) {
@@ -111,6 +120,7 @@ int UndoCommand(const CliOptions& options, const CliStreams& io,
   // A path in double quotes is meant without them, as in a run.
   const std::string directory = UnquotedPath(options.directory);
   if (const int status = CheckDirectory(*output, directory)) return status;
+  if (const int status = CheckCanChange(*output, directory)) return status;
   if (const int status = CheckCanAsk(*output, options, io)) return status;
   UndoTerminal frontEnd(options, terminal, *output);
   const UndoResult result = UndoLatestRun(frontEnd, directory, options.dryRun);
@@ -119,7 +129,7 @@ int UndoCommand(const CliOptions& options, const CliStreams& io,
     case UndoEnd::Finished:
     case UndoEnd::Stopped:
     case UndoEnd::Declined:
-      status = TellEnd(*output, options, result, frontEnd.NotMovedCount());
+      status = TellEnd(*output, options, result, frontEnd.NotMoved());
       break;
     case UndoEnd::NoRun:
       status = EndWithError(

@@ -402,7 +402,7 @@ std::string JournalStore::NameFor(long long time, int attempt) {
   std::string nanoseconds = std::to_string(time % 1000000000);
   nanoseconds.insert(0, 9 - nanoseconds.size(), '0');
   std::string name = std::string("run-") + stamp + "-" + nanoseconds;
-  if (attempt > 0) name += "-" + std::to_string(attempt);
+  if (attempt > 0) name.append("-").append(std::to_string(attempt));
   return name + ".journal";
 }
 

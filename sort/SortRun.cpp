@@ -156,10 +156,11 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   followLink = kind == EntryKind::LinkToFile;
+  std::string deviceName;  // a name only Windows' devices refuse
   try {
-    r.folder = mode == smFileName
-                   ? DiskFolderName(FileNameKey(r.path, capitalise))
-                   : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity), capitalise);
+    r.folder = mode == smFileName ? DiskFolderName(FileNameKey(r.path, capitalise), &deviceName)
+                                  : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity),
+                                                      capitalise, &deviceName);
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use; any other file that cannot
     // be opened or read stays with the system's reason (none for a read that came up short),
@@ -170,7 +171,8 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   if (r.folder.empty()) {
-    r.outcome = FileOutcome::NoFolderName;
+    r.outcome = deviceName.empty() ? FileOutcome::NoFolderName : FileOutcome::DeviceName;
+    r.folder = deviceName;
     return;
   }
   FolderIndex::Folder* target = folders.Resolve(r.folder, ops, &r.reason);
@@ -498,6 +500,8 @@ const char* StayedText(FileOutcome outcome) {
       return "";
     case FileOutcome::NoFolderName:
       return Tr("kein Ordnername");
+    case FileOutcome::DeviceName:
+      return Tr("unter Windows der Name eines Geräts");
     case FileOutcome::FolderBlocked:
       return Tr("Ordner kann nicht angelegt werden");
     case FileOutcome::TargetExists:

@@ -40,6 +40,7 @@ std::string DecideFolderName(SortMode mode, const std::string& path, bool capita
 enum class FileOutcome {
   Moved,          // now lies in `folder`
   NoFolderName,   // no folder name could be derived (no "-", no tag, blank name)
+  DeviceName,     // the name is one Windows keeps for a device (CON, NUL, COM1): `folder`
   FolderBlocked,  // the folder could not be made, or its name is taken by a file
   TargetExists,   // the folder already holds a file of this name: both left untouched
   MoveFailed,     // the move itself failed (vanished file, no rights, full disk...)

@@ -82,6 +82,13 @@ TEST(ParseCommandLine, TakesPrefixesBundlesAndValuesAsGnuToolsDo) {
       {{"--vers"}, [](const CliOptions& o) { return o.version; }},
       {{"-y", "--", "-n"}, [](const CliOptions& o) { return o.directory == "-n" && !o.dryRun; }},
       {{"-"}, [](const CliOptions& o) { return o.directory == "-"; }},
+      {{"--runs"},
+       [](const CliOptions& o) { return o.action == CliAction::ListRuns && o.directory.empty(); }},
+      {{"--runs", "--json", "d"},
+       [](const CliOptions& o) { return o.action == CliAction::ListRuns && o.json; }},
+      {{"--undo", "-yn", "d"},
+       [](const CliOptions& o) { return o.action == CliAction::Undo && o.dryRun && o.assumeYes; }},
+      {{"d"}, [](const CliOptions& o) { return o.action == CliAction::Sort; }},
   };
   for (const Case& c : cases) {
     const auto parse = ParseCommandLine(c.args);
@@ -119,6 +126,14 @@ TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
       {{"--jobs=17", "d"}, ""},
       {{"-j-1", "d"}, ""},
       {{"--jobs=", "d"}, ""},
+      // Each command goes with its own options only, and with no other command.
+      {{"--undo", "--runs", "d"}, "--undo und --runs schließen einander aus"},
+      {{"--runs", "--undo"}, "--runs und --undo schließen einander aus"},
+      {{"--undo", "-m", "album", "d"}, "--undo und --mode schließen einander aus"},
+      {{"--undo", "--no-journal", "d"}, "--undo und --no-journal schließen einander aus"},
+      {{"--runs", "--yes"}, "--runs und --yes schließen einander aus"},
+      {{"--runs", "-n", "d"}, "--runs und --dry-run schließen einander aus"},
+      {{"--undo"}, "kein Verzeichnis angegeben"},
   };
   for (const Case& c : cases) {
     const auto parse = ParseCommandLine(c.args);
@@ -334,10 +349,33 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
       std::string::npos);
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
   EXPECT_TRUE(
-      run.out.ends_with("Probelauf abgeschlossen. 1 Dateien von insgesamt 2 würden "
-                        "sortiert, \n1 Dateien könnten nicht sortiert werden.\n"))
+      run.out.ends_with("Probelauf abgeschlossen. 1 Datei von insgesamt 2 würde "
+                        "sortiert, \n1 Datei könnte nicht sortiert werden.\n"))
       << run.out;
   EXPECT_FALSE(fs::exists(dir / "Abba"));
+}
+
+// A name Windows keeps for a device is no folder there, and the file says so; elsewhere it is a
+// folder like any other.
+TEST(RunCli, ANameWindowsKeepsForADeviceIsToldAsSuch) {
+  TempDir dir;
+  WriteMp3(dir / "con - x.mp3", 300);
+  for (const bool json : {false, true}) {
+    CliOptions options = Options(dir);
+    options.dryRun = true;
+    options.json = json;
+    const CliRun run = RunWith(options, "", false);
+    EXPECT_EQ(run.status, 0);
+    const std::string line =
+        json ? kWindows ? R"({"file": "con - x.mp3", "folder": "Con", "outcome": "device-name", )"
+                          R"("reason": null, "predicted": true})"
+                        : R"({"file": "con - x.mp3", "folder": "Con", "outcome": "moved", )"
+                          R"("reason": null, "predicted": true})"
+        : kWindows
+            ? "\"con - x.mp3\" bleibt: unter Windows der Name eines Geräts (\"Con" + Sep() + "\")"
+            : "\"con - x.mp3\" -> \"Con" + Sep() + "\"";
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), line);
+  }
 }
 
 TEST(RunCli, TagModesReadTheId3v2TagFirstUnlessToldOtherwise) {

@@ -63,7 +63,7 @@ TEST_P(DirectorySpelling, SortsInsideTheDirectory) {
   fe.directory = GetParam().spell(fe.directory);
   RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
-  EXPECT_NE(fe.questions.at(0).find("\"" + UnquotedPath(fe.directory) + "\""), std::string::npos);
+  EXPECT_NE(fe.questions.at(0).find('"' + UnquotedPath(fe.directory) + '"'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

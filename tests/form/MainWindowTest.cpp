@@ -682,7 +682,7 @@ TEST_F(MainWindowTest, CloseDuringARunEndsItAfterTheFileInHandAndSaysSo) {
   });
   EXPECT_EQ(probe->opens, 1);
   EXPECT_EQ(dialogs.messages,
-            std::vector<std::string>{"Sortiervorgang unterbrochen. 1 Dateien von insgesamt 3 "
+            std::vector<std::string>{"Sortiervorgang unterbrochen. 1 Datei von insgesamt 3 "
                                      "sortiert, \r\n0 Dateien konnten nicht sortiert werden, 2 "
                                      "blieben unberührt."});
   EXPECT_EQ(dialogs.summaryDetails, std::vector<bool>{false});
@@ -870,7 +870,7 @@ TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
   EXPECT_EQ(dialogs.lists[0].caption, "Probelauf");
   EXPECT_EQ(dialogs.lists[0].heading,
             "Probelauf abgeschlossen. 3 Dateien von insgesamt 4 würden sortiert, \r\n"
-            "1 Dateien könnten nicht sortiert werden.");
+            "1 Datei könnte nicht sortiert werden.");
   const std::vector<std::string> predicted = dialogs.lists[0].lines;
   EXPECT_EQ(predicted.size(), 4u);
 

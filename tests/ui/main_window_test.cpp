@@ -718,7 +718,7 @@ void MainWindowTest::closeDuringARunEndsItAfterTheFileInHand() {
   QCOMPARE(probe.opens, 1);
   QCOMPARE(dialogs_->messages.size(), 1);
   QVERIFY(
-      dialogs_->messages[0].startsWith(QStringLiteral("Sortiervorgang unterbrochen. 1 Dateien")));
+      dialogs_->messages[0].startsWith(QStringLiteral("Sortiervorgang unterbrochen. 1 Datei von")));
   QVERIFY(visibleAtTheSummary);
   QVERIFY(!window_->isVisible());
   QVERIFY(!window_->Model().Running());

@@ -91,17 +91,42 @@ std::string WithCrLf(std::string text) {
   return text;
 }
 
+// The closing texts of ordalo-cli, in the run's line breaks.
 std::string InterruptedSummaryText(const RunResult& result) {
   const int untouched = result.fileCount - result.sortedCount - result.notSortedCount;
-  return WithCrLf(Fill(Tr("Sortiervorgang unterbrochen. %d Dateien von insgesamt %d sortiert, \n"
-                          "%d Dateien konnten nicht sortiert werden, %d blieben unberührt."),
-                       {result.sortedCount, result.fileCount, result.notSortedCount, untouched}));
+  return WithCrLf(
+      Fill(Tr("Sortiervorgang unterbrochen. %s, \n%s, %s."),
+           {Fill(TrN("%d Datei von insgesamt %d sortiert", "%d Dateien von insgesamt %d sortiert",
+                     result.sortedCount),
+                 {result.sortedCount, result.fileCount}),
+            Fill(TrN("%d Datei konnte nicht sortiert werden",
+                     "%d Dateien konnten nicht sortiert werden", result.notSortedCount),
+                 {result.notSortedCount}),
+            Fill(TrN("%d blieb unberührt", "%d blieben unberührt", untouched), {untouched})}));
 }
 
 std::string DryRunSummaryText(int fileCount, int sorted) {
-  return WithCrLf(Fill(Tr("Probelauf abgeschlossen. %d Dateien von insgesamt %d würden sortiert, \n"
-                          "%d Dateien könnten nicht sortiert werden."),
-                       {sorted, fileCount, fileCount - sorted}));
+  const int notSorted = fileCount - sorted;
+  return WithCrLf(Fill(Tr("Probelauf abgeschlossen. %s, \n%s."),
+                       {Fill(TrN("%d Datei von insgesamt %d würde sortiert",
+                                 "%d Dateien von insgesamt %d würden sortiert", sorted),
+                             {sorted, fileCount}),
+                        Fill(TrN("%d Datei könnte nicht sortiert werden",
+                                 "%d Dateien könnten nicht sortiert werden", notSorted),
+                             {notSorted})}));
+}
+
+std::string UndoSummaryText(const UndoResult& result, bool stopped) {
+  return Fill(stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres Zurücknehmen setzt "
+                           "sie fort.")
+                      : Tr("Rücknahme abgeschlossen. %s, %s, %s."),
+              {Fill(TrN("%d Datei zurückverschoben", "%d Dateien zurückverschoben", result.back),
+                    {result.back}),
+               Fill(TrN("%d Datei konnte nicht zurückverschoben werden",
+                        "%d Dateien konnten nicht zurückverschoben werden", result.stayed),
+                    {result.stayed}),
+               Fill(TrN("%d Ordner entfernt", "%d Ordner entfernt", result.foldersRemoved),
+                    {result.foldersRemoved})});
 }
 
 }  // namespace
@@ -218,11 +243,11 @@ class MainWindow::UndoWindowFrontEnd : public UndoFrontEnd {
       : window_(window), work_(work), directory_(std::move(directory)) {}
 
   bool ConfirmUndo(const JournalHeader& run, std::size_t files) override {
+    const int count = static_cast<int>(files);
     const std::string question =
-        Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %d Dateien) im Ordner \"%s\" "
-                "zurücknehmen ?"),
-             {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode, static_cast<int>(files),
-              directory_});
+        Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" zurücknehmen ?"),
+             {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode,
+              Fill(TrN("%d Datei", "%d Dateien", count), {count}), directory_});
     return work_.Question([&] { return window_.dialogs_.AskConfirmation(question); });
   }
   void JournalDamaged(const std::string& where, std::size_t offset) override {
@@ -520,14 +545,7 @@ void MainWindow::OnUndoClicked() {
   switch (result.end) {
     case UndoEnd::Finished:
     case UndoEnd::Stopped:
-      ShowSummary(Fill(result.end == UndoEnd::Finished
-                           ? Tr("Rücknahme abgeschlossen. %d Dateien zurückverschoben, %d Dateien "
-                                "konnten nicht zurückverschoben werden, %d Ordner entfernt.")
-                           : Tr("Rücknahme unterbrochen. %d Dateien zurückverschoben, %d Dateien "
-                                "konnten nicht zurückverschoben werden, %d Ordner entfernt; ein "
-                                "weiteres Zurücknehmen setzt sie fort."),
-                       {result.back, result.stayed, result.foldersRemoved}),
-                  frontEnd.StayedLines());
+      ShowSummary(UndoSummaryText(result, result.end == UndoEnd::Stopped), frontEnd.StayedLines());
       break;
     case UndoEnd::Declined:
       break;
