@@ -778,17 +778,14 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   ChooseFromMenu(ShownMenu(first), 2);
   const HWND undoQuestion = Question(first, Tr("Bestätigung"));
   const std::string asked =
-      Tr("Wollen Sie den Sortiervorgang vom %s (%s, %d Dateien) im Ordner "
-         "\"%s\" zurücknehmen ?");
+      Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" zurücknehmen ?");
   Check(ModelText(MessageText(undoQuestion)).starts_with(asked.substr(0, asked.find('%'))),
         "the undo asks first");
   PressKeyOnFocus(undoQuestion, VK_RETURN);
   const HWND undone = WaitFor("the undo's summary appears", [&] {
     return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
   });
-  const std::string undoSummary =
-      Tr("Rücknahme abgeschlossen. %d Dateien zurückverschoben, %d Dateien konnten nicht "
-         "zurückverschoben werden, %d Ordner entfernt.");
+  const std::string undoSummary = Tr("Rücknahme abgeschlossen. %s, %s, %s.");
   Check(ModelText(MessageText(undone)).starts_with(undoSummary.substr(0, undoSummary.find('%'))),
         "it says the run was taken back");
   Press(undone, ChildWithText(undone, L"Button", L"OK"));
@@ -821,10 +818,12 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     // Files in folders that were there before stay out of it.
     const std::size_t slash = path.find('\\');
     if (unsorted.contains(path) && slash != std::string::npos) continue;
-    const std::string line =
-        slash == std::string::npos
-            ? "\"" + path + "\"" + stays
-            : "\"" + path.substr(slash + 1) + "\" -> \"" + path.substr(0, slash + 1) + "\"";
+    std::string line = "\"";
+    if (slash == std::string::npos) {
+      line.append(path).append("\"").append(stays);
+    } else {
+      line.append(path, slash + 1).append("\" -> \"").append(path, 0, slash + 1).append("\"");
+    }
     Check(predicted.find(line) != std::string::npos, "the dry run said: " + line);
   }
 
