@@ -884,7 +884,8 @@ TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
     if (slash == std::string::npos)
       done.push_back("\"" + path + "\" bleibt: kein Ordnername");
     else
-      done.push_back("\"" + path.substr(slash + 1) + "\" -> \"" + path.substr(0, slash + 1) + "\"");
+      done.push_back("\"" + path.substr(slash + 1) + "\" -> \"" + path.substr(0, slash) +
+                     platform::kPathSeparator + "\"");
   }
   std::vector<std::string> expected = predicted;
   std::sort(expected.begin(), expected.end());
