@@ -109,7 +109,8 @@ int TellClosing(Output& output, const Closing& closing) {
   };
   output.Tell(stopped ? Told::Interrupted : Told::Summary,
               stopped && closing.dryRun ? dryRunStopped : closing.summaryText, closing.summaryJson);
-  return !stopped && closing.notMoved.Count() > 0 ? kNotMovedStatus : kDoneStatus;
+  return !stopped && (closing.notMoved.Count() > 0 || closing.incomplete) ? kNotMovedStatus
+                                                                          : kDoneStatus;
 }
 
 }  // namespace ordalo

@@ -71,6 +71,8 @@ struct Closing {
   std::string notBegunText;
   Render summaryText;
   Render summaryJson;
+  // Something of it stayed besides the files told (a damaged journal hid moves): status 3 too.
+  bool incomplete = false;
 };
 int TellClosing(Output& output, const Closing& closing);
 

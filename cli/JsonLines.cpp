@@ -110,6 +110,7 @@ std::string SummaryJson(const RunCounts& counts) {
   summary.Number("files", counts.files)
       .Number("sorted", counts.sorted)
       .Number("notSorted", counts.notSorted);
+  if (counts.gone > 0) summary.Number("gone", counts.gone);
   if (counts.predicted) summary.True("predicted");
   if (counts.interrupted)
     summary.Number("untouched", counts.files - counts.sorted - counts.notSorted)
@@ -131,13 +132,30 @@ std::string UndoFileJson(const UndoReport& report, bool predicted) {
   return object.Close();
 }
 
+std::string UndoFolderJson(const UndoFolderReport& report, bool predicted) {
+  constexpr const char* kNames[] = {"removed", "gone", "not-empty", "remove-failed"};
+  JsonObject object;
+  object.Name("folder", report.folder)
+      .Text("outcome", kNames[static_cast<int>(report.outcome)])
+      .Reason(report.reason);
+  if (predicted) object.True("predicted");
+  return object.Close();
+}
+
 std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted) {
   JsonObject summary;
-  summary.Number("files", result.back + result.inPlace + result.stayed)
+  summary.Number("files", result.back + result.inPlace + result.stayed + result.gone)
       .Number("movedBack", result.back)
       .Number("inPlace", result.inPlace)
       .Number("stayed", result.stayed)
-      .Number("foldersRemoved", result.foldersRemoved);
+      .Number("gone", result.gone)
+      .Number("foldersRemoved", result.foldersRemoved)
+      .Number("foldersLeft", result.foldersLeft);
+  if (result.damaged)
+    summary.Number("lostToDamage", result.lostToDamage);
+  else
+    summary.Raw("lostToDamage", "null");
+  summary.Raw("cutOff", result.cutOff ? "true" : "false");
   if (predicted) summary.True("predicted");
   if (interrupted) summary.True("interrupted");
   return JsonObject().Raw("summary", summary.Close()).Close();

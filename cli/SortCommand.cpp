@@ -64,6 +64,8 @@ class SortTerminal : public SortFrontEnd {
     // A dry run only predicts: nothing in it failed.
     const Render text = [&] { return FileLine(report); };
     const Render json = [&] { return FileJson(report, options_.dryRun); };
+    // A file another program took away is no failure of the run: the summary counts it once.
+    gone_ += report.outcome == FileOutcome::Gone;
     if (options_.dryRun || !CouldNotMove(report.outcome))
       output_.Tell(Told::File, text, json);
     else
@@ -73,6 +75,8 @@ class SortTerminal : public SortFrontEnd {
 
   // The files the run meant to move and could not.
   const NotMovedFiles& NotMoved() const { return notMoved_; }
+  // How many files were gone at their turns.
+  int GoneCount() const { return gone_; }
 
  private:
   bool Ask(const std::string& text) {
@@ -83,23 +87,38 @@ class SortTerminal : public SortFrontEnd {
   Terminal& terminal_;
   Output& output_;
   NotMovedFiles notMoved_;
+  int gone_ = 0;
 };
+
+// The line the summary adds for the files another program took away before their turns.
+std::string GoneText(int gone) {
+  return Fill(TrN("%d Datei war zu ihrer Zeit nicht mehr da, ein anderes Programm hat sie "
+                  "fortbewegt.",
+                  "%d Dateien waren zu ihrer Zeit nicht mehr da, ein anderes Programm hat sie "
+                  "fortbewegt.",
+                  gone),
+              {gone});
+}
 
 // The run's last words, and its status.
 int TellEnd(Output& output, const CliOptions& options, const RunResult& result,
-            const NotMovedFiles& notMoved) {
+            const NotMovedFiles& notMoved, int gone) {
   const bool stopped = result.end == RunEnd::Stopped;
   const bool notBegun = result.end == RunEnd::Declined || (stopped && !result.listed);
   // A directory that was gone when the run began: nothing to say but what the run's dialog said.
   if (!notBegun && result.end != RunEnd::Finished && !stopped) return kDoneStatus;
   const int sorted = stopped ? result.sortedCount : result.fileCount - result.notSortedCount;
   const Render summaryText = [&] {
-    if (stopped) return InterruptedSummaryText(result);
-    if (options.dryRun) return DryRunSummaryText(result.fileCount, sorted);
-    return RunTextForTerminal(SummaryText(result.fileCount, result.notSortedCount));
+    std::string text =
+        stopped          ? InterruptedSummaryText(result)
+        : options.dryRun ? DryRunSummaryText(result.fileCount, sorted)
+                         : RunTextForTerminal(SummaryText(result.fileCount, result.notSortedCount));
+    if (gone > 0) text += '\n' + GoneText(gone);
+    return text;
   };
   const Render summaryJson = [&] {
-    return SummaryJson({result.fileCount, sorted, result.notSortedCount, options.dryRun, stopped});
+    return SummaryJson(
+        {result.fileCount, sorted, result.notSortedCount, options.dryRun, stopped, gone});
   };
   return TellClosing(output, {notBegun, stopped, options.dryRun, notMoved,
                               Tr("Sortiervorgang nicht gestartet, nichts wurde verändert."),
@@ -168,7 +187,7 @@ int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, T
     case RunEnd::Finished:
     case RunEnd::Declined:
     case RunEnd::NoDirectory:
-      status = TellEnd(*output, options, result, frontEnd.NotMoved());
+      status = TellEnd(*output, options, result, frontEnd.NotMoved(), frontEnd.GoneCount());
       break;
   }
   return terminal.FinalStatus(status);

@@ -32,11 +32,22 @@ class UndoTerminal : public UndoFrontEnd {
   void FileDone(const UndoReport& report) override {
     const Render text = [&] { return UndoFileLine(report); };
     const Render json = [&] { return UndoFileJson(report, options_.dryRun); };
-    if (options_.dryRun || !Stayed(report.outcome))
+    if (options_.dryRun || !LeftInFolder(report.outcome))
       output_.Tell(Told::File, text, json);
     else
       notMoved_.Tell(output_, report.folder, static_cast<int>(report.outcome), report.reason, text,
                      json);
+  }
+  // A folder of the run that stays is told as a file that stays; one removed, in the summary.
+  void FolderDone(const UndoFolderReport& report) override {
+    if (report.outcome != FolderOutcome::NotEmpty && report.outcome != FolderOutcome::RemoveFailed)
+      return;
+    const Render text = [&] { return UndoFolderLine(report); };
+    const Render json = [&] { return UndoFolderJson(report, options_.dryRun); };
+    if (options_.dryRun)
+      output_.Tell(Told::File, text, json);
+    else
+      notMoved_.Tell(output_, {}, 0, report.reason, text, json);
   }
 
   // The files that could not be moved back.
@@ -57,7 +68,8 @@ std::string UndoSummaryText(const UndoResult& result, bool dryRun, bool stopped)
                       {result.back}),
                  Fill(TrN("%d Datei bliebe in ihrem Ordner", "%d Dateien blieben in ihren Ordnern",
                           result.stayed),
-                      {result.stayed})});
+                      {result.stayed})}) +
+           (stopped ? std::string() : UndoEndNotes(result));
   return Fill(stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres --undo setzt sie "
                            "fort.")
                       : Tr("Rücknahme abgeschlossen. %s, %s, %s."),
@@ -67,7 +79,8 @@ std::string UndoSummaryText(const UndoResult& result, bool dryRun, bool stopped)
                         "%d Dateien konnten nicht zurückverschoben werden", result.stayed),
                     {result.stayed}),
                Fill(TrN("%d Ordner entfernt", "%d Ordner entfernt", result.foldersRemoved),
-                    {result.foldersRemoved})});
+                    {result.foldersRemoved})}) +
+         (stopped ? std::string() : UndoEndNotes(result));
 }
 
 // The undo's last words, and its status.
@@ -75,10 +88,16 @@ int TellEnd(Output& output, const CliOptions& options, const UndoResult& result,
             const NotMovedFiles& notMoved) {
   const bool stopped = result.end == UndoEnd::Stopped;
   const bool notBegun = result.end == UndoEnd::Declined || (stopped && !result.started);
-  return TellClosing(output, {notBegun, stopped, options.dryRun, notMoved,
-                              Tr("Rücknahme nicht begonnen, nichts wurde verändert."),
-                              [&] { return UndoSummaryText(result, options.dryRun, stopped); },
-                              [&] { return UndoSummaryJson(result, options.dryRun, stopped); }});
+  Closing closing{notBegun,
+                  stopped,
+                  options.dryRun,
+                  notMoved,
+                  Tr("Rücknahme nicht begonnen, nichts wurde verändert."),
+                  [&] { return UndoSummaryText(result, options.dryRun, stopped); },
+                  [&] { return UndoSummaryJson(result, options.dryRun, stopped); }};
+  // A real undo over a damaged journal did not take the whole run back.
+  closing.incomplete = !options.dryRun && result.damaged;
+  return TellClosing(output, closing);
 }
 
 }  // namespace
@@ -94,12 +113,51 @@ std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
 
 std::string DamagedJournalText(const std::string& where, std::size_t offset) {
   return Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; gelesen wird, was "
-                 "davor steht"),
+                 "sich lesen lässt"),
               {where, std::to_string(offset)});
 }
 
 std::string StateErrorText(const std::string& where) {
   return Fill(Tr("Protokoll %s lässt sich nicht bearbeiten"), {where});
+}
+
+std::string UndoFolderLine(const UndoFolderReport& report) {
+  const std::string folder = '"' + TerminalText(report.folder) + kPathSeparator + '"';
+  std::string why = report.outcome == FolderOutcome::NotEmpty ? Tr("er ist nicht leer")
+                                                              : Tr("er lässt sich nicht entfernen");
+  if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
+  return Fill(Tr("Ordner %s bleibt: %s"), {folder, why});
+}
+
+std::string UndoEndNotes(const UndoResult& result) {
+  std::string notes;
+  const auto add = [&](const std::string& sentence) { notes += ' ' + sentence; };
+  if (result.gone > 0)
+    add(Fill(TrN("%d Datei ist weder im Ordner noch an ihrem alten Platz, ein anderes Programm "
+                 "hat sie fortbewegt.",
+                 "%d Dateien sind weder im Ordner noch an ihrem alten Platz, ein anderes Programm "
+                 "hat sie fortbewegt.",
+                 result.gone),
+             {result.gone}));
+  if (result.foldersLeft > 0)
+    add(Fill(TrN("%d Ordner bleibt.", "%d Ordner bleiben.", result.foldersLeft),
+             {result.foldersLeft}));
+  if (result.damaged)
+    add(Fill(result.damageAtEnd
+                 ? TrN("Wegen der Beschädigung des Protokolls ist mindestens %d Datei nicht "
+                       "erreichbar.",
+                       "Wegen der Beschädigung des Protokolls sind mindestens %d Dateien nicht "
+                       "erreichbar.",
+                       result.lostToDamage)
+                 : TrN("Wegen der Beschädigung des Protokolls ist %d Datei nicht erreichbar.",
+                       "Wegen der Beschädigung des Protokolls sind %d Dateien nicht erreichbar.",
+                       result.lostToDamage),
+             {static_cast<int>(result.lostToDamage)}));
+  else if (result.cutOff)
+    add(Tr("Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde unterbrochen."));
+  if (result.tryAgain > 0 || result.foldersLeft > 0)
+    add(Tr("Ein weiteres --undo versucht den Rest erneut."));
+  return notes;
 }
 
 std::string UndoFileLine(const UndoReport& report) {

@@ -33,6 +33,9 @@ TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT
   # (no hard links), in user space, and the tools that make their images.
   fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps
+  # libfuse's headers, so that the share of the benchmark (bench_latency_fs) is built and kept
+  # building with the rest.
+  libfuse3-dev
   # The real window: a virtual X server with the desktop's resources (xrdb) and keys from outside
   # (xdotool), screenshots, and a screen reader's view of it on a private D-Bus session.
   "${SCREENSHOT_PACKAGES[@]}" x11-xserver-utils xdotool dbus at-spi2-core python3-pyatspi)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileOps.h"
+#include "FileProof.h"
 #include "FileSystem.h"
 #include "FolderIndex.h"
 #include "Journal.h"
@@ -66,19 +67,6 @@ class TagOpenerGuard {
   TagFileOpener previous_;
 };
 
-// Removes the folders the run made and could not move anything into, on every way out.
-class UnusedFolderGuard {
- public:
-  UnusedFolderGuard(FolderIndex& folders, FileOps& ops) : folders_(folders), ops_(ops) {}
-  ~UnusedFolderGuard() { folders_.RemoveUnusedFolders(ops_); }
-  UnusedFolderGuard(const UnusedFolderGuard&) = delete;
-  UnusedFolderGuard& operator=(const UnusedFolderGuard&) = delete;
-
- private:
-  FolderIndex& folders_;
-  FileOps& ops_;
-};
-
 // Where the tags read ahead for the file in hand are, when the pass has readers.
 struct ReadAhead {
   TagPrefetch* readers = nullptr;
@@ -101,9 +89,9 @@ TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead
   return tag.Fields();
 }
 
-// The file in hand held while it is decided, let go of on every way out of its turn. The move
-// holds it again (platform::MoveNoReplace), so a file another program has begun to write since
-// is not moved either.
+// The file in hand, held while it is decided and let go of on every way out of its turn. Its
+// move holds it anew across the rename (platform::MoveNoReplace), so a file another program
+// began to write in between is not moved either.
 struct FileHold {
   FileHold(FileOps& ops, const std::string& name) : ops(ops), error(ops.HoldFile(name)) {}
   ~FileHold() { ops.LetGoOfFile(); }
@@ -120,14 +108,15 @@ struct Decision {
   FileReport report;      // its path and folder, and its outcome when it stays
   bool toMove = false;
   FolderIndex::Folder* target = nullptr;
-  platform::FileIdentity identity;  // which file it is, for the journal
+  FileProof proof;  // which file it is, for the journal
 };
 
 // Decides one file at its turn. It is looked at again first: another program may have taken it
 // away or put something else in its place since the listing, and that is never opened or moved.
 // `name` is the file's name in the directory. With `identify`, the decision carries which file
 // is to be moved, as the journal notes it: the look tells that where it tells the file's number
-// (POSIX) and the entry is no link; otherwise the entry itself is asked.
+// (POSIX) and the entry is no link; otherwise the entry itself is asked. Where the file system
+// keeps no numbers, a fingerprint of the file's bytes goes with it.
 void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
             FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
             Decision& d) {
@@ -135,11 +124,11 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
   r.outcome = FileOutcome::MoveFailed;
-  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
-    if (kind == EntryKind::Missing)
-      r.reason = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (kind == EntryKind::Missing) {
+    r.outcome = FileOutcome::Gone;
     return;
   }
+  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) return;
   if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) {
     r.outcome = FileOutcome::RelativeLink;
     return;
@@ -152,7 +141,7 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   if (hold.error == std::errc::no_such_file_or_directory) {
-    r.reason = hold.error;
+    r.outcome = FileOutcome::Gone;
     return;
   }
   followLink = kind == EntryKind::LinkToFile;
@@ -181,13 +170,16 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   r.folder = target->name;
-  d.identity = identity;
+  d.proof.identity = identity;
   if (identify && (kind == EntryKind::LinkToFile || identity.index == 0)) {
-    if (const auto error = ops.Identify(name, d.identity)) {
+    if (const auto error = ops.Identify(name, d.proof.identity)) {
       r.reason = error;
       return;
     }
   }
+  d.proof.stableNumbers = ops.KeepsFileNumbers();
+  if (identify && !d.proof.stableNumbers && kind == EntryKind::File)
+    d.proof.hasFingerprint = !ops.Fingerprint(name, d.proof.fingerprint);
   d.toMove = true;
   d.target = target;
 }
@@ -205,6 +197,10 @@ void Act(FileOps& ops, const std::string& name, Decision& d) {
   } else if (error == std::errc::device_or_resource_busy) {
     // Another program has begun to write it since its turn.
     r.outcome = FileOutcome::InUse;
+  } else if (error == std::errc::no_such_file_or_directory &&
+             ops.LookAt(name) == EntryKind::Missing) {
+    // Another program took it away since its turn (another run in the same directory).
+    r.outcome = FileOutcome::Gone;
   } else {
     r.outcome = FileOutcome::MoveFailed;
     r.reason = error;
@@ -236,16 +232,14 @@ int ReadersFor(SortMode mode, int jobs, std::size_t files) {
 }
 
 // With a journal, the files a run decides at a time: their notes go to the disk in one commit,
-// then their files are moved. The commit is made on the run's own thread: a second thread would
-// make every later call on the held directories dearer for the kernel (its file table is then
-// shared), which costs a file-name run more than the commits' waits. Commits are kept few: the
-// first batch is small, so that the first files move soon, and each is four times the one
-// before up to kFullBatch; beyond that they grow only while a commit takes more than a fiftieth
-// of the time its batch took to decide (a slow disk).
+// made on the run's own thread, then their files are moved. Commits are kept few: the first
+// batch is small, so that the first files move soon, and each is four times the one before up
+// to kFullBatch; beyond that a batch doubles while its commit takes more than
+// 1/kDecidingPerCommit of the time the batch took to decide (a slow disk).
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kFullBatch = 4096;
 constexpr std::size_t kMostBatch = 1 << 16;
-constexpr long long kCommitShare = 50;
+constexpr long long kDecidingPerCommit = 50;
 // The readers of a journaled run read as far ahead as two full batches reach, so that they go
 // on reading while the run moves a batch's files.
 constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
@@ -268,17 +262,34 @@ class Passes {
         journal_(journal),
         result_(result) {}
 
-  void Run(const std::string& typed);
+  // The run's steps, in their order.
+  void Run(const std::string& typed) {
+    if (!ListDirectory(typed)) return;
+    // A run with no file changes nothing, and has nothing to take back.
+    if (scan_.files.empty()) journal_ = nullptr;
+    if (journal_ && !StartJournal(typed)) return;
+    result_.listed = true;
+    SortInEachCheckedMode();
+    scan_.folders.RemoveUnusedFolders(ops_);
+    NoteHowTheRunEnded();
+  }
 
  private:
   enum class State : char { Untouched, NotSorted, Sorted };
 
+  // Opens and lists the directory; false, with the error, when it exists and cannot be listed.
+  bool ListDirectory(const std::string& typed);
   bool StartJournal(const std::string& typed);
-  // Moves the files decided so far once the journal's notes of them are on the disk, and tells
-  // the front end of each, in the list's order. False when the journal could not be written:
-  // then none of them is moved, and the run ends.
-  bool Seal();
-  bool Finish() { return Seal(); }
+  // One pass per checked mode over the files not sorted yet; sets how the run ended.
+  void SortInEachCheckedMode();
+  // One pass: false when the run ends in it.
+  bool SortPass(SortMode mode);
+  // Moves the files decided so far once the journal's notes of them are on the disk, notes
+  // what became of the moves, and tells the front end of each file, in the list's order. False
+  // when the journal could not be written: then the run ends (before any of the batch's moves,
+  // where the notes could not be made durable).
+  bool CommitAndMoveBatch();
+  void NoteHowTheRunEnded();
   void Count(const Decision& d);
   // Ends the run before its next move: the journal could not be written. False.
   bool JournalBroke(const std::error_code& error);
@@ -292,12 +303,28 @@ class Passes {
   std::string directory_;
   DirectoryScan scan_;
   std::vector<State> states_;
+  bool followLink_ = false;
   std::vector<Decision> deciding_;  // the batch being decided
   std::size_t batchSize_ = 1;
   long long batchStartedAt_ = 0;
   std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
   std::error_code folderNoteFailed_;  // a folder could not be noted before it was made
 };
+
+bool Passes::ListDirectory(const std::string& typed) {
+  directory_ = WithFinalSeparator(typed);
+  std::error_code failure = ops_.CheckHandles();
+  if (!failure) failure = ops_.OpenDirectory(directory_);
+  if (!failure) failure = ScanDirectory(ops_, scan_);
+  if (failure && !IsAbsent(failure)) {
+    result_.end = RunEnd::ListError;
+    result_.error = ErrorDisplayText(ListErrorText(typed, failure));
+    result_.reason = failure;
+    return false;
+  }
+  result_.fileCount = static_cast<int>(scan_.files.size());
+  return true;
+}
 
 bool Passes::StartJournal(const std::string& typed) {
   JournalHeader header;
@@ -318,6 +345,10 @@ bool Passes::StartJournal(const std::string& typed) {
     result_.reason = error;
     return false;
   }
+  scan_.folders.beforeMaking = [this](const std::string& name) {
+    folderNoteFailed_ = journal_->FolderAhead(name);
+    return folderNoteFailed_;
+  };
   batchSize_ = kFirstBatch;
   batchStartedAt_ = Now();
   return true;
@@ -343,110 +374,92 @@ bool Passes::JournalBroke(const std::error_code& error) {
   return false;
 }
 
-bool Passes::Seal() {
+bool Passes::CommitAndMoveBatch() {
   if (deciding_.empty()) return true;
+  bool noted = false;
+  unsigned long long firstMove = 0;
   if (journal_) {
     for (const Decision& d : deciding_) {
-      if (d.toMove) journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
+      if (!d.toMove) continue;
+      const auto number = journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.proof);
+      if (!noted) firstMove = number;
+      noted = true;
     }
     const long long decided = Now() - batchStartedAt_;
-    if (const auto error = journal_->Commit()) return JournalBroke(error);
+    if (const auto error = journal_->CommitMoves()) return JournalBroke(error);
     if (batchSize_ < kFullBatch)
       batchSize_ *= 4;
-    else if (journal_->LastCommitTime() * kCommitShare > decided)
+    else if (journal_->LastCommitTime() * kDecidingPerCommit > decided)
       batchSize_ = std::min(batchSize_ * 2, kMostBatch);
   }
+  std::string outcomes;
   for (Decision& d : deciding_) {
-    if (d.toMove) Act(ops_, scan_.files[d.index], d);
+    if (d.toMove) {
+      Act(ops_, scan_.files[d.index], d);
+      outcomes += d.report.outcome == FileOutcome::Moved ? '1' : '0';
+    }
     Count(d);
     frontEnd_.FileDone(d.report);
   }
   deciding_.clear();
   batchStartedAt_ = Now();
+  if (journal_ && noted) {
+    if (const auto error = journal_->MovesTried(firstMove, outcomes)) return JournalBroke(error);
+  }
   return true;
 }
 
-void Passes::Run(const std::string& typed) {
-  directory_ = WithFinalSeparator(typed);
-  std::error_code failure = ops_.CheckHandles();
-  if (!failure) failure = ops_.OpenDirectory(directory_);
-  if (!failure) failure = ScanDirectory(ops_, scan_);
-  if (failure && !IsAbsent(failure)) {
-    result_.end = RunEnd::ListError;
-    result_.error = ErrorDisplayText(ListErrorText(typed, failure));
-    result_.reason = failure;
-    return;
-  }
-  const FileList& fileList = scan_.files;
-  const int count = static_cast<int>(fileList.size());
-  result_.fileCount = count;
-  // A run with no file changes nothing, and has nothing to take back.
-  if (count == 0) journal_ = nullptr;
-  if (journal_ && !StartJournal(typed)) return;
-  if (journal_) {
-    scan_.folders.beforeMaking = [this](const std::string& name) {
-      folderNoteFailed_ = journal_->FolderAhead(name);
-      return folderNoteFailed_;
-    };
-  }
-  result_.listed = true;
-
-  bool followLink = false;
-  const TagOpenerGuard opener(tag_, ops_, directory_, followLink);
-  const UnusedFolderGuard cleanup(scan_.folders, ops_);
+void Passes::SortInEachCheckedMode() {
+  const TagOpenerGuard opener(tag_, ops_, directory_, followLink_);
   // Each file counts once: a file an earlier pass moved is left out of the later ones.
-  states_.assign(fileList.size(), State::Untouched);
-  ProgressGuard progress(frontEnd_, count);
-  // The journal's last note tells how the run ended, however it ends.
-  struct EndNote {
-    Passes& passes;
-    ~EndNote() {
-      if (!passes.journal_) return;
-      const RunEnd end = passes.result_.end;
-      passes.journal_->End(end == RunEnd::Finished  ? JournalEnd::Finished
-                           : end == RunEnd::Stopped ? JournalEnd::Stopped
-                                                    : JournalEnd::Failed,
-                           passes.result_.sortedCount, passes.result_.fileCount);
-    }
-  } endNote{*this};
+  states_.assign(scan_.files.size(), State::Untouched);
+  ProgressGuard progress(frontEnd_, result_.fileCount);
   for (const SortMode mode : kAllSortModes) {
-    if (!frontEnd_.IsModeChecked(mode)) continue;
-    // The readers go through the whole list (a file an earlier pass moved is simply not there)
-    // and stop with the pass, however it ends.
-    std::optional<TagPrefetch> readers;
-    if (const int allowed = ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size()));
-        allowed > 0)
-      readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
-                      journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead);
-    for (int i = 0; i < count; ++i) {
-      frontEnd_.SetProgressPosition(i + 1);
-      frontEnd_.ProcessPendingEvents();
-      if (frontEnd_.StopRequested()) {
-        // The files decided so far are done first: their turns have passed.
-        if (Finish()) result_.end = RunEnd::Stopped;
-        return;
-      }
-      const auto index = static_cast<std::size_t>(i);
-      if (states_[index] == State::Sorted) continue;
-      Decision& d = deciding_.emplace_back();
-      d.index = index;
-      d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
-      const ReadAhead ahead{readers ? &*readers : nullptr, index};
-      Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink, scan_.folders,
-             ops_, ahead, journal_ != nullptr, d);
-      if (folderNoteFailed_) {
-        JournalBroke(folderNoteFailed_);
-        return;
-      }
-      if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
-        if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
-          journal_->FolderMade(d.target->name, *held);
-      }
-      if (deciding_.size() >= batchSize_ && !Seal()) return;
-    }
-    if (!Finish()) return;
+    if (frontEnd_.IsModeChecked(mode) && !SortPass(mode)) return;
   }
   result_.end = RunEnd::Finished;
+}
+
+bool Passes::SortPass(SortMode mode) {
+  const FileList& fileList = scan_.files;
+  // The readers go through the whole list (a file an earlier pass moved is simply not there)
+  // and stop with the pass, however it ends.
+  std::optional<TagPrefetch> readers;
+  if (const int allowed = ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size())); allowed > 0)
+    readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
+                    journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead);
+  for (std::size_t index = 0; index < fileList.size(); ++index) {
+    frontEnd_.SetProgressPosition(static_cast<int>(index) + 1);
+    frontEnd_.ProcessPendingEvents();
+    if (frontEnd_.StopRequested()) {
+      // The files decided so far are done first: their turns have passed.
+      if (CommitAndMoveBatch()) result_.end = RunEnd::Stopped;
+      return false;
+    }
+    if (states_[index] == State::Sorted) continue;
+    Decision& d = deciding_.emplace_back();
+    d.index = index;
+    d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
+    const ReadAhead ahead{readers ? &*readers : nullptr, index};
+    Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink_, scan_.folders,
+           ops_, ahead, journal_ != nullptr, d);
+    if (folderNoteFailed_) return JournalBroke(folderNoteFailed_);
+    if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
+      if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
+        journal_->FolderMade(d.target->name, *held);
+    }
+    if (deciding_.size() >= batchSize_ && !CommitAndMoveBatch()) return false;
+  }
+  return CommitAndMoveBatch();
+}
+
+void Passes::NoteHowTheRunEnded() {
+  if (!journal_) return;
+  const RunEnd end = result_.end;
+  journal_->End(end == RunEnd::Finished  ? JournalEnd::Finished
+                : end == RunEnd::Stopped ? JournalEnd::Stopped
+                                         : JournalEnd::Failed,
+                result_.sortedCount, result_.fileCount);
 }
 
 }  // namespace
@@ -514,6 +527,8 @@ const char* StayedText(FileOutcome outcome) {
       return Tr("wird von einem anderen Programm benutzt");
     case FileOutcome::ReadError:
       return Tr("kann nicht gelesen werden");
+    case FileOutcome::Gone:
+      return Tr("nicht mehr da, ein anderes Programm hat sie fortbewegt");
   }
   return "";
 }

@@ -47,6 +47,7 @@ enum class FileOutcome {
   RelativeLink,   // a link written relative to where it lies: moved, it would point elsewhere
   InUse,          // another program has it open for writing (or so that it cannot be moved)
   ReadError,      // it could not be opened or read: `reason` says why, where the system said
+  Gone,           // it was no longer there at its turn: another program moved or removed it
 };
 
 // Why a file of this outcome stays where it is, in words (empty for a moved file).

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "ChildProcess.h"
@@ -740,4 +741,127 @@ TEST(RunCli, ErrorsBeforeTheRunAreJsonObjectsToo) {
                 R"(, "reason": )" + JsonString(SystemText(std::errc::no_such_file_or_directory)) +
                 R"(, "status": 2}})" + "\n");
   EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3"));
+}
+
+namespace {
+
+// A journal whose disk fills up after a few writes.
+class FillingJournal : public RunJournal {
+ public:
+  int writesLeft = 6;  // the header, three folders' notes, a batch and its outcomes
+
+ protected:
+  std::error_code Append(std::string_view bytes) override {
+    if (writesLeft-- <= 0) return std::make_error_code(std::errc::no_space_on_device);
+    return RunJournal::Append(bytes);
+  }
+};
+
+CliRun UndoWith(const TempDir& dir, bool dryRun) {
+  CliOptions options = Options(dir);
+  options.action = CliAction::Undo;
+  options.assumeYes = true;
+  options.dryRun = dryRun;
+  return RunWith(options, "", false);
+}
+
+}  // namespace
+
+// The exit statuses of the journal's endings: a journal failing mid-run ends the run with 1; a
+// dry-run undo predicts and exits 0 whatever would stay; the real undo exits 3 when a file
+// stays, or when the journal is damaged.
+TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
+  TempDir dir;
+  for (int i = 0; i < 100; ++i)
+    WriteMp3(dir / ("Band" + std::to_string(i % 3) + " - " + std::to_string(i) + ".mp3"), 200);
+  const Snapshot before = TakeSnapshot(dir.path());
+  CliOptions options = Options(dir);
+  options.assumeYes = true;
+  {
+    // The run's file operations hold its folders, which Windows would then not remove.
+    std::istringstream in;
+    std::ostringstream out, err;
+    SystemFileOps ops;
+    TMP3Tag tag;
+    FillingJournal journal;
+    const ScopedHangLimit limit(kHangSeconds);
+    EXPECT_EQ(SortCommand(options, {in, out, err, false, false}, ops, tag, nullptr, &journal), 1);
+    EXPECT_NE(err.str().find("kann nicht weitergeschrieben werden"), std::string::npos)
+        << err.str();
+  }
+
+  // A name taken since the run: predicted 0, done 3.
+  std::string first;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    if (entry.is_regular_file() && entry.path().parent_path() != dir.path())
+      first = entry.path().filename().string();
+  ASSERT_FALSE(first.empty()) << "the run moved nothing";
+  WriteFile(dir / first, "in the way");
+  EXPECT_EQ(UndoWith(dir, true).status, 0);
+  const CliRun undo = UndoWith(dir, false);
+  EXPECT_EQ(undo.status, 3) << undo.err;
+  // The journal that failed has no end record: the undo tells that the run was cut off.
+  EXPECT_NE(undo.out.find("Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde "
+                          "unterbrochen."),
+            std::string::npos)
+      << undo.out;
+  fs::remove(dir / first);
+  const CliRun again = UndoWith(dir, false);
+  EXPECT_EQ(again.status, 0) << again.err << again.out;
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+
+  // A damaged journal: the undo tells it and ends with 3; its dry run with 0.
+  options.assumeYes = true;
+  ASSERT_EQ(RunWith(options, "", false).status, 0);
+  fs::path latest;
+  for (const auto& entry : fs::directory_iterator(JournalDirectory()))
+    if (entry.path().extension() == ".journal" && entry.path() > latest) latest = entry.path();
+  std::string bytes = ReadFile(latest);
+  bytes[bytes.size() / 2] ^= 0x40;
+  WriteFile(latest, bytes);
+  EXPECT_EQ(UndoWith(dir, true).status, 0);
+  const CliRun damaged = UndoWith(dir, false);
+  EXPECT_EQ(damaged.status, 3) << damaged.err;
+  EXPECT_NE(damaged.err.find("beschädigt"), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.out.find("Wegen der Beschädigung des Protokolls"), std::string::npos)
+      << damaged.out;
+}
+
+// Another program (another run in the same directory) takes files away before their turns: they
+// are gone, told once in the summary and never as errors, and the run ends with 0.
+TEST(RunCli, FilesTakenAwayBeforeTheirTurnsAreGoneOnceInTheSummary) {
+  TempDir dir, elsewhere;
+  for (const char* name : {"Abba - Waterloo.mp3", "Toto - Africa.mp3", "Yes - Owner.mp3"})
+    WriteMp3(dir / name, 300);
+  // Takes a file away at the run's look at it, as a second run that moved it first would.
+  class TakingOps : public SystemFileOps {
+   public:
+    TakingOps(const TempDir& from, const TempDir& to) : from_(from), to_(to) {}
+    platform::EntryKind LookAt(const std::string& name,
+                               platform::FileIdentity* identity) const override {
+      if (name != "Abba - Waterloo.mp3" && taken_.insert(name).second)
+        fs::rename(from_ / name, to_ / name);
+      return SystemFileOps::LookAt(name, identity);
+    }
+
+   private:
+    const TempDir& from_;
+    const TempDir& to_;
+    mutable std::set<std::string> taken_;
+  } ops(dir, elsewhere);
+  CliOptions options = Options(dir);
+  options.assumeYes = true;
+  options.journal = false;
+  std::istringstream in;
+  std::ostringstream out, err;
+  TMP3Tag tag;
+  const ScopedHangLimit limit(kHangSeconds);
+  EXPECT_EQ(SortCommand(options, {in, out, err, false, false}, ops, tag), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(out.str().find("\n2 Dateien waren zu ihrer Zeit nicht mehr da, ein anderes Programm "
+                           "hat sie fortbewegt.\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_TRUE(fs::exists(dir / "Abba" / "Abba - Waterloo.mp3"));
+  EXPECT_TRUE(fs::exists(elsewhere / "Toto - Africa.mp3"));
 }

@@ -243,7 +243,8 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
                      R"("moved-back", "reason": null, "predicted": true})"
                      "\n"
                      R"({"summary": {"files": 1, "movedBack": 1, "inPlace": 0, "stayed": 0, )"
-                     R"("foldersRemoved": 1, "predicted": true}})"
+                     R"("gone": 0, "foldersRemoved": 1, "foldersLeft": 0, "lostToDamage": null, )"
+                     R"("cutOff": false, "predicted": true}})"
                      "\n"
                    : "\"Abba - Waterloo.mp3\" <- \"Abba" + Sep() +
                          "\"\nProbelauf abgeschlossen. 1 Datei würde zurückverschoben, 0 "
@@ -257,7 +258,8 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
                      R"("moved-back", "reason": null})"
                      "\n"
                      R"({"summary": {"files": 1, "movedBack": 1, "inPlace": 0, "stayed": 0, )"
-                     R"("foldersRemoved": 1}})"
+                     R"("gone": 0, "foldersRemoved": 1, "foldersLeft": 0, "lostToDamage": null, )"
+                     R"("cutOff": false}})"
                      "\n"
                    : "Rücknahme abgeschlossen. 1 Datei zurückverschoben, 0 Dateien konnten "
                      "nicht zurückverschoben werden, 1 Ordner entfernt.\n")
@@ -275,7 +277,8 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
   }
 }
 
-// A file whose old name another holds stays in its folder: told on standard error, status 3.
+// A file whose old name another holds stays in its folder, and so does the folder: told on
+// standard error, status 3, and the summary says the next undo tries again.
 TEST(UndoAndRuns, AFileThatCannotGoBackIsToldAndEndsWithStatusThree) {
   TempDir state;
   const ScopedStateBase base(state.path());
@@ -289,10 +292,12 @@ TEST(UndoAndRuns, AFileThatCannotGoBackIsToldAndEndsWithStatusThree) {
   EXPECT_EQ(undone.err,
             "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: sein alter Name ist "
             "inzwischen vergeben (\"Abba" +
-                Sep() + "\")\n");
+                Sep() + "\")\nordalo-cli: Ordner \"Abba" + Sep() +
+                "\" bleibt: er ist nicht leer\n");
   EXPECT_EQ(undone.out,
             "Rücknahme abgeschlossen. 0 Dateien zurückverschoben, 1 Datei konnte nicht "
-            "zurückverschoben werden, 0 Ordner entfernt.\n");
+            "zurückverschoben werden, 0 Ordner entfernt. 1 Ordner bleibt. Ein weiteres --undo "
+            "versucht den Rest erneut.\n");
   EXPECT_EQ(TakeSnapshot(dir.path()), before);
 }
 

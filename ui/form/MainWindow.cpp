@@ -68,6 +68,12 @@ const char* UndoStayedText(UndoOutcome outcome) {
       return Tr("nicht mehr im Ordner");
     case UndoOutcome::Replaced:
       return Tr("im Ordner liegt eine andere Datei dieses Namens");
+    case UndoOutcome::Unprovable:
+      return Tr(
+          "auf diesem Dateisystem lässt sich nicht belegen, dass es die verschobene Datei "
+          "ist");
+    case UndoOutcome::Unreachable:
+      return Tr("im Moment nicht erreichbar, ein weiteres Zurücknehmen versucht es erneut");
     case UndoOutcome::MoveFailed:
       return Tr("Zurückverschieben nicht möglich");
     case UndoOutcome::Back:
@@ -75,6 +81,15 @@ const char* UndoStayedText(UndoOutcome outcome) {
       break;
   }
   return "";
+}
+
+// A folder of the run that the undo leaves, in ordalo-cli --undo -v's words.
+std::string UndoFolderLine(const UndoFolderReport& report) {
+  std::string why = report.outcome == FolderOutcome::NotEmpty ? Tr("er ist nicht leer")
+                                                              : Tr("er lässt sich nicht entfernen");
+  if (report.reason) why += ": " + platform::ReasonText(report.reason);
+  return Fill(Tr("Ordner %s bleibt: %s"),
+              {Quoted(report.folder + std::string(1, kPathSeparator)), why});
 }
 
 // A file the undo left in its folder, in ordalo-cli --undo -v's words.
@@ -252,7 +267,7 @@ class MainWindow::UndoWindowFrontEnd : public UndoFrontEnd {
   }
   void JournalDamaged(const std::string& where, std::size_t offset) override {
     stayed_.push_back(Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; "
-                              "gelesen wird, was davor steht"),
+                              "gelesen wird, was sich lesen lässt"),
                            {where, std::to_string(offset)}));
   }
   void SetProgressMax(int max) override { window_.progressBar.SetMax(max); }
@@ -263,7 +278,11 @@ class MainWindow::UndoWindowFrontEnd : public UndoFrontEnd {
   void SetProgressVisible(bool visible) override { window_.progressBar.SetVisible(visible); }
   bool StopRequested() override { return window_.closeRequested_; }
   void FileDone(const UndoReport& report) override {
-    if (Stayed(report.outcome)) stayed_.push_back(UndoFileLine(report));
+    if (LeftInFolder(report.outcome)) stayed_.push_back(UndoFileLine(report));
+  }
+  void FolderDone(const UndoFolderReport& report) override {
+    if (report.outcome == FolderOutcome::NotEmpty || report.outcome == FolderOutcome::RemoveFailed)
+      stayed_.push_back(UndoFolderLine(report));
   }
 
   const std::vector<std::string>& StayedLines() const { return stayed_; }
