@@ -188,7 +188,6 @@ save_scene() {
       sleep 0.1
     done
     echo "screenshot: the list \"$1\" did not appear" >&2
-    [ -z "${SCENE_DEBUG:-}" ] || import -display "$DISPLAY" -window root "$SCENE_DEBUG"
     return 1
   }
   case $scene in
