@@ -162,11 +162,12 @@ class NativeEditor : public ControlView {
     if (window_.Handle()) ::InvalidateRect(window_.Handle(), nullptr, FALSE);
   }
   // The font and the margins at the window's scale, and the place. The help text keeps its
-  // lines: its font is made as much smaller as its longest line needs to fit.
+  // lines: its font is made as much smaller as its longest line needs to fit. A list that
+  // scrolls keeps its font and wraps.
   void ApplyScale() {
     const double scale = window_.Scale();
     HFONT font = GdiFont(control_.TextFont(), scale);
-    if (memo_) {
+    if (memo_ && !memo_->Scrolls()) {
       const RECT place = Place();
       const int width = place.right - place.left - 2 * ToDevice(1, scale);
       std::wstring longest;
