@@ -33,9 +33,11 @@ void TMP3Tag::ReadTag() {
     error_ = kErrFileMissing;
   } else if (opened) {
     throw EFOpenError(fileName_, opened);
-  } else if (const auto read = ReadTagBytes(readAt, file.size, readsId3v2_, bytes);
+  } else if (const auto read =
+                 ReadTagBytes(readAt, file.size, readsId3v2_, bytes,
+                              FormatOfName(ExtractFileName(fileName_)).value_or(AudioFormat::Mp3));
              read == TagReadResult::ReadError) {
-    throw EReadError(readError);
+    throw EReadError(readError ? readError : bytes.damage);
   } else {
     hasId3v2_ = bytes.hasId3v2;
     id3v2_ = std::move(bytes.id3v2);
