@@ -51,6 +51,8 @@ class CliFrontEnd : public SortFrontEnd, public UndoFrontEnd {
   std::string DirectoryText() override { return options_.directory; }
   bool IsModeChecked(SortMode mode) override { return mode == options_.mode; }
   bool CapitaliseChecked() override { return options_.capitalise; }
+  FormatSet Formats() override { return options_.formats; }
+  bool MovesCompanions() override { return options_.companions; }
   bool AskConfirmation(const std::string& text) override { return Ask(text); }
   bool AskWarning(const std::string& text) override { return Ask(text); }
   void ShowMessage(const std::string& text) override;

@@ -61,4 +61,14 @@ std::string TagFolderName(std::string_view tagText, bool capitalise, TagText sou
 // The album-artist mode takes the ID3v2 album artist first, then the artist as smTagArtist.
 std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise);
 
+// The folder name a file gets in a mode, as the run decides it: from its name (`path` as the
+// run names it), or from its tags, which `readTags` gives as TagFields and is asked for only in
+// the tag modes.
+template <typename ReadTags>
+std::string FolderNameFor(SortMode mode, std::string_view path, bool capitalise,
+                          ReadTags&& readTags) {
+  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
+  return TagModeFolderName(mode, readTags(), capitalise);
+}
+
 }  // namespace ordalo

@@ -157,9 +157,8 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
   }
   followLink = kind == EntryKind::LinkToFile;
   try {
-    r.folder = mode == smFileName
-                   ? DiskFolderName(FileNameKey(r.path, capitalise))
-                   : TagModeFolderName(mode, ReadTags(r.path, tag, ahead, identity), capitalise);
+    r.folder = FolderNameFor(mode, r.path, capitalise,
+                             [&] { return ReadTags(r.path, tag, ahead, identity); });
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use, not unreadable.
     if (error.Reason() != std::errc::device_or_resource_busy) throw;
@@ -366,7 +365,7 @@ void Passes::Run(const std::string& typed) {
   directory_ = WithFinalSeparator(typed);
   std::error_code failure = ops_.CheckHandles();
   if (!failure) failure = ops_.OpenDirectory(directory_);
-  if (!failure) failure = ScanDirectory(ops_, scan_);
+  if (!failure) failure = ScanDirectory(ops_, scan_, frontEnd_.Formats());
   if (failure && !IsAbsent(failure)) {
     result_.end = RunEnd::ListError;
     result_.error = ErrorDisplayText(ListErrorText(typed, failure));
@@ -455,8 +454,11 @@ void Passes::Run(const std::string& typed) {
 
 }  // namespace
 
-std::string ConfirmationText(const std::string& directoryText) {
-  return Fill(Tr("Wollen Sie alle *.mp3 Dateien im Ordner \"%s\" sortieren ?"), {directoryText});
+std::string ConfirmationText(const std::string& directoryText, FormatSet formats) {
+  if (formats == kDefaultFormats)
+    return Fill(Tr("Wollen Sie alle *.mp3 Dateien im Ordner \"%s\" sortieren ?"), {directoryText});
+  return Fill(Tr("Wollen Sie alle Musikdateien (%s) im Ordner \"%s\" sortieren ?"),
+              {FormatListText(formats), directoryText});
 }
 
 std::string WarningText() {
@@ -498,13 +500,6 @@ std::string PlainLineBreaks(std::string text) {
   return text;
 }
 
-std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise,
-                             TMP3Tag& tag) {
-  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
-  tag.SetFilename(path);
-  return TagModeFolderName(mode, tag.Fields(), capitalise);
-}
-
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
                   RunJournal* journal) {
   RunResult result;
@@ -512,7 +507,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   if (directoryText.empty()) return result;
   // A question ended by an interrupt or a close request stops the run; any other answer but
   // "&Ja" declines it.
-  const bool yes = frontEnd.AskConfirmation(ConfirmationText(directoryText)) &&
+  const bool yes = frontEnd.AskConfirmation(ConfirmationText(directoryText, frontEnd.Formats())) &&
                    frontEnd.AskWarning(WarningText());
   if (!yes) {
     result.end = frontEnd.StopRequested() ? RunEnd::Stopped : RunEnd::Declined;

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "AudioFormat.h"
 #include "Jobs.h"
 #include "SortMode.h"
 
@@ -14,8 +15,9 @@ class FileOps;
 class RunJournal;
 class TMP3Tag;
 
-// The run's texts, in the language in use.
-std::string ConfirmationText(const std::string& directoryText);
+// The run's texts, in the language in use. The question names the formats a run sorts where they
+// are not the MP3s alone.
+std::string ConfirmationText(const std::string& directoryText, FormatSet formats = kDefaultFormats);
 std::string WarningText();
 // The error for a directory that exists but cannot be listed, with the system's reason.
 std::string ListErrorText(const std::string& directoryText, const std::error_code& reason);
@@ -31,10 +33,6 @@ std::string ErrorDisplayText(const std::string& message);
 // The run's texts break lines with CR LF, which Windows' message boxes show as one break; a
 // terminal and other message boxes want a plain line feed.
 std::string PlainLineBreaks(std::string text);
-
-// The folder name for one file in one mode, the way it will reach the disk; empty when the
-// file cannot be sorted. The tag modes read the tag through the given component.
-std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
 
 // What happened to one file of the list.
 enum class FileOutcome {
@@ -64,6 +62,10 @@ class SortFrontEnd {
   virtual std::string DirectoryText() = 0;
   virtual bool IsModeChecked(SortMode mode) = 0;
   virtual bool CapitaliseChecked() = 0;
+  // The formats of the songs the run sorts (the window sorts the MP3s), and whether the files
+  // that belong to a song (its lyrics, its cue sheet, its macOS twin) move with it.
+  virtual FormatSet Formats() { return kDefaultFormats; }
+  virtual bool MovesCompanions() { return true; }
 
   virtual bool AskConfirmation(const std::string& text) = 0;  // true for "&Ja"
   virtual bool AskWarning(const std::string& text) = 0;       // true for "&Ja"

@@ -128,6 +128,7 @@ class OggPackets : public ByteStream {
 };
 
 bool StartsWith(std::span<const unsigned char> bytes, std::string_view prefix) {
+  if (prefix.empty()) return true;
   return bytes.size() >= prefix.size() &&
          std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
 }

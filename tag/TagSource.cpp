@@ -62,6 +62,8 @@ std::span<const unsigned char> TagSource::View(long long offset, std::size_t cou
 
 bool TagSource::Read(long long offset, std::span<unsigned char> out) {
   if (failed_) return false;
+  // A file too short for the first bytes of its format does not begin as its format does.
+  if (offset == 0 && static_cast<long long>(out.size()) > size_) return Damage(TagDamage::BadStart);
   if (offset < 0 || offset > size_ || static_cast<long long>(out.size()) > size_ - offset)
     return Damage(TagDamage::PastTheEnd);
   std::size_t done = 0;

@@ -168,6 +168,8 @@ std::vector<Row> Rows() {
        TagDamage::PastTheEnd},
       {"Dsf", F::Dsf, DsfFile(Id3("Miles Davis", "Kind of Blue", "Miles")), TagStatus::Found,
        "Miles Davis", "Kind of Blue", "Miles"},
+      {"DsfTooShortForItsHeader", F::Dsf, "DSD ", TagStatus::Damaged, "", "", "",
+       TagDamage::BadStart},
       {"DsfWithoutMetadata", F::Dsf, DsfFile(""), TagStatus::NoTag},
       {"DsfBrokenStart", F::Dsf, Broken(DsfFile(Id3("a", "b"))), TagStatus::Damaged, "", "", "",
        TagDamage::BadStart},

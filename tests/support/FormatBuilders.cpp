@@ -119,6 +119,11 @@ std::string AsfGuid(std::uint32_t first, std::uint16_t second, std::uint16_t thi
 const std::string kAsfHeader = AsfGuid(0x75B22630, 0x668E, 0x11CF, 0xA6D900AA0062CE6Cull);
 const std::string kAsfContent = AsfGuid(0x75B22633, 0x668E, 0x11CF, 0xA6D900AA0062CE6Cull);
 const std::string kAsfExtended = AsfGuid(0xD2D0A440, 0xE307, 0x11D2, 0x97F000A0C95EA850ull);
+const std::string kAsfFileProperties = AsfGuid(0x8CABDCA1, 0xA947, 0x11CF, 0x8EE400C00C205365ull);
+const std::string kAsfStreamProperties = AsfGuid(0xB7DC0791, 0xA9B7, 0x11CF, 0x8EE600C00C205365ull);
+const std::string kAsfAudioStream = AsfGuid(0xF8699E40, 0x5B4D, 0x11CF, 0xA8FD00805F5C442Bull);
+const std::string kAsfNoErrorCorrection =
+    AsfGuid(0x20FB5700, 0x5B55, 0x11CF, 0xA8FD00805F5C442Bull);
 const std::string kAsfData = AsfGuid(0x75B22636, 0x668E, 0x11CF, 0xA6D900AA0062CE6Cull);
 
 std::string Utf16LeZ(const std::string& utf8) {
@@ -157,9 +162,11 @@ std::string FlacFile(const TagItems& fields, const FlacLayout& layout) {
 }
 
 std::string OggFile(OggCodec codec, const TagItems& fields, unsigned segmentsPerPage,
-                    std::size_t commentPadding) {
+                    std::size_t longField) {
   OggWriter ogg(segmentsPerPage);
-  const std::string comment = VorbisCommentBlock(fields) + std::string(commentPadding, '\0');
+  TagItems all = fields;
+  if (longField > 0) all.insert(all.begin(), {"DESCRIPTION", std::string(longField, 'x')});
+  const std::string comment = VorbisCommentBlock(all);
   switch (codec) {
     case OggCodec::Vorbis:
       ogg.Packet("\x01vorbis" + Le(0, 4) + "\x02" + Le(44100, 4) + Le(0, 4) + Le(128000, 4) +
@@ -228,8 +235,16 @@ std::string Mp4File(const TagItems& items, const Mp4Layout& layout) {
 }
 
 std::string AsfFile(const std::string* author, const TagItems& extended) {
-  std::string objects;
-  unsigned count = 0;
+  // The two objects every ASF file has, which readers ask for: the file's and one audio
+  // stream's properties (WMA 2, two channels, 44.1 kHz).
+  std::string objects = AsfObject(kAsfFileProperties, std::string(16 + 6 * 8, '\0') + Le(0, 4) +
+                                                          Le(0, 4) + Le(0, 4) + Le(128000, 4));
+  const std::string waveFormat =
+      Le(0x161, 2) + Le(2, 2) + Le(44100, 4) + Le(16000, 4) + Le(2048, 2) + Le(16, 2) + Le(0, 2);
+  objects += AsfObject(kAsfStreamProperties, kAsfAudioStream + kAsfNoErrorCorrection + Le(0, 8) +
+                                                 Le(waveFormat.size(), 4) + Le(0, 4) + Le(1, 2) +
+                                                 Le(0, 4) + waveFormat);
+  unsigned count = 2;
   if (author) {
     const std::string title = Utf16LeZ(""), who = Utf16LeZ(*author);
     objects += AsfObject(kAsfContent, Le(title.size(), 2) + Le(who.size(), 2) + Le(0, 2) +

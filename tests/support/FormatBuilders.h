@@ -29,10 +29,11 @@ std::string FlacFile(const TagItems& fields, const FlacLayout& layout = {});
 
 enum class OggCodec { Vorbis, Opus, Speex, Flac };
 // The first packet tells the codec, the second holds the comment; pages hold at most
-// `segmentsPerPage` segments of 255 bytes, so that a long comment runs over several pages.
-// Pages carry their CRC, so that every reader takes them.
+// `segmentsPerPage` segments of 255 bytes, so that a long comment runs over several pages, and a
+// DESCRIPTION of `longField` bytes comes before the fields when asked. Pages carry their CRC, so
+// that every reader takes them.
 std::string OggFile(OggCodec codec, const TagItems& fields, unsigned segmentsPerPage = 255,
-                    std::size_t commentPadding = 0);
+                    std::size_t longField = 0);
 
 struct Mp4Layout {
   std::size_t mdatBytes = 512;  // the audio, unread
