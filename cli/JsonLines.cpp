@@ -2,6 +2,7 @@
 #include "JsonLines.h"
 
 #include "Language.h"
+#include "Outcomes.h"
 #include "PathRules.h"
 #include "PlainText.h"
 
@@ -68,33 +69,13 @@ std::string JsonString(std::string_view text) {
   return out += '"';
 }
 
-const char* OutcomeName(FileOutcome outcome) {
-  switch (outcome) {
-    case FileOutcome::Moved:
-      return "moved";
-    case FileOutcome::NoFolderName:
-      return "no-name";
-    case FileOutcome::RelativeLink:
-      return "relative-link";
-    case FileOutcome::TargetExists:
-      return "target-exists";
-    case FileOutcome::FolderBlocked:
-      return "folder-blocked";
-    case FileOutcome::MoveFailed:
-      return "move-failed";
-    case FileOutcome::InUse:
-      return "in-use";
-  }
-  return "";
-}
-
 std::string FileJson(const FileReport& report, bool predicted) {
   std::string out = "{";
   out += NameFields("file", ExtractFileName(report.path));
   out += ", ";
   out += report.folder.empty() ? "\"folder\": null" : NameFields("folder", report.folder);
   out += ", \"outcome\": \"";
-  out += OutcomeName(report.outcome);
+  out += WordsFor(report.outcome).name;
   out += "\", \"reason\": ";
   out += JsonReason(report.reason);
   if (predicted) out += ", \"predicted\": true";
@@ -118,10 +99,8 @@ std::string DeclinedJson() {
 }
 
 std::string UndoFileJson(const UndoReport& report, bool predicted) {
-  constexpr const char* kNames[] = {"moved-back", "in-place", "name-taken",
-                                    "gone",       "replaced", "move-failed"};
   return "{" + NameFields("file", report.file) + ", " + NameFields("folder", report.folder) +
-         ", \"outcome\": \"" + kNames[static_cast<int>(report.outcome)] +
+         ", \"outcome\": \"" + WordsFor(report.outcome).name +
          "\", \"reason\": " + JsonReason(report.reason) +
          (predicted ? ", \"predicted\": true}" : "}");
 }

@@ -18,12 +18,8 @@ namespace ordalo {
 // (U+0000 to U+001F, U+007F to U+009F) as \u00XX, each byte that is not UTF-8 as \ufffd.
 std::string JsonString(std::string_view text);
 
-// The name a script reads for each outcome: "moved", "no-name", "relative-link",
-// "target-exists", "folder-blocked", "move-failed", "in-use".
-const char* OutcomeName(FileOutcome outcome);
-
-// {"file": NAME, "folder": NAME or null, "outcome": NAME, "reason": TEXT or null}, with
-// "fileBytes" and "folderBytes" beside names that are not UTF-8, and "predicted": true at the
+// {"file": NAME, "folder": NAME or null, "outcome": NAME (Outcomes.h), "reason": TEXT or null},
+// with "fileBytes" and "folderBytes" beside names that are not UTF-8, and "predicted": true at the
 // end when a dry run tells what would become of the file.
 std::string FileJson(const FileReport& report, bool predicted = false);
 

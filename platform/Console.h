@@ -20,6 +20,12 @@ enum class StandardStream { Input, Output, Error };
 // is none.
 bool IsTerminal(StandardStream stream);
 
+// True when the stream is a terminal that takes the escape sequence that clears a line
+// ("\033[K"): every terminal on Linux; on Windows a console that took the mode for escape
+// sequences when UseUtf8Console asked for it (an older console does not). Known once
+// UseUtf8Console ran.
+bool TakesEscapes(StandardStream stream);
+
 // Makes std::cin, std::cout and std::cerr carry UTF-8 text: on a Windows console through the
 // console's wide input and output, elsewhere as bytes, with "\n" kept as it is.
 void UseUtf8Console();

@@ -37,6 +37,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+bool TakesEscapes(StandardStream stream) {
+  return IsTerminal(stream);
+}
+
 bool IsTerminal(StandardStream stream) {
   const int fd = stream == StandardStream::Input    ? STDIN_FILENO
                  : stream == StandardStream::Output ? STDOUT_FILENO

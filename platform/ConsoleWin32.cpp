@@ -154,12 +154,18 @@ class ConsoleInput : public std::streambuf {
   std::string line_;
 };
 
+// Whether standard output and standard error take escape sequences: known once
+// UseUtf8Console asked their consoles for it.
+bool outputTakesEscapes = false;
+bool errorTakesEscapes = false;
+
 // The buffers live as long as the program: std::cout and std::cerr flush into them at exit,
-// after every object of this file would be gone.
-void UseConsoleOutput(std::ostream& stream, HANDLE console, DWORD mode) {
-  // Lets the console understand the escape sequence that clears the progress line.
-  ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+// after every object of this file would be gone. True when the console takes escape
+// sequences: a console before Windows 10 refuses the mode, and would show them as they are.
+bool UseConsoleOutput(std::ostream& stream, HANDLE console, DWORD mode) {
   stream.rdbuf(new ConsoleOutput(console));
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+         ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 }  // namespace
@@ -173,14 +179,26 @@ bool IsTerminal(StandardStream stream) {
   return IsConsole(StandardHandle(stream), mode);
 }
 
+bool TakesEscapes(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::Output:
+      return outputTakesEscapes;
+    case StandardStream::Error:
+      return errorTakesEscapes;
+    case StandardStream::Input:
+      break;
+  }
+  return false;
+}
+
 void UseUtf8Console() {
   DWORD mode = 0;
   if (const HANDLE out = StandardHandle(StandardStream::Output); IsConsole(out, mode))
-    UseConsoleOutput(std::cout, out, mode);
+    outputTakesEscapes = UseConsoleOutput(std::cout, out, mode);
   else
     ::_setmode(_fileno(stdout), _O_BINARY);  // "\n" stays "\n", bytes stay bytes
   if (const HANDLE err = StandardHandle(StandardStream::Error); IsConsole(err, mode))
-    UseConsoleOutput(std::cerr, err, mode);
+    errorTakesEscapes = UseConsoleOutput(std::cerr, err, mode);
   else
     ::_setmode(_fileno(stderr), _O_BINARY);
   if (const HANDLE in = StandardHandle(StandardStream::Input); IsConsole(in, mode))

@@ -160,9 +160,12 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     r.folder = FolderNameFor(mode, r.path, capitalise,
                              [&] { return ReadTags(r.path, tag, ahead, identity); });
   } catch (const EStreamError& error) {
-    // A file that another program keeps from being read is in use, not unreadable.
-    if (error.Reason() != std::errc::device_or_resource_busy) throw;
-    r.outcome = FileOutcome::InUse;
+    // A file that another program keeps from being read is in use; any other file that cannot
+    // be opened or read stays with the system's reason (none for a read that came up short),
+    // and the run goes on.
+    r.outcome = error.Reason() == std::errc::device_or_resource_busy ? FileOutcome::InUse
+                                                                     : FileOutcome::ReadError;
+    if (r.outcome == FileOutcome::ReadError) r.reason = error.Reason();
     return;
   }
   if (r.folder.empty()) {
@@ -262,7 +265,6 @@ class Passes {
         journal_(journal),
         result_(result) {}
 
-  // A read error leaves this function as EStreamError.
   void Run(const std::string& typed);
 
  private:
@@ -404,7 +406,6 @@ void Passes::Run(const std::string& typed) {
                            passes.result_.sortedCount, passes.result_.fileCount);
     }
   } endNote{*this};
-  result_.end = RunEnd::ReadError;  // until the passes say otherwise
   for (const SortMode mode : kAllSortModes) {
     if (!frontEnd_.IsModeChecked(mode)) continue;
     // The readers go through the whole list (a file an earlier pass moved is simply not there)
@@ -428,15 +429,8 @@ void Passes::Run(const std::string& typed) {
       d.index = index;
       d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
       const ReadAhead ahead{readers ? &*readers : nullptr, index};
-      try {
-        Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink,
-               scan_.folders, ops_, ahead, journal_ != nullptr, d);
-      } catch (const EStreamError&) {
-        // The run ends at this file; the files before it are done first.
-        deciding_.pop_back();
-        if (!Finish()) return;
-        throw;
-      }
+      Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink, scan_.folders,
+             ops_, ahead, journal_ != nullptr, d);
       if (folderNoteFailed_) {
         JournalBroke(folderNoteFailed_);
         return;
@@ -500,6 +494,28 @@ std::string PlainLineBreaks(std::string text) {
   return text;
 }
 
+const char* StayedText(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::Moved:
+      return "";
+    case FileOutcome::NoFolderName:
+      return Tr("kein Ordnername");
+    case FileOutcome::FolderBlocked:
+      return Tr("Ordner kann nicht angelegt werden");
+    case FileOutcome::TargetExists:
+      return Tr("im Ordner liegt schon eine Datei dieses Namens");
+    case FileOutcome::MoveFailed:
+      return Tr("Verschieben nicht möglich");
+    case FileOutcome::RelativeLink:
+      return Tr("relativer Verweis, der im Ordner ins Leere zeigen würde");
+    case FileOutcome::InUse:
+      return Tr("wird von einem anderen Programm benutzt");
+    case FileOutcome::ReadError:
+      return Tr("kann nicht gelesen werden");
+  }
+  return "";
+}
+
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
                   RunJournal* journal) {
   RunResult result;
@@ -518,14 +534,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   const std::string directory = UnquotedPath(frontEnd.DirectoryText());
   result.end = RunEnd::Declined;
   if (directory.empty()) return result;
-  try {
-    Passes(frontEnd, ops, tag, jobs, journal, result).Run(directory);
-  } catch (const EStreamError& error) {
-    result.end = RunEnd::ReadError;
-    result.error = ErrorDisplayText(error.what());
-    result.reason = error.Reason();
-    return result;
-  }
+  Passes(frontEnd, ops, tag, jobs, journal, result).Run(directory);
   if (result.end == RunEnd::Finished)
     frontEnd.ShowMessage(SummaryText(result.fileCount, result.notSortedCount));
   return result;

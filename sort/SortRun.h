@@ -43,7 +43,11 @@ enum class FileOutcome {
   MoveFailed,     // the move itself failed (vanished file, no rights, full disk...)
   RelativeLink,   // a link written relative to where it lies: moved, it would point elsewhere
   InUse,          // another program has it open for writing (or so that it cannot be moved)
+  ReadError,      // it could not be opened or read: `reason` says why, where the system said
 };
+
+// Why a file of this outcome stays where it is, in words (empty for a moved file).
+const char* StayedText(FileOutcome outcome);
 
 struct FileReport {
   std::string path;
@@ -89,7 +93,6 @@ enum class RunEnd {
   Declined,     // a question was not answered with "&Ja"
   Stopped,      // the front end asked to stop: at a question, or after a file (see `listed`)
   Finished,     // the summary was shown
-  ReadError,    // a file's tag could not be read: `error` holds what the error display shows
   ListError,    // the directory exists but cannot be listed: `error` says why
   // The journal could not be made: nothing was changed. `error` says why.
   JournalUnwritable,

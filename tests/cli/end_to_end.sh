@@ -313,6 +313,22 @@ if [ -w /dev/full ] && locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
     out=$(LC_ALL=de_DE.UTF-8 "${as_user[@]}" "$cli" --yes "$work/gesperrt" 2>&1)
     check "a directory without rights exits 2" 2 $?
     check "[de_DE] no rights" "ordalo-cli: Verzeichnis $work/gesperrt kann nicht gelesen werden: Keine Berechtigung" "$out"
+    # A file without read rights stays with the system's reason, and the run sorts the others.
+    u="$work/unlesbar"
+    mkdir -m 777 "$u"
+    for name in "Abba - Waterloo" "Queen - One"; do
+      { head -c 1000 /dev/zero; printf 'TAG%-30s%-30s%-30s%-4s%-30s\377' "$name" "${name%% -*}" "" "" ""; } \
+        >"$u/$name.mp3"
+    done
+    chmod 000 "$u/Abba - Waterloo.mp3"
+    out=$(LC_ALL=de_DE.UTF-8 "${as_user[@]}" "$cli" --yes --json --no-journal --mode artist "$u" 2>"$work/err")
+    check "an unreadable file: the run exits 3" 3 $?
+    check "an unreadable file is told with its reason" \
+      'ordalo-cli: "Abba - Waterloo.mp3" bleibt: kann nicht gelesen werden: Keine Berechtigung' \
+      "$(cat "$work/err")"
+    check "--json: the unreadable file's object" 1 "$(grep -cF '"outcome": "read-error", "reason": "Keine Berechtigung"' <<<"$out")"
+    check "an unreadable file stays, the run goes on" "Abba - Waterloo.mp3 Queen/Queen - One.mp3" \
+      "$(cd "$u" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
   fi
 else
   echo "skip: the system's reasons: no /dev/full or no de_DE.UTF-8 locale (scripts/test.sh makes it)"

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "ChildProcess.h"
-#include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "Commands.h"
 #include "FaultyOps.h"
 #include "FaultyTag.h"
 #include "Id3v2Builder.h"
@@ -17,6 +17,7 @@
 #include "Language.h"
 #include "NamingRules.h"
 #include "PathRules.h"
+#include "SortCommand.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -174,8 +175,9 @@ TEST(TellWrongUse, WritesTheFirstReasonAndWithJsonAnObject) {
       continue;
     }
     ASSERT_FALSE(parse.options) << args;
+    std::istringstream in;
     std::ostringstream out, err;
-    EXPECT_EQ(TellWrongUse(parse, out, err), 2) << args;
+    EXPECT_EQ(TellWrongUse(parse, {in, out, err}), 2) << args;
     EXPECT_EQ(err.str(), "ordalo-cli: " + c.reason + " (Hilfe: ordalo-cli --help)\n") << args;
     EXPECT_EQ(out.str(), c.json ? "{\"error\": {\"message\": " + JsonString(c.reason) +
                                       ", \"reason\": null, \"status\": 2}}\n"
@@ -215,7 +217,7 @@ int RunCliWithin(const CliOptions& options, const CliStreams& io,
 }
 int RunCliWithin(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag) {
   const ScopedHangLimit limit(kHangSeconds);
-  return RunCli(options, io, ops, tag);
+  return SortCommand(options, io, ops, tag);
 }
 
 struct CliRun {
@@ -659,8 +661,8 @@ TEST(RunCli, StatusThreeOnlyWhenAFileCouldNotBeMoved) {
   }
 }
 
-// A file that cannot be opened or read ends the run with status 1: the error display's text
-// and, in brackets, the system's reason; with --json also as an object.
+// A file that cannot be opened or read stays, and the run goes on to status 3: its line on
+// standard error names the system's reason; with --json its object says "read-error" with it.
 TEST(RunCli, AReadErrorKeepsTheSystemsReason) {
   struct Case {
     FaultyTag::Fault fault;
@@ -679,16 +681,16 @@ TEST(RunCli, AReadErrorKeepsTheSystemsReason) {
       options.mode = smTagArtist;
       options.json = json;
       const CliRun run = RunChecked(options, dir, ops, tag);
-      const std::string message =
-          c.fault == FaultyTag::Fault::Open
-              ? "Datei " + (dir / "a.mp3").string() + " kann nicht geöffnet werden."
-              : "Stream-Read-Fehler.";
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, "ordalo-cli: " + message + " (" + SystemText(c.reason) + ")\n");
-      EXPECT_EQ(run.out, json ? R"({"error": {"message": )" + JsonString(message) +
-                                    R"(, "reason": )" + JsonString(SystemText(c.reason)) +
-                                    R"(, "status": 1}})" + "\n"
-                              : "");
+      EXPECT_EQ(run.status, 3);
+      EXPECT_EQ(run.err, "ordalo-cli: \"a.mp3\" bleibt: kann nicht gelesen werden: " +
+                             SystemText(c.reason) + "\n");
+      EXPECT_EQ(run.out,
+                json ? R"({"file": "a.mp3", "folder": null, "outcome": "read-error", "reason": )" +
+                           JsonString(SystemText(c.reason)) + "}\n" +
+                           R"({"summary": {"files": 1, "sorted": 0, "notSorted": 1}})" + "\n"
+                     : "Sortiervorgang abgeschlossen. 0 Dateien von insgesammt 1 sortiert, \n"
+                       "1 Dateien konnten nicht sortiert werden.\n");
+      EXPECT_TRUE(fs::exists(dir / "a.mp3"));
     }
   }
 }

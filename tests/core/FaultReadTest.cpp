@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Files whose tag cannot be read: one that cannot be opened ends a tag-mode run with the
-// German error, a read that comes up short or fails does too, and files moved before stay
-// moved. Entries that are not files are never opened by the tag reader.
+// Files whose tag cannot be read: one that cannot be opened, or whose read comes up short or
+// fails, stays where it is with the system's reason in a tag-mode run, counted as not sorted,
+// and the run goes on. A directory that cannot be listed still ends the run before it begins.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "ChildProcess.h"
-#include "CliFrontEnd.h"
+#include "Commands.h"
 #include "JsonLines.h"
 #include "Language.h"
 #include "ScanDirectory.h"
@@ -36,32 +36,29 @@ class ThreeFiles : public SortSandbox, public testing::WithParamInterface<Param>
 using ReadFault = ThreeFiles<SortMode>;
 
 // A file without read rights for the user nobody (root may open any file) really cannot be
-// opened: it ends a tag-mode run. The file-name mode never opens a file, so there it is sorted
-// like any other. On Windows the file is held open for writing by another program instead: it is
-// in use, and in every mode it stays where it is, counted as not sorted, while the run goes on.
-TEST_P(ReadFault, AFileThatCannotBeOpenedEndsATagRun) {
+// opened: in a tag mode it stays with the system's reason and the run sorts the others. The
+// file-name mode never opens a file, so there it is sorted like any other. On Windows the file is
+// held open for writing by another program instead: it is in use, and in every mode it stays.
+TEST_P(ReadFault, AFileThatCannotBeOpenedStaysAndTheRunGoesOn) {
   std::string why;
   if (!MakeUnopenable(order[1], why)) GTEST_SKIP() << why;
   auto fe = FrontEnd(GetParam());
   SystemFileOps ops;
   const RunResult outcome = RunChecked(fe, ops, kUnopenableNeedsNobody);
-  if (kWindows || GetParam() == smFileName) {
-    EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.notSortedCount, kWindows ? 1 : 0);
-    ASSERT_EQ(fe.reports.size(), 3u);
-    EXPECT_EQ(fe.reports[1].outcome, kWindows ? FileOutcome::InUse : FileOutcome::Moved);
-    EXPECT_EQ(fs::exists(order[1]), kWindows);
-    EXPECT_FALSE(fs::exists(order[0]));
-    EXPECT_FALSE(fs::exists(order[2]));
-    return;
+  const bool stays = kWindows || GetParam() != smFileName;
+  EXPECT_EQ(outcome.end, RunEnd::Finished);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.notSortedCount, stays ? 1 : 0);
+  ASSERT_EQ(fe.reports.size(), 3u);
+  EXPECT_EQ(fe.reports[1].outcome, !stays     ? FileOutcome::Moved
+                                   : kWindows ? FileOutcome::InUse
+                                              : FileOutcome::ReadError);
+  if (!kWindows && stays) {
+    EXPECT_EQ(fe.reports[1].reason, std::errc::permission_denied) << fe.reports[1].reason.message();
   }
-  EXPECT_EQ(outcome.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
-  // Beside the error display's text, the system's reason.
-  EXPECT_EQ(outcome.reason, std::errc::permission_denied) << outcome.reason.message();
-  EXPECT_EQ(fe.reports.size(), 1u);
-  EXPECT_FALSE(fs::exists(order[0])) << "the file before the error stays moved";
-  EXPECT_TRUE(fs::exists(order[1]));
-  EXPECT_TRUE(fs::exists(order[2]));
+  EXPECT_EQ(fs::exists(order[1]), stays);
+  EXPECT_FALSE(fs::exists(order[0]));
+  EXPECT_FALSE(fs::exists(order[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ReadFault, testing::ValuesIn(kEveryMode),
@@ -85,13 +82,12 @@ ChildResult RunCliAs(bool nobody, const CliOptions& options) {
 
 using CliReadFault = SortSandbox;
 
-// ordalo-cli shows the same error on standard error, with the system's reason in brackets,
-// and ends with status 1; with --json an object on standard output says it too. A file in use
-// on Windows stays with its reason, and the run ends with status 3, as for any file that could
-// not be moved.
-TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusOne) {
+// ordalo-cli names the file on standard error with the system's reason, sorts the others and
+// ends with status 3, as for any file that could not be moved; with --json the file's object
+// says "read-error". A file in use on Windows stays as "in-use".
+TEST_F(CliReadFault, AFileThatCannotBeOpenedIsToldWithItsReasonAndStatusThree) {
   Mp3("Abba - Waterloo.mp3", "Abba");
-  const std::string path = (music / "Abba - Waterloo.mp3").string();
+  Mp3("Queen - One.mp3", "Queen");
   std::string why;
   if (!MakeUnopenable(music / "Abba - Waterloo.mp3", why)) GTEST_SKIP() << why;
   const Snapshot before = TakeSnapshot(sandbox.path());
@@ -102,27 +98,38 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedGivesTheErrorWithItsReasonAndStatusO
   const std::string reason =
       platform::ReasonText(std::make_error_code(std::errc::permission_denied));
   const std::string shown =
-      kWindows ? "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: wird von einem anderen Programm "
-                 "benutzt\n"
-               : "ordalo-cli: Datei " + path + " kann nicht geöffnet werden. (" + reason + ")\n";
+      kWindows
+          ? "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: wird von einem anderen Programm "
+            "benutzt\n"
+          : "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: kann nicht gelesen werden: " + reason +
+                "\n";
   const ChildResult child = RunCliAs(kUnopenableNeedsNobody, options);
-  EXPECT_EQ(child.exitCode, kWindows ? 3 : 1);
+  EXPECT_EQ(child.exitCode, 3);
   EXPECT_EQ(child.output,
-            (kWindows ? "Sortiervorgang abgeschlossen. 0 Dateien von insgesammt 1 sortiert, \n"
-                        "1 Dateien konnten nicht sortiert werden.\n"
-                      : "") +
-                std::string("|") + shown);
+            "Sortiervorgang abgeschlossen. 1 Dateien von insgesammt 2 sortiert, \n"
+            "1 Dateien konnten nicht sortiert werden.\n|" +
+                shown);
+  EXPECT_TRUE(fs::exists(music / "Abba - Waterloo.mp3"));
+  EXPECT_TRUE(fs::exists(music / "Queen" / "Queen - One.mp3"));
   options.json = true;
+  fs::rename(music / "Queen" / "Queen - One.mp3", music / "Queen - One.mp3");
+  fs::remove(music / "Queen");
   const ChildResult json = RunCliAs(kUnopenableNeedsNobody, options);
-  EXPECT_EQ(json.exitCode, kWindows ? 3 : 1);
-  EXPECT_EQ(json.output,
-            (kWindows ? "{\"file\": \"Abba - Waterloo.mp3\", \"folder\": null, \"outcome\": "
-                        "\"in-use\", \"reason\": null}\n"
-                        "{\"summary\": {\"files\": 1, \"sorted\": 0, \"notSorted\": 1}}\n"
-                      : "{\"error\": {\"message\": " +
-                            JsonString("Datei " + path + " kann nicht geöffnet werden.") +
-                            ", \"reason\": \"" + reason + "\", \"status\": 1}}\n") +
-                "|" + shown);
+  EXPECT_EQ(json.exitCode, 3);
+  const std::string stayed =
+      kWindows ? "{\"file\": \"Abba - Waterloo.mp3\", \"folder\": null, \"outcome\": "
+                 "\"in-use\", \"reason\": null}\n"
+               : "{\"file\": \"Abba - Waterloo.mp3\", \"folder\": null, \"outcome\": "
+                 "\"read-error\", \"reason\": \"" +
+                     reason + "\"}\n";
+  const std::string moved =
+      "{\"file\": \"Queen - One.mp3\", \"folder\": \"Queen\", \"outcome\": \"moved\", "
+      "\"reason\": null}\n";
+  // The listing's order decides which file's object comes first.
+  const std::string summary = "{\"summary\": {\"files\": 2, \"sorted\": 1, \"notSorted\": 1}}\n";
+  EXPECT_TRUE(json.output == stayed + moved + summary + "|" + shown ||
+              json.output == moved + stayed + summary + "|" + shown)
+      << json.output;
   ExpectKeptInside(before, TakeSnapshot(sandbox.path()), Rel(music));
 }
 
@@ -168,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(RealAndDry, UnlistableDirectory, testing::Bool(),
 
 using BadRead = ThreeFiles<std::tuple<SortMode, bool>>;
 
-TEST_P(BadRead, EndsTheRunWithTheStreamError) {
+// A read that fails stays with the system's reason; one that came back short has none.
+TEST_P(BadRead, LeavesTheFileWithItsReasonAndGoesOn) {
   const auto& [mode, fail] = GetParam();
   // The first file is read well, the second badly.
   tag.fault = fail ? FaultyTag::Fault::FailedRead : FaultyTag::Fault::ShortRead;
@@ -176,13 +184,16 @@ TEST_P(BadRead, EndsTheRunWithTheStreamError) {
   tag.faultAt = 1;
   auto fe = FrontEnd(mode);
   const RunResult outcome = RunChecked(fe);
-  EXPECT_EQ(outcome.error, "Stream-Read-Fehler.");
-  // A read that came back short has no reason of the system's.
-  EXPECT_EQ(outcome.reason, fail ? std::make_error_code(std::errc::io_error) : std::error_code());
-  EXPECT_EQ(fe.reports.size(), 1u);
+  EXPECT_EQ(outcome.end, RunEnd::Finished);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.notSortedCount, 1);
+  ASSERT_EQ(fe.reports.size(), 3u);
+  EXPECT_EQ(fe.reports[1].outcome, FileOutcome::ReadError);
+  EXPECT_EQ(fe.reports[1].reason,
+            fail ? std::make_error_code(std::errc::io_error) : std::error_code());
   EXPECT_FALSE(fs::exists(order[0]));
   EXPECT_TRUE(fs::exists(order[1]));
-  EXPECT_TRUE(fs::exists(order[2]));
+  EXPECT_FALSE(fs::exists(order[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(

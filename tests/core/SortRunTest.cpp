@@ -367,7 +367,9 @@ TEST_F(SortRunTest, AlbumModeUsesTheAlbum) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"Gold Greatest Hits/a.mp3", "b.mp3"}));
 }
 
-TEST_F(SortRunTest, AnUnreadableFileEndsTheRunAndKeepsEarlierMoves) {
+// A file that cannot be opened stays where it is with the system's reason, counted as not
+// sorted, and the files after it are sorted as ever.
+TEST_F(SortRunTest, AnUnreadableFileStaysAndTheRunGoesOn) {
   Mp3("a.mp3", "Abba");
   Mp3("b.mp3", "Queen");
   Mp3("c.mp3", "Toto");
@@ -378,13 +380,16 @@ TEST_F(SortRunTest, AnUnreadableFileEndsTheRunAndKeepsEarlierMoves) {
   tag.faultAt = 1;
   auto fe = FrontEnd(smTagArtist);
   const RunResult result = RunChecked(fe);
-  EXPECT_EQ(result.end, RunEnd::ReadError);
-  EXPECT_EQ(result.error, "Datei " + order[1] + " kann nicht geöffnet werden.");
-  EXPECT_EQ(fe.reports.size(), 1u);
-  EXPECT_EQ(Files().size(), 3u);
-  EXPECT_FALSE(fs::exists(order[0]));  // moved before the error
+  EXPECT_EQ(result.end, RunEnd::Finished);
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.notSortedCount, 1);
+  ASSERT_EQ(fe.reports.size(), 3u);
+  EXPECT_EQ(fe.reports[1].outcome, FileOutcome::ReadError);
+  EXPECT_EQ(fe.reports[1].reason, std::errc::permission_denied);
+  EXPECT_EQ(fe.messages, (std::vector<std::string>{SummaryText(3, 1)}));
+  EXPECT_FALSE(fs::exists(order[0]));
   EXPECT_TRUE(fs::exists(order[1]));
-  EXPECT_TRUE(fs::exists(order[2]));
+  EXPECT_FALSE(fs::exists(order[2]));
 }
 
 TEST(ErrorDisplayText, AppendsAFullStopAfterCharactersThatSortAfterIt) {

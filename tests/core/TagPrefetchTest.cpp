@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs whose tags are read ahead by a pool of readers: they sort exactly as runs that read each
-// tag at its turn, a file that cannot be read ends the run at that file with the same error
-// however far ahead the readers were, a stop ends the readers with the run, and a file put in
+// tag at its turn, a file that cannot be read stays at its turn with the same reason however far
+// ahead the readers were, a stop ends the readers with the run, and a file put in
 // another's place after its read is read again at its turn.
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ struct ReadFault {
   const char* what;
   std::error_code (*open)(const std::string& name, platform::ReadFile& out,
                           const HookedOps::Open& open);
-  const char* error;  // "%s" stands for the file's path
+  std::error_code reason;  // the system's reason the file stays with (none for a short read)
   // How often the file is opened with readers: an open that failed is made again at the turn,
   // a read that failed is the file's error, raised at its turn.
   int opensWithReaders;
@@ -148,7 +148,7 @@ const ReadFault kReadFaults[] = {
      [](const std::string&, platform::ReadFile&, const HookedOps::Open&) {
        return std::make_error_code(std::errc::permission_denied);
      },
-     "Datei %s kann nicht geöffnet werden.", 2},
+     std::make_error_code(std::errc::permission_denied), 2},
     {"failing read",  // a handle that cannot be read from: every read fails
      [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
        if (const auto error = open(out)) return error;
@@ -160,14 +160,15 @@ const ReadFault kReadFaults[] = {
        out = std::move(unreadable);
        return std::error_code();
      },
-     "Stream-Read-Fehler.", 1},
+     std::make_error_code(std::errc::bad_file_descriptor), 1},
     {"short read",  // the file ends before the size it was opened with
      [](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
        const auto error = open(out);
        out.size += 1000;
        return error;
      },
-     "Stream-Read-Fehler.", 1},
+     {},
+     1},
 };
 
 void PrintTo(const ReadFault& fault, std::ostream* os) {
@@ -177,11 +178,10 @@ void PrintTo(const ReadFault& fault, std::ostream* os) {
 class ReadErrorAhead : public SortSandbox,
                        public testing::WithParamInterface<std::tuple<ReadFault, int>> {};
 
-// The readers meet the fault long before the file's turn; the run still moves every file
-// before it, ends at it with the error it ends with when reading at the turns, and leaves it
-// and every file after it in place. Every other file the run reached is opened once only,
-// by its reader or at its turn.
-TEST_P(ReadErrorAhead, EndsTheRunAtThatFileWithTheSameError) {
+// The readers meet the fault long before the file's turn; at its turn the file stays where it
+// is with the reason it stays with when the tags are read at the turns, and the run moves every
+// other file. Every other file is opened once only, by its reader or at its turn.
+TEST_P(ReadErrorAhead, LeavesThatFileWithTheSameReasonAndGoesOn) {
   const auto& [fault, readers] = GetParam();
   for (int i = 0; i < 100; ++i)
     Mp3("Artist " + std::to_string(i % 7) + " - " + std::to_string(i) + ".mp3",
@@ -206,17 +206,19 @@ TEST_P(ReadErrorAhead, EndsTheRunAtThatFileWithTheSameError) {
   auto fe = FrontEnd(smTagArtist);
   const RunResult outcome = RunChecked(fe, ops);
 
-  std::string error = fault.error;
-  if (const auto at = error.find("%s"); at != std::string::npos)
-    error.replace(at, 2, order[kFaulty]);
-  EXPECT_EQ(outcome.end, RunEnd::ReadError);
-  EXPECT_EQ(outcome.error, error);
-  EXPECT_EQ(fe.reports.size(), kFaulty);
+  EXPECT_EQ(outcome.end, RunEnd::Finished);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.notSortedCount, 1);
+  ASSERT_EQ(fe.reports.size(), order.size());
+  EXPECT_EQ(fe.reports[kFaulty].outcome, FileOutcome::ReadError);
+  EXPECT_EQ(fe.reports[kFaulty].reason, fault.reason) << fe.reports[kFaulty].reason.message();
   for (std::size_t i = 0; i < order.size(); ++i)
-    EXPECT_EQ(fs::exists(order[i]), i >= kFaulty) << order[i];
+    EXPECT_EQ(fs::exists(order[i]), i == kFaulty) << order[i];
   EXPECT_EQ(faultyOpens, readers == 1 ? 1 : fault.opensWithReaders);
-  for (std::size_t i = 0; i < kFaulty; ++i)
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i == kFaulty) continue;
     EXPECT_EQ(opens[std::string(ExtractFileName(order[i]))], 1) << order[i];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pool, ReadErrorAhead,

@@ -547,21 +547,18 @@ TEST_F(MainWindowTest, NoToEitherQuestionChangesNothing) {
   }
 }
 
-TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
-  struct Case {
-    FaultyTag::Fault fault;
-    std::string error;  // "%s" stands for the path
-  };
-  for (const Case& c : {Case{FaultyTag::Fault::Open, "Datei %s kann nicht geöffnet werden."},
-                        Case{FaultyTag::Fault::ShortRead, "Stream-Read-Fehler."}}) {
-    SCOPED_TRACE(c.error);
+// A file that cannot be opened or read stays where it is and the run goes on: the summary counts
+// it as not sorted, and no error is shown.
+TEST_F(MainWindowTest, AnUnreadableFileStaysAndTheRunGoesOn) {
+  for (const FaultyTag::Fault fault : {FaultyTag::Fault::Open, FaultyTag::Fault::ShortRead}) {
+    SCOPED_TRACE(static_cast<int>(fault));
     TempDir fresh;
     Id3v1 tag;
     tag.artist = "queen";
     for (const char* name : {"1.mp3", "2.mp3", "3.mp3"}) WriteMp3(fresh / name, 400, &tag);
     const Snapshot before = TakeSnapshot(fresh.path());
     FaultyTag& probe = ArtistModeWithProbe();
-    probe.fault = c.fault;
+    probe.fault = fault;
     probe.faultAt = 1;
     std::string failedPath;
     probe.onOpen = [&](int index, const std::string& path) {
@@ -574,28 +571,17 @@ TEST_F(MainWindowTest, AnErrorEndsTheRunAndTheErrorDisplayShowsIt) {
     Click(window, window.startButton);
 
     ASSERT_FALSE(failedPath.empty());
-    std::string expected = c.error;
-    if (const auto at = expected.find("%s"); at != std::string::npos)
-      expected.replace(at, 2, failedPath);
-    EXPECT_EQ(dialogs.errors, std::vector<std::string>{expected});
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 3)});
     EXPECT_FALSE(window.progressBar.Visible());
     EXPECT_EQ(window.progressBar.Position(), 0);
     EXPECT_FALSE(window.Running());
     const Snapshot after = TakeSnapshot(fresh.path());
     ExpectNothingLost(before, after);
-    // The file before the failing one stays moved, the rest stay where they were.
+    EXPECT_TRUE(fs::exists(failedPath));
     int moved = 0;
     for (const auto& path : Paths(after)) moved += path.rfind("Queen/", 0) == 0;
-    EXPECT_EQ(moved, 1);
-
-    // The next Start begins a fresh run, which asks both questions again.
-    probe.fault = FaultyTag::Fault::None;
-    Click(window, window.startButton);
-    EXPECT_EQ(dialogs.questions.size(), 4u);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 2)});
-    EXPECT_EQ(dialogs.errors.size(), 1u);
-    ExpectNothingLost(before, TakeSnapshot(fresh.path()));
+    EXPECT_EQ(moved, 2);
   }
 }
 
