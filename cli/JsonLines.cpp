@@ -78,6 +78,16 @@ std::string FileJson(const FileReport& report, bool predicted) {
   out += WordsFor(report.outcome).name;
   out += "\", \"reason\": ";
   out += JsonReason(report.reason);
+  if (!report.companions.empty()) {
+    out += ", \"companions\": [";
+    for (const CompanionReport& companion : report.companions) {
+      if (out.back() != '[') out += ", ";
+      out += '{' + NameFields("file", companion.name) + ", \"outcome\": \"" +
+             WordsFor(companion.outcome).name + "\", \"reason\": " + JsonReason(companion.reason) +
+             '}';
+    }
+    out += ']';
+  }
   if (predicted) out += ", \"predicted\": true";
   out += '}';
   return out;

@@ -53,9 +53,13 @@ class SortTerminal : public SortFrontEnd {
   bool StopRequested() override { return terminal_.StopRequested(); }
 
   void FileDone(const FileReport& report) override {
-    // A dry run only predicts: nothing in it failed.
-    const bool failed = !options_.dryRun && CouldNotMove(report.outcome);
-    if (failed) ++notMoved_;
+    // A dry run only predicts: nothing in it failed. A song is told with its companions, and
+    // as not moved when it or one of them could not be.
+    int notMoved = options_.dryRun || !CouldNotMove(report.outcome) ? 0 : 1;
+    for (const CompanionReport& companion : report.companions)
+      if (!options_.dryRun && CouldNotMove(companion.outcome)) ++notMoved;
+    notMoved_ += notMoved;
+    const bool failed = notMoved > 0;
     output_.Tell(
         failed ? Told::FileNotMoved : Told::File, [&] { return FileLine(report); },
         [&] { return FileJson(report, options_.dryRun); });
@@ -100,15 +104,31 @@ int TellEnd(Output& output, const CliOptions& options, const RunResult& result, 
 
 }  // namespace
 
-std::string FileLine(const FileReport& report) {
-  const std::string file = '"' + TerminalText(ExtractFileName(report.path)) + '"';
+namespace {
+
+// Where a file went, or why it stays, with the system's reason where it gave one.
+std::string OneFileLine(std::string_view name, const std::string& folderName, FileOutcome outcome,
+                        const std::error_code& reason) {
+  const std::string file = '"' + TerminalText(name) + '"';
   const std::string folder =
-      report.folder.empty() ? "" : '"' + TerminalText(report.folder) + kPathSeparator + '"';
-  if (report.outcome == FileOutcome::Moved) return file + " -> " + folder;
-  std::string why = WordsFor(report.outcome).reason;
-  if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
+      folderName.empty() ? "" : '"' + TerminalText(folderName) + kPathSeparator + '"';
+  if (outcome == FileOutcome::Moved) return file + " -> " + folder;
+  std::string why = WordsFor(outcome).reason;
+  if (reason) why += ": " + TerminalText(platform::ReasonText(reason));
   std::string line = Fill(Tr("%s bleibt: %s"), {file, why});
   if (!folder.empty()) line += " (" + folder + ")";
+  return line;
+}
+
+}  // namespace
+
+std::string FileLine(const FileReport& report) {
+  std::string line =
+      OneFileLine(ExtractFileName(report.path), report.folder, report.outcome, report.reason);
+  // Each companion on a line of its own below its song, indented.
+  for (const CompanionReport& companion : report.companions)
+    line +=
+        "\n  " + OneFileLine(companion.name, report.folder, companion.outcome, companion.reason);
   return line;
 }
 

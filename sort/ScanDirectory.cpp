@@ -13,7 +13,8 @@ using platform::EntryKind;
 
 }  // namespace
 
-std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan, FormatSet formats) {
+std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan, FormatSet formats,
+                              bool companions) {
   return ops.List([&](std::string_view name, EntryKind kind, bool kindKnown) {
     if (!kindKnown) kind = ops.LookAt(std::string(name));
     // A link counts as a file when what it points to is one; a link is no folder.
@@ -21,6 +22,7 @@ std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan, FormatSet
     if (isFile && IsSongOf(name, formats)) {
       scan.files.emplace_back(name);
     } else {
+      if (isFile && companions) scan.companions.Add(name);
       scan.folders.AddExisting(std::string(name), kind == EntryKind::Directory);
     }
   });

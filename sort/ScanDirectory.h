@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AudioFormat.h"
+#include "Companions.h"
 #include "FileOps.h"
 #include "FolderIndex.h"
 
@@ -17,15 +18,17 @@ namespace ordalo {
 using FileList = std::vector<std::string>;
 
 struct DirectoryScan {
-  FileList files;       // regular files (or links to them) of the formats chosen
-  FolderIndex folders;  // every other entry of the directory
+  FileList files;             // regular files (or links to them) of the formats chosen
+  FolderIndex folders;        // every other entry of the directory
+  CompanionIndex companions;  // the files among them that may belong to a song, when asked
 };
 
 // Lists the directory `ops` holds open, never its sub-directories, into `scan`: the songs of the
 // `formats`, told by their extensions without regard to the case of ASCII letters (FormatOfName;
 // a macOS twin "._NAME" is never one). A directory, FIFO, socket or device whose name matches is
-// skipped: only files can be sorted, and opening a FIFO would block the run.
+// skipped: only files can be sorted, and opening a FIFO would block the run. With `companions`
+// the files that may belong to a song are noted as well.
 std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan,
-                              FormatSet formats = kDefaultFormats);
+                              FormatSet formats = kDefaultFormats, bool companions = false);
 
 }  // namespace ordalo

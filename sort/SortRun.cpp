@@ -114,23 +114,65 @@ struct FileHold {
   const std::error_code error;
 };
 
-// What becomes of one file, decided at its turn; `toMove` when it is to be moved into `target`.
+// A file that belongs to the song decided, found at the song's turn: to be moved after it, or
+// to stay with `outcome`.
+struct Companion {
+  std::string name;
+  platform::FileIdentity identity;  // which file it is, for the journal
+  bool toMove = false;
+  FileOutcome outcome = FileOutcome::MoveFailed;
+  std::error_code reason;
+};
+
+// What becomes of one file, decided at its turn; `toMove` when it is to be moved into `target`,
+// with its companions after it.
 struct Decision {
   std::size_t index = 0;  // the file's place in the list
   FileReport report;      // its path and folder, and its outcome when it stays
   bool toMove = false;
   FolderIndex::Folder* target = nullptr;
   platform::FileIdentity identity;  // which file it is, for the journal
+  std::vector<Companion> companions;
 };
+
+// Which file a name of the directory is, as the journal notes it: the look tells that where it
+// tells the file's number (POSIX) and the entry is no link; otherwise the entry itself is asked.
+std::error_code IdentifyFor(FileOps& ops, const std::string& name, EntryKind kind,
+                            platform::FileIdentity& identity) {
+  if (kind == EntryKind::LinkToFile || identity.index == 0) return ops.Identify(name, identity);
+  return {};
+}
+
+// The companions of a song decided to be moved, each looked at now: one that is gone or no file
+// any more is left out, a link written relative to where it lies stays, as a song would.
+void FindCompanions(FileOps& ops, const std::string& song, bool identify,
+                    CompanionIndex& companions, std::vector<Companion>& out) {
+  for (std::string& name : companions.TakeFor(song)) {
+    Companion c;
+    c.name = std::move(name);
+    const EntryKind kind = ops.LookAt(c.name, identify ? &c.identity : nullptr);
+    if (kind != EntryKind::File && kind != EntryKind::LinkToFile) continue;
+    if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(c.name)) {
+      c.outcome = FileOutcome::RelativeLink;
+    } else if (const auto error =
+                   identify ? IdentifyFor(ops, c.name, kind, c.identity) : std::error_code{}) {
+      c.reason = error;
+    } else {
+      c.toMove = true;
+    }
+    out.push_back(std::move(c));
+  }
+}
 
 // Decides one file at its turn. It is looked at again first: another program may have taken it
 // away or put something else in its place since the listing, and that is never opened or moved.
 // `name` is the file's name in the directory. With `identify`, the decision carries which file
 // is to be moved, as the journal notes it: the look tells that where it tells the file's number
-// (POSIX) and the entry is no link; otherwise the entry itself is asked.
+// (POSIX) and the entry is no link; otherwise the entry itself is asked. With `companions`, the
+// files that belong to a song to be moved are found as well.
 void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
             FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
-            Decision& d) {
+            CompanionIndex* companions, Decision& d) {
   FileReport& r = d.report;
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
@@ -179,32 +221,38 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
   }
   r.folder = target->name;
   d.identity = identity;
-  if (identify && (kind == EntryKind::LinkToFile || identity.index == 0)) {
-    if (const auto error = ops.Identify(name, d.identity)) {
+  if (identify) {
+    if (const auto error = IdentifyFor(ops, name, kind, d.identity)) {
       r.reason = error;
       return;
     }
   }
   d.toMove = true;
   d.target = target;
+  if (companions) FindCompanions(ops, name, identify, *companions, d.companions);
 }
 
-// Moves a file decided to be moved.
+// What a move into a folder ended with; `reason` where the system's reason tells more.
+FileOutcome MoveOutcome(const std::error_code& error, std::error_code& reason) {
+  if (!error) return FileOutcome::Moved;
+  // A file of the same name in the folder is reason enough on its own.
+  if (error == std::errc::file_exists) return FileOutcome::TargetExists;
+  // Another program has begun to write it since its turn.
+  if (error == std::errc::device_or_resource_busy) return FileOutcome::InUse;
+  reason = error;
+  return FileOutcome::MoveFailed;
+}
+
+// Moves a file decided to be moved, and then its companions into the same folder: each never
+// replaces a file there, and stays where its name is taken.
 void Act(FileOps& ops, const std::string& name, Decision& d) {
   FileReport& r = d.report;
-  const auto error = ops.MoveIntoFolder(name, r.folder);
-  if (!error) {
-    d.target->used = true;
-    r.outcome = FileOutcome::Moved;
-  } else if (error == std::errc::file_exists) {
-    // A file of the same name in the folder is reason enough on its own.
-    r.outcome = FileOutcome::TargetExists;
-  } else if (error == std::errc::device_or_resource_busy) {
-    // Another program has begun to write it since its turn.
-    r.outcome = FileOutcome::InUse;
-  } else {
-    r.outcome = FileOutcome::MoveFailed;
-    r.reason = error;
+  r.outcome = MoveOutcome(ops.MoveIntoFolder(name, r.folder), r.reason);
+  if (r.outcome != FileOutcome::Moved) return;
+  d.target->used = true;
+  for (Companion& c : d.companions) {
+    if (c.toMove) c.outcome = MoveOutcome(ops.MoveIntoFolder(c.name, r.folder), c.reason);
+    r.companions.push_back({std::move(c.name), c.outcome, c.reason});
   }
 }
 
@@ -343,8 +391,13 @@ bool Passes::JournalBroke(const std::error_code& error) {
 bool Passes::Seal() {
   if (deciding_.empty()) return true;
   if (journal_) {
+    // A companion's move is noted as any other, after its song's, so that the undo takes it
+    // back with it.
     for (const Decision& d : deciding_) {
-      if (d.toMove) journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
+      if (!d.toMove) continue;
+      journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
+      for (const Companion& c : d.companions)
+        if (c.toMove) journal_->MoveAhead(c.name, d.report.folder, c.identity);
     }
     const long long decided = Now() - batchStartedAt_;
     if (const auto error = journal_->Commit()) return JournalBroke(error);
@@ -367,7 +420,8 @@ void Passes::Run(const std::string& typed) {
   directory_ = WithFinalSeparator(typed);
   std::error_code failure = ops_.CheckHandles();
   if (!failure) failure = ops_.OpenDirectory(directory_);
-  if (!failure) failure = ScanDirectory(ops_, scan_, frontEnd_.Formats());
+  const bool companions = frontEnd_.MovesCompanions();
+  if (!failure) failure = ScanDirectory(ops_, scan_, frontEnd_.Formats(), companions);
   if (failure && !IsAbsent(failure)) {
     result_.end = RunEnd::ListError;
     result_.error = ErrorDisplayText(ListErrorText(typed, failure));
@@ -427,10 +481,10 @@ void Passes::Run(const std::string& typed) {
       if (states_[index] == State::Sorted) continue;
       Decision& d = deciding_.emplace_back();
       d.index = index;
-      d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
+      d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}, {}};
       const ReadAhead ahead{readers ? &*readers : nullptr, index};
       Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink, scan_.folders,
-             ops_, ahead, journal_ != nullptr, d);
+             ops_, ahead, journal_ != nullptr, companions ? &scan_.companions : nullptr, d);
       if (folderNoteFailed_) {
         JournalBroke(folderNoteFailed_);
         return;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "AudioFormat.h"
 #include "Jobs.h"
@@ -49,12 +50,23 @@ enum class FileOutcome {
 // Why a file of this outcome stays where it is, in words (empty for a moved file).
 const char* StayedText(FileOutcome outcome);
 
+// A file that belongs to a song and moves with it (see Companions.h): where the song moved, what
+// became of it.
+struct CompanionReport {
+  std::string name;  // in the directory
+  FileOutcome outcome = FileOutcome::Moved;
+  std::error_code reason;
+};
+
 struct FileReport {
   std::string path;
   std::string folder;  // the folder's name inside the directory, when one was derived
                        // (for a blocked folder, the name it was to have)
   FileOutcome outcome;
   std::error_code reason;  // why the move or the folder failed, where the system said
+  // The files that belong to it, once it was moved: each moved into its folder after it, or
+  // left where it lies with its outcome.
+  std::vector<CompanionReport> companions;
 };
 
 // What the run needs from the window or the terminal. Everything is called on the caller's
