@@ -19,7 +19,7 @@
 # times the labels named; --keep adds this run's rows to the last ones instead of replacing
 # them, so that warm and cold runs end up in one table and one plot.
 # --formats times, instead of the sorts, every format's reader beside TagLib's on 20,000 files of
-# that format (LIST: the formats as --formats names them, default all but mp3), warm and
+# that format (LIST: the formats as --formats names them, default all), warm and
 # data-cold, and one `ordalo-cli --formats all` over a folder of every format, for its memory;
 # with --docs the table goes into docs/performance.md between its "formats" marks.
 set -euo pipefail
@@ -52,7 +52,7 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --formats)
-      formats="flac ogg opus mp4 wma ape wv mpc aiff wav dsf"
+      formats="mp3 flac ogg opus mp4 wma ape wv mpc aiff wav dsf"
       if [ $# -gt 1 ] && [[ $2 != --* ]]; then formats=${2//,/ }; shift; fi
       shift ;;
     *) sed -n 6,25p "$0" >&2; exit 2 ;;

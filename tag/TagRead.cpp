@@ -35,10 +35,10 @@ TagFields FieldsOf(TagReadResult result, TagBytes&& bytes) {
   TagFields fields;
   fields.id3v2 = std::move(bytes.id3v2);
   if (result != TagReadResult::Read) return fields;
-  const TID3Rec rec = ParseTagBlock(bytes.trailer);
+  const Id3v1Record rec = ParseTagBlock(bytes.trailer);
   if (IsId3v1Tag(rec)) {
-    fields.id3v1Artist = rec.Artist;
-    fields.id3v1Album = rec.Album;
+    fields.id3v1Artist = rec.artist;
+    fields.id3v1Album = rec.album;
   }
   return fields;
 }
