@@ -37,6 +37,8 @@ bool CompanionIndex::Add(std::string_view name) {
 
 std::vector<std::string> CompanionIndex::TakeFor(std::string_view song) {
   std::vector<std::string> out;
+  // Most folders hold no companion: the song's turn costs no look-up then.
+  if (empty()) return out;
   if (const auto found = byStem_.find(std::string(Stem(song))); found != byStem_.end()) {
     out = std::move(found->second);
     byStem_.erase(found);
