@@ -22,7 +22,8 @@ TagStatus ReadOggTags(TagSource& source, TagTexts& out);
 // mdat is passed over unread.
 TagStatus ReadMp4Tags(TagSource& source, TagTexts& out);
 // ASF (Asf.cpp): the author of the Content Description object, and WM/AlbumTitle and
-// WM/AlbumArtist of the Extended Content Description object, in UTF-16LE.
+// WM/AlbumArtist of the Extended Content Description object and of the Metadata and Metadata
+// Library objects in the Header Extension, in UTF-16LE.
 TagStatus ReadAsfTags(TagSource& source, TagTexts& out);
 // APEv2 (ApeTag.cpp) at the end of the file, before an ID3v1 trailer, or at its start, in
 // Monkey's Audio ("MAC "), WavPack ("wvpk") and Musepack ("MPCK", "MP+") files.

@@ -124,6 +124,9 @@ const std::string kAsfStreamProperties = AsfGuid(0xB7DC0791, 0xA9B7, 0x11CF, 0x8
 const std::string kAsfAudioStream = AsfGuid(0xF8699E40, 0x5B4D, 0x11CF, 0xA8FD00805F5C442Bull);
 const std::string kAsfNoErrorCorrection =
     AsfGuid(0x20FB5700, 0x5B55, 0x11CF, 0xA8FD00805F5C442Bull);
+const std::string kAsfHeaderExtension = AsfGuid(0x5FBF03B5, 0xA92E, 0x11CF, 0x8EE300C00C205365ull);
+const std::string kAsfReserved1 = AsfGuid(0xABD3D211, 0xA9BA, 0x11CF, 0x8EE600C00C205365ull);
+const std::string kAsfMetadataLibrary = AsfGuid(0x44231C94, 0x9498, 0x49D1, 0xA1411D134E457054ull);
 const std::string kAsfData = AsfGuid(0x75B22636, 0x668E, 0x11CF, 0xA6D900AA0062CE6Cull);
 
 std::string Utf16LeZ(const std::string& utf8) {
@@ -234,7 +237,7 @@ std::string Mp4File(const TagItems& items, const Mp4Layout& layout) {
   return layout.moovLast ? ftyp + mdat + moov : ftyp + moov + mdat;
 }
 
-std::string AsfFile(const std::string* author, const TagItems& extended) {
+std::string AsfFile(const std::string* author, const TagItems& extended, const TagItems& library) {
   // The two objects every ASF file has, which readers ask for: the file's and one audio
   // stream's properties (WMA 2, two channels, 44.1 kHz).
   std::string objects = AsfObject(kAsfFileProperties, std::string(16 + 6 * 8, '\0') + Le(0, 4) +
@@ -245,6 +248,17 @@ std::string AsfFile(const std::string* author, const TagItems& extended) {
                                                  Le(waveFormat.size(), 4) + Le(0, 4) + Le(1, 2) +
                                                  Le(0, 4) + waveFormat);
   unsigned count = 2;
+  if (!library.empty()) {
+    std::string records = Le(library.size(), 2);
+    for (const auto& [name, value] : library) {
+      const std::string n = Utf16LeZ(name), v = Utf16LeZ(value);
+      records += Le(0, 2) + Le(0, 2) + Le(n.size(), 2) + Le(0, 2) + Le(v.size(), 4) + n + v;
+    }
+    const std::string inside = AsfObject(kAsfMetadataLibrary, records);
+    objects +=
+        AsfObject(kAsfHeaderExtension, kAsfReserved1 + Le(6, 2) + Le(inside.size(), 4) + inside);
+    ++count;
+  }
   if (author) {
     const std::string title = Utf16LeZ(""), who = Utf16LeZ(*author);
     objects += AsfObject(kAsfContent, Le(title.size(), 2) + Le(who.size(), 2) + Le(0, 2) +

@@ -48,8 +48,10 @@ struct Mp4Layout {
 std::string Mp4File(const TagItems& items, const Mp4Layout& layout = {});
 
 // The Content Description object's author and the Extended Content Description's attributes
-// (name, string value), each object only when given.
-std::string AsfFile(const std::string* author, const TagItems& extended);
+// (name, string value), each object only when given; and attributes in a Metadata Library
+// object inside the Header Extension, which comes first, as Windows Media Player writes it.
+std::string AsfFile(const std::string* author, const TagItems& extended,
+                    const TagItems& library = {});
 
 // An APEv2 tag of text items; `header` adds the header before the items.
 std::string ApeTag(const TagItems& items, bool header = true);
