@@ -46,8 +46,10 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& arguments,
   const std::string full = platform::AbsolutePath(given);
   platform::Directory directory;
   const auto error = platform::OpenDirectory(full, directory);
-  if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
-    return WrongUse(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {given}));
+  // As ordalo-cli tells it; a directory that is there but cannot be listed opens the window,
+  // whose Start tells why.
+  if (const std::string missing = MissingDirectoryText(given, error); !missing.empty())
+    return WrongUse(missing);
   return {std::nullopt, std::nullopt, full};
 }
 

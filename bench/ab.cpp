@@ -5,6 +5,8 @@
 //
 //   bench_ab DIR [ROUNDS]   the tag read of each *.mp3 in DIR, three ways, µs per file
 //   bench_ab --null [N]     the cost of a null system call (getppid), ns per call
+//   bench_ab --lookups DIR [N]  a round trip to DIR's file system: N looks at missing names,
+//                           each of which the kernel asks the file system about, µs per look
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,14 +61,37 @@ int NullCall(long calls) {
   return 0;
 }
 
+// On a share each look at a name not there is one request answered: what a round trip costs.
+int Lookups(const std::string& dir, long looks) {
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    std::perror(dir.c_str());
+    return 1;
+  }
+  struct stat st {};
+  const auto start = Clock::now();
+  for (long i = 0; i < looks; ++i) {
+    const std::string name = "not-there-" + std::to_string(i);
+    ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  }
+  const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  ::close(dirFd);
+  std::printf("round trip: %.1f us per look over %ld looks\n", us / looks, looks);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--null")
     return NullCall(args.size() > 1 ? std::stol(args[1]) : 10000000L);
+  if (args.size() > 1 && args[0] == "--lookups")
+    return Lookups(args[1], args.size() > 2 ? std::stol(args[2]) : 1000L);
   if (args.empty()) {
-    std::fprintf(stderr, "usage: bench_ab DIR [ROUNDS] | bench_ab --null [CALLS]\n");
+    std::fprintf(stderr,
+                 "usage: bench_ab DIR [ROUNDS] | bench_ab --null [CALLS] | bench_ab --lookups DIR "
+                 "[LOOKS]\n");
     return 2;
   }
   const std::string dir = args[0];

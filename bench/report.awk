@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Reads bench/run.sh's raw lines (N, K, run, label, seconds, KiB) and writes the table of
-# medians with the paired ratios and the targets (to docs_table), and a plot (to svg).
+# medians with the paired ratios and the targets (to docs_table), and a plot (to svg). From the
+# file named by `counts` (N, K, run, label, kind, requests: the share's counts of each run) it
+# writes the share's table: each program beside the bound the share allows, and where the
+# requests go.
 
 function median(list,    parts, count, i, j, tmp) {
   count = split(list, parts, " ")
@@ -23,8 +26,19 @@ function pairedRatio(values, n, label, other,    list, r) {
   return median(substr(list, 2))
 }
 
-BEGIN { FS = "\t" }
+BEGIN { FS = "\t"; inFlight = 16 }
+FILENAME == counts {
+  add(requests, $1 SUBSEP $4 SUBSEP $5, $6)
+  if (!(($1, $4) in sharedRow)) { sharedRow[$1, $4] = 1; sharedRows[$1] = sharedRows[$1] " " $4 }
+  next
+}
 $4 == "redraws" { redrawSeconds[$1] = $5; redraws[$1] = $6; next }
+$4 ~ /^round-trip@/ {
+  place = substr($4, length("round-trip") + 1)
+  if (!(($1, place) in roundTrip)) sharesOf[$1] = sharesOf[$1] " " place
+  roundTrip[$1, place] = $5
+  next
+}
 {
   n = $1; label = $4
   if (!(n in seenN)) { seenN[n] = 1; sizes[++sizeCount] = n; artists[n] = $2 }
@@ -123,9 +137,85 @@ END {
       printf "- the floor on %d files costs %.2f × %d files in wall time (for comparison)\n", n,
         mid[n, "floor-artist"] / mid[n / 10, "floor-artist"], n / 10 > out
   }
+  for (s = 1; s <= sizeCount; s++) {
+    n = sizes[s]
+    labelCount = split(substr(labelsOf[n], 2), labels, " ")
+    for (l = 1; l <= labelCount; l++) {
+      label = labels[l]
+      if (label !~ /^cli-(artist|filename)@nofile[0-9]+$/ || !((n, label) in ratio)) continue
+      limit = label; sub(/.*@nofile/, "", limit)
+      printf "- %s at %d files under a limit of %d open files: %.2f × the floor's wall time (at most 1.1): %s; processor time %.2f ×\n",
+        label, n, limit, ratio[n, label], verdict(ratio[n, label] <= 1.1), cpuRatio[n, label] > out
+    }
+  }
+  shareTables(out)
   close(out)
   if (svg != "") plot()
 }
+
+# The median count of one kind of request for a row, 0 where none was counted.
+function countOf(n, row, kind) { return ((n, row, kind) in requests) ? median(requests[n, row, kind]) : 0 }
+
+# The least a run can take on the share: the renames one at a time (the kernel serialises
+# renames between directories), each with the lookup of its target, and each new folder's lookup
+# and mkdir, and the listing; every other request the floor makes (the looks at the files, the
+# reads of the tags) spread over `inFlight` requests in flight at once. Where the kernel looks the
+# names of one directory up one at a time (rows "-serial"), every lookup in the sorted directory
+# is serial too (a new folder's lookup is one of them).
+function bound(n, place, mode,    row, serial) {
+  row = "floor-" mode place
+  serial = 2 * countOf(n, row, "rename") + 2 * countOf(n, row, "mkdir") + countOf(n, row, "opendir") + \
+    countOf(n, row, "readdir") + countOf(n, row, "releasedir")
+  if (place ~ /-serial$/) serial += countOf(n, row, "lookup-in-root") - countOf(n, row, "mkdir")
+  return roundTrip[n, place] / 1e6 * (serial + (countOf(n, row, "answered") - serial) / inFlight)
+}
+
+function shareTables(out,    noJournal, toBound, noJournalToBound, journal, s, n, places, p, placeCount, place, modes, m, mode, b, cli, rows, r, rowCount, row, kinds, k, shown, other) {
+  for (s = 1; s <= sizeCount; s++) {
+    n = sizes[s]
+    placeCount = split(substr(sharesOf[n], 2), places, " ")
+    if (placeCount == 0) continue
+    print "" > out
+    printf "On the share (%d files in %d folders): wall time, medians; the bound counts %d requests in flight for all but the renames with their targets' lookups, the new folders and the listing (and, where lookups in one directory go one at a time, the lookups in the sorted directory).\n\n", n, artists[n], inFlight > out
+    print "| delay | round trip | mode | floor | ordalo-cli | --no-journal | --jobs 1 | bound | ordalo-cli / bound | --no-journal / bound | journal |" > out
+    print "|---:|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|" > out
+    split("artist filename", modes, " ")
+    for (p = 1; p <= placeCount; p++) {
+      place = places[p]
+      for (m = 1; m <= 2; m++) {
+        mode = modes[m]
+        if (!((n, "cli-" mode place) in mid)) continue
+        b = bound(n, place, mode)
+        cli = mid[n, "cli-" mode place]
+        noJournal = "cli-" mode "-nojournal" place
+        toBound = (b > 0) ? sprintf("%.2f ×", cli / b) : ""
+        noJournalToBound = ((n, noJournal) in mid && b > 0) ? sprintf("%.2f ×", mid[n, noJournal] / b) : ""
+        journal = ((n, noJournal) in mid) ? sprintf("%.2f ×", pairedRatio(seconds, n, "cli-" mode place, noJournal)) : ""
+        printf "| %s | %.0f µs | %s | %s | %.2f s | %s | %s | %s | %s | %s | %s |\n", substr(place, 8), roundTrip[n, place], mode,
+          seconds_or_dash(n, "floor-" mode place), cli, seconds_or_dash(n, noJournal),
+          seconds_or_dash(n, "cli-" mode "-j1" place), (b > 0) ? sprintf("%.2f s", b) : "–", toBound, noJournalToBound,
+          journal > out
+      }
+    }
+    print "" > out
+    printf "Requests per file on the share (%d files; medians of the runs, as bench_latency_fs counted them):\n\n", n > out
+    split("lookup getattr open read flush release mkdir rename", kinds, " ")
+    print "| program | lookup | getattr | open | read | flush | release | mkdir | rename | listing | other | all | refused renames |" > out
+    print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|" > out
+    rowCount = split(substr(sharedRows[n], 2), rows, " ")
+    for (r = 1; r <= rowCount; r++) {
+      row = rows[r]
+      printf "| %s", row > out
+      shown = 0
+      for (k = 1; k <= 8; k++) { printf " | %.2f", countOf(n, row, kinds[k]) / n > out; shown += countOf(n, row, kinds[k]) }
+      other = countOf(n, row, "opendir") + countOf(n, row, "readdir") + countOf(n, row, "releasedir")
+      printf " | %.3f | %.3f | %.2f | %d |\n", other / n, (countOf(n, row, "answered") - shown - other) / n,
+        countOf(n, row, "answered") / n, countOf(n, row, "rename-refused") > out
+    }
+  }
+}
+
+function seconds_or_dash(n, row) { return ((n, row) in mid) ? sprintf("%.2f s", mid[n, row]) : "–" }
 
 # Wall time against N, one line per program.
 function plot(    width, height, left, bottom, maxN, maxT, s, l, n, x, y, points, colours, label, count, labels, i) {

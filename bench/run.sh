@@ -5,7 +5,8 @@
 #
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
 #                     [--report-only] [--id3v2] [--baseline BUILD] [--cold data|full]
-#                     [--only "LABEL ..."] [--keep] [--formats [LIST]]
+#                     [--only "LABEL ..."] [--keep] [--share "DELAY_US ..."] [--serial-lookups]
+#                     [--refuse-noreplace] [--nofile L] [--formats [LIST]]
 #
 # --docs writes the table and the plot into docs/performance.md; --report-only makes the
 # report again from the last run's bench/results/ without timing anything. --id3v2 times the
@@ -18,10 +19,22 @@
 # before each run (needs root). Cold rows carry "@data" or "@full" after their label. --only
 # times the labels named; --keep adds this run's rows to the last ones instead of replacing
 # them, so that warm and cold runs end up in one table and one plot.
+# --share puts each copy behind bench_latency_fs, a passthrough file system that answers every
+# request after DELAY_US microseconds and counts the requests by kind, and times the programs
+# on it, once per delay (needs /dev/fuse and fusermount3; rows carry "@share-DELAYus"; 2,000
+# files in 200 folders unless --sizes says otherwise). The report sets each run beside the
+# bound the share allows, estimated from the round trip measured and the floor's requests.
+# --serial-lookups has the share's kernel look names of one directory up one at a time, as it
+# does for sshfs on Debian 12 (rows "@share-DELAYus-serial"). --refuse-noreplace has it refuse
+# the rename that must not replace, as an SFTP server does (rows "-refusing"): ordalo-cli only,
+# since the floor has no other way to move and fails there, and each run only checked for
+# losing nothing.
+# --nofile runs every program under a limit of L open files (ulimit -n L) instead of the most
+# this user may have; its rows carry "@nofileL".
 # --formats times, instead of the sorts, every format's reader beside TagLib's on 20,000 files of
-# that format (LIST: the formats as --formats names them, default all), warm and
-# data-cold, and one `ordalo-cli --formats all` over a folder of every format, for its memory;
-# with --docs the table goes into docs/performance.md between its "formats" marks.
+# that format (LIST: the formats as --formats names them, default all), warm and data-cold, and
+# one `ordalo-cli --formats all` over a folder of every format, for its memory; with --docs the
+# table goes into docs/performance.md between its "formats" marks.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 
@@ -36,12 +49,17 @@ baseline=""
 cold=""
 only=""
 keep=0
+share=""
+nofile=""
+sizesGiven=0
+serialLookups=0
+refuseNoReplace=0
 formats=""
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
-    --sizes) sizes=$2; shift 2 ;;
+    --sizes) sizes=$2; sizesGiven=1; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --data) data=$2; shift 2 ;;
     --docs) docs=1; shift ;;
@@ -51,23 +69,41 @@ while [ $# -gt 0 ]; do
     --cold) cold=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --keep) keep=1; shift ;;
+    --share) share=$2; shift 2 ;;
+    --nofile) nofile=$2; shift 2 ;;
+    --serial-lookups) serialLookups=1; shift ;;
+    --refuse-noreplace) refuseNoReplace=1; shift ;;
     --formats)
       formats="mp3 flac ogg opus mp4 wma ape wv mpc aiff wav dsf"
       if [ $# -gt 1 ] && [[ $2 != --* ]]; then formats=${2//,/ }; shift; fi
       shift ;;
-    *) sed -n 6,25p "$0" >&2; exit 2 ;;
+    *) sed -n 6,40p "$0" >&2; exit 2 ;;
   esac
 done
 
 # The floor holds a descriptor for each folder it makes: 30,000 folders need more than the usual
-# limit of open files. Raised as far as this user may, for every program alike.
-ulimit -n "$(cat /proc/sys/fs/nr_open)" 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+# limit of open files. Raised as far as this user may, for every program alike, unless --nofile
+# sets the limit (soft and hard, so that no program can raise it).
+if [ -n "$nofile" ]; then
+  ulimit -n "$nofile"
+else
+  ulimit -n "$(cat /proc/sys/fs/nr_open)" 2>/dev/null || ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+fi
+if [ -n "$share" ] && ((!sizesGiven)); then sizes="2000:200"; fi
 
 if ((!reportOnly)); then
-  ensure_packages "${BUILD_PACKAGES[@]}" time procps
+  if [ -n "$share" ]; then
+    ensure_packages "${BUILD_PACKAGES[@]}" time procps fuse3 libfuse3-dev
+  else
+    ensure_packages "${BUILD_PACKAGES[@]}" time procps
+  fi
   # TagLib, beside which --formats times every format's reader.
   if [ -n "$formats" ]; then ensure_packages pkg-config libtag1-dev; fi
   configure_and_build "$build" >/dev/null
+  if [ -n "$share" ] && [ ! -x "$build/bin/bench_latency_fs" ]; then
+    echo "--share needs bench_latency_fs, which is built where libfuse3 is found" >&2
+    exit 2
+  fi
 fi
 bin=$build/bin
 results=$ROOT/bench/results
@@ -136,6 +172,13 @@ if command -v exiftool >/dev/null; then
   once[exiftool-artist]=1
 fi
 
+# On the share: the floor and ordalo-cli in both modes, with and without the journal, and the
+# artist mode reading each tag at its file's turn. Peers and the window are not timed there.
+if [ -n "$share" ] && [ -z "$only" ]; then
+  labels=(floor-artist cli-artist cli-artist-nojournal cli-artist-j1 floor-filename cli-filename
+    cli-filename-nojournal)
+  if ((refuseNoReplace)); then labels=(cli-artist cli-artist-nojournal cli-filename cli-filename-nojournal); fi
+fi
 if [ -n "$only" ]; then
   wanted=()
   for label in "${labels[@]}"; do
@@ -149,12 +192,23 @@ case $cold in
   full) suffix=@full ;;
   *) echo "--cold takes data or full" >&2; exit 2 ;;
 esac
+if [ -n "$share" ] && [ -n "$cold" ]; then echo "--share and --cold do not go together" >&2; exit 2; fi
+if [ -n "$nofile" ]; then suffix=$suffix@nofile$nofile; fi
+# The delays of the share, each a set of rows of its own; one empty one without a share.
+delays=("")
+if [ -n "$share" ]; then read -r -a delays <<<"$share"; fi
+shareTag=""
+if ((serialLookups)); then shareTag=-serial; fi
+if ((refuseNoReplace)); then shareTag=$shareTag-refusing; fi
 
 # For fully cold runs the copies live on an ext4 image on a loop device of their own.
 image=""
 loop=""
 mnt=""
+shareAt=""
+layerPid=""
 cleanup() {
+  unmount_share
   if [ -n "$mnt" ]; then umount "$mnt" 2>/dev/null || true; fi
   if [ -n "$loop" ]; then losetup -d "$loop" 2>/dev/null || true; fi
   rm -rf "$work"
@@ -169,6 +223,38 @@ make_image() {
   mkdir -p "$mnt"
   mount "$loop" "$mnt"
 }
+# Puts the directory $3 behind the latency layer at $work/share with a delay of $1 µs; the
+# layer writes its counts to $2 when it is unmounted.
+mount_share() {
+  shareAt=$work/share
+  mkdir -p "$shareAt"
+  local serial=()
+  if ((serialLookups)); then serial=(--serial-lookups); fi
+  if ((refuseNoReplace)); then serial+=(--refuse-noreplace); fi
+  # The deadline ends a layer left behind by a run that hangs; unmounting ends it sooner.
+  timeout 3600 "$bin/bench_latency_fs" --delay-us "$1" "${serial[@]}" --counts "$2" "$3" "$shareAt" &
+  layerPid=$!
+  for _ in $(seq 100); do
+    if mountpoint -q "$shareAt"; then return 0; fi
+    kill -0 "$layerPid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "bench_latency_fs did not mount $shareAt" >&2
+  unmount_share
+  return 1
+}
+# Unmounts the share and waits (within a deadline) for the layer to write its counts and end.
+unmount_share() {
+  if [ -n "$shareAt" ] && mountpoint -q "$shareAt"; then
+    timeout 60 fusermount3 -u "$shareAt" 2>/dev/null || timeout 60 umount -l "$shareAt" 2>/dev/null || true
+  fi
+  if [ -n "$layerPid" ]; then
+    for _ in $(seq 300); do kill -0 "$layerPid" 2>/dev/null || break; sleep 0.1; done
+    kill "$layerPid" 2>/dev/null || true
+    wait "$layerPid" 2>/dev/null || true
+  fi
+  layerPid=""
+}
 remove_image() {
   umount "$mnt"
   losetup -d "$loop"
@@ -182,6 +268,10 @@ machine() {
   echo "- file system of the corpus: $(df -T "$data" | awk 'NR == 2 {print $2 " on " $1}')"
   echo "- build: $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), RelWithDebInfo (-O2 -g)"
   if [ -n "$baseline" ]; then echo "- baseline-artist: $baseline/bin/ordalo-cli"; fi
+  if [ -n "$share" ]; then
+    echo "- share: bench_latency_fs over the corpus's disk, a delay of ${share// / or } µs per request, up to 64 requests in flight, names and attributes kept 1 s, lookups in one directory $( ((serialLookups)) && echo "one at a time" || echo "in parallel")"
+  fi
+  if [ -n "$nofile" ]; then echo "- every program under a limit of $nofile open files (ulimit -n)"; fi
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); $runs runs per size; load average $(cut -d' ' -f1-3 /proc/loadavg)"
   case $cold in
     data) echo "- data-cold: every file's pages dropped (sync, posix_fadvise DONTNEED) before each run" ;;
@@ -193,6 +283,7 @@ machine() {
 names_of() { awk -F'\t' '{ n = $1; sub(/.*\//, "", n); print n "\t" $2 "\t" $3 }' "$1" | sort; }
 
 raw=$results/raw.tsv
+counts=$results/counts.tsv
 failures=0
 
 # Every format's reader beside TagLib's, then one mixed folder through ordalo-cli.
@@ -276,7 +367,7 @@ if [ -n "$formats" ]; then
 fi
 if ((!reportOnly)); then
 if ((keep)); then machine >>"$results/machine.md"; else machine >"$results/machine.md"; fi
-if ((!keep)); then : >"$raw"; fi
+if ((!keep)); then : >"$raw"; : >"$counts"; fi
 for size in $sizes; do
   n=${size%%:*}
   k=${size##*:}
@@ -285,6 +376,17 @@ for size in $sizes; do
     "$bin/bench_corpus" make "$seed" "$n" "$k" "$work/corpus-$corpus" ${corpusOption[$corpus]}
     "$bin/bench_corpus" digest "$work/corpus-$corpus" >"$work/master-$corpus.digest"
     names_of "$work/master-$corpus.digest" >"$work/master-$corpus.names"
+  done
+  # A round trip to the share, measured on an empty folder behind the layer: serial looks at
+  # names that are not there, each of which the kernel sends on.
+  for delay in "${delays[@]}"; do
+    [ -n "$delay" ] || continue
+    mkdir -p "$work/empty"
+    mount_share "$delay" "$work/probe-counts.txt" "$work/empty"
+    trip=$("$bin/bench_ab" --lookups "$shareAt" 500 | sed -n 's/^round trip: \([0-9.]*\) us.*/\1/p')
+    unmount_share
+    printf '%s\t%s\t0\tround-trip@share-%sus%s\t%s\n' "$n" "$k" "$delay" "$shareTag" "$trip" >>"$raw"
+    echo "  round trip at a delay of $delay µs: $trip µs"
   done
   copy=$work/copy
   if [ "$cold" = full ]; then
@@ -300,9 +402,12 @@ for size in $sizes; do
       for ((i = ${#labels[@]} - 1; i >= 0; i--)); do order+=("${labels[$i]}"); done
     fi
     for label in "${order[@]}"; do
+    for delay in "${delays[@]}"; do
       # A peer takes minutes for 100,000 files; it is timed on the smaller sizes only.
       if [ -n "${once[$label]:-}" ] && ((run > 1 || n > 20000)); then continue; fi
       corpus=${corpusOf[$label]:-v1}
+      row=$label$suffix${delay:+@share-${delay}us$shareTag}
+      rowSuffix=${row#"$label"}
       rm -rf "$copy"
       cp -a "$work/corpus-$corpus" "$copy"
       sync
@@ -310,28 +415,42 @@ for size in $sizes; do
         data) "$bin/bench_corpus" evict "$copy" ;;
         full) umount "$mnt" && mount "$loop" "$mnt" ;;
       esac
+      target=$copy
+      deadline=()
+      if [ -n "$delay" ]; then
+        mount_share "$delay" "$work/counts.txt" "$copy"
+        target=$shareAt
+        # Every wait on the share has a deadline: a run that hangs there fails.
+        deadline=(timeout 1800)
+      fi
       start=$EPOCHREALTIME
       # The corpus holds files whose folder already has one of the same name: ordalo-cli says
       # so with status 3, which is a finished run here.
       status=0
       # shellcheck disable=SC2086
-      /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$copy" >"$work/out.txt" 2>&1 ||
+      "${deadline[@]}" /usr/bin/time -v -o "$work/time.txt" ${command[$label]} "$target" >"$work/out.txt" 2>&1 ||
         status=$?
+      end=$EPOCHREALTIME
+      if [ -n "$delay" ]; then
+        unmount_share
+        awk -v pre="$n\t$k\t$run\t$row" '{ print pre "\t" $0 }' "$work/counts.txt" >>"$counts"
+        rm -f "$work/counts.txt"
+      fi
       if [ "$status" -ne 0 ] && ! { [ "$status" -eq 3 ] && [[ $label == cli-* || $label == baseline-* ]]; }; then
-        echo "FAIL: $label exited with status $status:"; tail -n 20 "$work/out.txt"
+        echo "FAIL: $row exited with status $status:"; tail -n 20 "$work/out.txt"
         failures=$((failures + 1))
       fi
-      end=$EPOCHREALTIME
       seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
       kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
-      "$bin/bench_corpus" digest "$copy" >"$work/$label.digest"
-      if ! cmp -s <(names_of "$work/$label.digest") "$work/master-$corpus.names"; then
-        echo "FAIL: $label lost, added or changed files (N=$n, run $run)"; failures=$((failures + 1))
+      "$bin/bench_corpus" digest "$copy" >"$work/$row.digest"
+      if ! cmp -s <(names_of "$work/$row.digest") "$work/master-$corpus.names"; then
+        echo "FAIL: $row lost, added or changed files (N=$n, run $run)"; failures=$((failures + 1))
       fi
       ref=${reference[$label]:-}
-      if [ -n "$ref" ] && ! cmp -s "$work/$label.digest" "$work/$ref.digest"; then
-        echo "FAIL: $label left another tree than $ref (N=$n, run $run)"; failures=$((failures + 1))
-        diff "$work/$ref.digest" "$work/$label.digest" | head -5 || true
+      if ((refuseNoReplace)); then ref=""; fi
+      if [ -n "$ref" ] && ! cmp -s "$work/$row.digest" "$work/$ref$rowSuffix.digest"; then
+        echo "FAIL: $row left another tree than $ref (N=$n, run $run)"; failures=$((failures + 1))
+        diff "$work/$ref$rowSuffix.digest" "$work/$row.digest" | head -5 || true
       fi
       # The window's bench reports its Start handler on its own, without the application's
       # start-up; that is the run the ratio is about.
@@ -340,17 +459,18 @@ for size in $sizes; do
       # Processor time (user + system) stands up better to other load on the machine than
       # wall time does; both are kept.
       cpu=$(awk -F': ' '/User time|System time/ { sum += $2 } END { printf "%.2f", sum }' "$work/time.txt")
-      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$label$suffix" "$seconds" "$kib" \
+      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$n" "$k" "$run" "$row" "$seconds" "$kib" \
         "$inner" "$cpu" "$innerCpu" >>"$raw"
-      printf '  run %d %-16s %8.3f s wall %7.2f s processor %7.1f MiB\n' "$run" "$label" \
+      printf '  run %d %-30s %8.3f s wall %7.2f s processor %7.1f MiB\n' "$run" "$row" \
         "${inner:-$seconds}" "${innerCpu:-$cpu}" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')"
+    done
     done
   done
   if [ "$cold" = full ]; then remove_image; fi
   copy=$work/copy
   # The terminal's progress bar, counted on a pseudo-terminal: one draw per 100 ms at most,
   # plus the first and the last. Timed warm only.
-  if [ -z "$cold" ] && [[ " ${labels[*]} " == *" cli-artist "* ]]; then
+  if [ -z "$cold" ] && [ -z "$share" ] && [ -z "$nofile" ] && [[ " ${labels[*]} " == *" cli-artist "* ]]; then
   rm -rf "$copy"
   cp -a "$work/corpus-v1" "$copy"
   start=$EPOCHREALTIME
@@ -366,7 +486,9 @@ done
 fi
 
 # Medians, ratios and the verdicts, as a Markdown table and an SVG plot.
-awk -F'\t' -v docs_table="$results/table.md" -v svg="$results/time-vs-n.svg" -f "$ROOT/bench/report.awk" "$raw"
+touch "$counts"
+awk -F'\t' -v docs_table="$results/table.md" -v svg="$results/time-vs-n.svg" -v counts="$counts" \
+  -f "$ROOT/bench/report.awk" "$raw" "$counts"
 {
   echo "Machine:"
   echo

@@ -11,7 +11,8 @@
 
 namespace ordalo {
 
-// What the command does: sort a directory, take back a run, or list the runs.
+// What the command does: sort a directory, take back a run, or list the runs. Each command's
+// option and rules are a row of the table in Commands.cpp.
 enum class CliAction { Sort, Undo, ListRuns };
 
 struct CliOptions {

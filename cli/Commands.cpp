@@ -12,21 +12,24 @@ namespace ordalo {
 
 namespace {
 
-using CommandFunction = int (*)(const CliOptions&, const CliStreams&, const std::atomic<int>*);
+// The options only a sort takes, and those that ask or change what a run tells.
+constexpr std::string_view kSortOnly[] = {
+    "mode", "formats", "jobs", "id3v1-only", "no-capitalize", "no-journal", "no-companions"};
+constexpr std::string_view kSortOrUndoOnly[] = {
+    "mode",          "formats", "jobs",    "id3v1-only", "no-capitalize", "no-journal",
+    "no-companions", "yes",     "dry-run", "verbose",    "quiet"};
 
-struct Command {
-  CliAction action;
-  CommandFunction run;
-};
-
-// A new command is a unit of its own, a CliAction with its option (CliOptions.cpp) and a row here.
 constexpr Command kCommands[] = {
-    {CliAction::Sort, SortCommand},
-    {CliAction::Undo, UndoCommand},
-    {CliAction::ListRuns, RunsCommand},
+    {CliAction::Sort, "", {}, false, SortCommand},
+    {CliAction::Undo, "undo", kSortOnly, false, UndoCommand},
+    {CliAction::ListRuns, "runs", kSortOrUndoOnly, true, RunsCommand},
 };
 
 }  // namespace
+
+std::span<const Command> AllCommands() {
+  return kCommands;
+}
 
 int RunCli(const CliOptions& options, const CliStreams& io, const std::atomic<int>* stopSignal) {
   for (const Command& command : kCommands)

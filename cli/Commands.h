@@ -4,11 +4,28 @@
 #pragma once
 
 #include <atomic>
+#include <span>
+#include <string_view>
 
 #include "CliOptions.h"
 #include "Terminal.h"
 
 namespace ordalo {
+
+using CommandFunction = int (*)(const CliOptions&, const CliStreams&, const std::atomic<int>*);
+
+// One command of ordalo-cli, as the command line chooses it and RunCli runs it.
+struct Command {
+  CliAction action;
+  std::string_view option;                    // the option that chooses it; none for the sort
+  std::span<const std::string_view> refuses;  // the options it does not go with
+  bool directoryOptional;                     // it runs without a directory too
+  CommandFunction run;
+};
+
+// Every command, the sort first. A new command is a unit of its own, a CliAction and a row in
+// this table (Commands.cpp); the command line takes its option from here.
+std::span<const Command> AllCommands();
 
 // Runs the command the options name; returns the exit status (0 done or declined, 1 a file
 // could not be read or the output or a journal could not be written, 2 wrong use, a directory

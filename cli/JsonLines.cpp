@@ -26,16 +26,40 @@ std::string HexBytes(std::string_view bytes) {
   return out;
 }
 
-std::string JsonReason(const std::error_code& reason) {
-  return reason ? JsonString(platform::ReasonText(reason)) : "null";
-}
+// One JSON object, its fields in the order they are added: {"key": value, ...}.
+class JsonObject {
+ public:
+  // A value written as JSON already: a number, true, null, an object.
+  JsonObject& Raw(std::string_view key, std::string_view json) {
+    out_.append(out_.size() == 1 ? "\"" : ", \"").append(key).append("\": ").append(json);
+    return *this;
+  }
+  JsonObject& Text(std::string_view key, std::string_view text) {
+    return Raw(key, JsonString(text));
+  }
+  JsonObject& Number(std::string_view key, long long number) {
+    return Raw(key, std::to_string(number));
+  }
+  // A number, or null where there is none (less than 0).
+  JsonObject& NumberOrNull(std::string_view key, long long number) {
+    return number < 0 ? Raw(key, "null") : Number(key, number);
+  }
+  JsonObject& True(std::string_view key) { return Raw(key, "true"); }
+  // "key": "name", and "keyBytes": "hex" when the name is not UTF-8.
+  JsonObject& Name(std::string_view key, std::string_view name) {
+    Text(key, name);
+    if (!IsUtf8(name)) Raw(std::string(key).append("Bytes"), '"' + HexBytes(name) + '"');
+    return *this;
+  }
+  // The system's reason, or null.
+  JsonObject& Reason(const std::error_code& reason) {
+    return reason ? Text("reason", platform::ReasonText(reason)) : Raw("reason", "null");
+  }
+  std::string Close() { return out_ + '}'; }
 
-// "key": "name", and "keyBytes": "hex" when the name is not UTF-8.
-std::string NameFields(const char* key, std::string_view name) {
-  std::string out = std::string("\"") + key + "\": " + JsonString(name);
-  if (!IsUtf8(name)) out += std::string(", \"") + key + "Bytes\": \"" + HexBytes(name) + '"';
-  return out;
-}
+ private:
+  std::string out_ = "{";
+};
 
 }  // namespace
 
@@ -70,84 +94,109 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string FileJson(const FileReport& report, bool predicted) {
-  std::string out = "{";
-  out += NameFields("file", ExtractFileName(report.path));
-  out += ", ";
-  out += report.folder.empty() ? "\"folder\": null" : NameFields("folder", report.folder);
-  out += ", \"outcome\": \"";
-  out += WordsFor(report.outcome).name;
-  out += "\", \"reason\": ";
-  out += JsonReason(report.reason);
+  JsonObject object;
+  object.Name("file", ExtractFileName(report.path));
+  if (report.folder.empty())
+    object.Raw("folder", "null");
+  else
+    object.Name("folder", report.folder);
+  object.Text("outcome", WordsFor(report.outcome).name).Reason(report.reason);
+  // The files that belong to a song that moved, each with what became of it.
   if (!report.companions.empty()) {
-    out += ", \"companions\": [";
+    std::string list = "[";
     for (const CompanionReport& companion : report.companions) {
-      if (out.back() != '[') out += ", ";
-      out += '{' + NameFields("file", companion.name) + ", \"outcome\": \"" +
-             WordsFor(companion.outcome).name + "\", \"reason\": " + JsonReason(companion.reason) +
-             '}';
+      JsonObject item;
+      item.Name("file", companion.name)
+          .Text("outcome", WordsFor(companion.outcome).name)
+          .Reason(companion.reason);
+      list += (list.size() > 1 ? ", " : "") + item.Close();
     }
-    out += ']';
+    object.Raw("companions", list + ']');
   }
-  if (predicted) out += ", \"predicted\": true";
-  out += '}';
-  return out;
+  if (predicted) object.True("predicted");
+  return object.Close();
 }
 
 std::string SummaryJson(const RunCounts& counts) {
-  std::string out = "{\"summary\": {\"files\": " + std::to_string(counts.files) +
-                    ", \"sorted\": " + std::to_string(counts.sorted) +
-                    ", \"notSorted\": " + std::to_string(counts.notSorted);
-  if (counts.predicted) out += ", \"predicted\": true";
+  JsonObject summary;
+  summary.Number("files", counts.files)
+      .Number("sorted", counts.sorted)
+      .Number("notSorted", counts.notSorted);
+  if (counts.gone > 0) summary.Number("gone", counts.gone);
+  if (counts.predicted) summary.True("predicted");
   if (counts.interrupted)
-    out += ", \"untouched\": " + std::to_string(counts.files - counts.sorted - counts.notSorted) +
-           ", \"interrupted\": true";
-  return out + "}}";
+    summary.Number("untouched", counts.files - counts.sorted - counts.notSorted)
+        .True("interrupted");
+  return JsonObject().Raw("summary", summary.Close()).Close();
 }
 
 std::string DeclinedJson() {
-  return "{\"declined\": true}";
+  return JsonObject().True("declined").Close();
 }
 
 std::string UndoFileJson(const UndoReport& report, bool predicted) {
-  return "{" + NameFields("file", report.file) + ", " + NameFields("folder", report.folder) +
-         ", \"outcome\": \"" + WordsFor(report.outcome).name +
-         "\", \"reason\": " + JsonReason(report.reason) +
-         (predicted ? ", \"predicted\": true}" : "}");
+  JsonObject object;
+  object.Name("file", report.file)
+      .Name("folder", report.folder)
+      .Text("outcome", WordsFor(report.outcome).name)
+      .Reason(report.reason);
+  if (predicted) object.True("predicted");
+  return object.Close();
+}
+
+std::string UndoFolderJson(const UndoFolderReport& report, bool predicted) {
+  constexpr const char* kNames[] = {"removed", "gone", "not-empty", "remove-failed"};
+  JsonObject object;
+  object.Name("folder", report.folder)
+      .Text("outcome", kNames[static_cast<int>(report.outcome)])
+      .Reason(report.reason);
+  if (predicted) object.True("predicted");
+  return object.Close();
 }
 
 std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted) {
-  const int files = result.back + result.inPlace + result.stayed;
-  std::string out = "{\"summary\": {\"files\": " + std::to_string(files) +
-                    ", \"movedBack\": " + std::to_string(result.back) +
-                    ", \"inPlace\": " + std::to_string(result.inPlace) +
-                    ", \"stayed\": " + std::to_string(result.stayed) +
-                    ", \"foldersRemoved\": " + std::to_string(result.foldersRemoved);
-  if (predicted) out += ", \"predicted\": true";
-  if (interrupted) out += ", \"interrupted\": true";
-  return out + "}}";
+  JsonObject summary;
+  summary.Number("files", result.back + result.inPlace + result.stayed + result.gone)
+      .Number("movedBack", result.back)
+      .Number("inPlace", result.inPlace)
+      .Number("stayed", result.stayed)
+      .Number("gone", result.gone)
+      .Number("foldersRemoved", result.foldersRemoved)
+      .Number("foldersLeft", result.foldersLeft);
+  if (result.damaged)
+    summary.Number("lostToDamage", result.lostToDamage);
+  else
+    summary.Raw("lostToDamage", "null");
+  summary.Raw("cutOff", result.cutOff ? "true" : "false");
+  if (predicted) summary.True("predicted");
+  if (interrupted) summary.True("interrupted");
+  return JsonObject().Raw("summary", summary.Close()).Close();
 }
 
 std::string RunJson(const RunListing& run) {
   const Journal& journal = run.contents;
-  const std::string when = RunTimeText(journal.header.time, "%Y-%m-%dT%H:%M:%SZ", false);
   constexpr const char* kEnds[] = {"cut-off", "finished", "stopped", "failed"};
   constexpr const char* kUndo[] = {"no", "started", "partly", "yes"};
-  const auto number = [](long long n) { return n < 0 ? std::string("null") : std::to_string(n); };
-  return "{\"run\": {" + NameFields("journal", run.journal) + ", \"time\": \"" + when + "\", " +
-         NameFields("directory", journal.header.directory) +
-         ", \"mode\": " + JsonString(journal.header.mode) +
-         ", \"version\": " + JsonString(journal.header.version) + ", \"ended\": \"" +
-         kEnds[static_cast<int>(journal.end)] + "\", \"moved\": " + number(journal.moved) +
-         ", \"noted\": " + std::to_string(journal.moves.size()) + ", \"takenBack\": \"" +
-         kUndo[static_cast<int>(run.undo.state)] + "\", \"damagedAt\": " +
-         (journal.damagedAt == std::string::npos ? std::string("null")
-                                                 : std::to_string(journal.damagedAt)) +
-         "}}";
+  const long long damagedAt =
+      journal.damagedAt == std::string::npos ? -1 : static_cast<long long>(journal.damagedAt);
+  JsonObject object;
+  object.Name("journal", run.journal)
+      .Text("time", RunTimeText(journal.header.time, "%Y-%m-%dT%H:%M:%SZ", false))
+      .Name("directory", journal.header.directory)
+      .Text("mode", journal.header.mode)
+      .Text("version", journal.header.version)
+      .Text("ended", kEnds[static_cast<int>(journal.end)])
+      .NumberOrNull("moved", journal.moved)
+      .Number("noted", static_cast<long long>(journal.moves.size()))
+      .Text("takenBack", kUndo[static_cast<int>(run.undo.state)])
+      .NumberOrNull("damagedAt", damagedAt);
+  return JsonObject().Raw("run", object.Close()).Close();
 }
 
 std::string ErrorJson(std::string_view message, const std::error_code& reason, int status) {
-  return "{\"error\": {\"message\": " + JsonString(message) +
-         ", \"reason\": " + JsonReason(reason) + ", \"status\": " + std::to_string(status) + "}}";
+  JsonObject error;
+  error.Text("message", message).Reason(reason).Number("status", status);
+  return JsonObject().Raw("error", error.Close()).Close();
 }
 
 }  // namespace ordalo

@@ -31,10 +31,12 @@ struct RunCounts {
   int notSorted = 0;
   bool predicted = false;    // a dry run's
   bool interrupted = false;  // a signal or a reader that went away ended the run early
+  int gone = 0;              // of the files not sorted, those gone at their turns
 };
 
 // {"summary": {"files": N, "sorted": N, "notSorted": N}}; a dry run's adds "predicted": true,
-// an interrupted run's "untouched": N (the files it never reached) and "interrupted": true.
+// an interrupted run's "untouched": N (the files it never reached) and "interrupted": true, a
+// run that found files gone at their turns "gone": N.
 std::string SummaryJson(const RunCounts& counts);
 
 // {"declined": true}: a question was answered no (or a signal came at a question), nothing
@@ -43,10 +45,15 @@ std::string DeclinedJson();
 
 // {"file": NAME, "folder": NAME, "outcome": NAME, "reason": TEXT or null} for a file an undo
 // took back or left, the outcome one of "moved-back", "in-place", "name-taken", "gone",
-// "replaced", "move-failed"; "predicted": true at the end in a dry run.
+// "replaced", "unprovable", "unreachable", "move-failed"; "predicted": true at the end in a dry
+// run.
 std::string UndoFileJson(const UndoReport& report, bool predicted = false);
-// {"summary": {"files": N, "movedBack": N, "inPlace": N, "stayed": N, "foldersRemoved": N}},
-// with "predicted": true for a dry run and "interrupted": true for an undo a signal ended.
+// {"folder": NAME, "outcome": NAME, "reason": TEXT or null} for a folder of the run an undo
+// leaves (outcomes "removed", "gone", "not-empty", "remove-failed").
+std::string UndoFolderJson(const UndoFolderReport& report, bool predicted = false);
+// {"summary": {"files": N, "movedBack": N, "inPlace": N, "stayed": N, "gone": N,
+// "foldersRemoved": N, "foldersLeft": N, "lostToDamage": N or null, "cutOff": BOOL}}, with
+// "predicted": true for a dry run and "interrupted": true for an undo a signal ended.
 std::string UndoSummaryJson(const UndoResult& result, bool predicted, bool interrupted);
 // {"run": {"journal": PATH, "time": "YYYY-MM-DDTHH:MM:SSZ", "directory": PATH, "mode": NAME,
 //  "version": TEXT, "ended": "finished" | "stopped" | "failed" | "cut-off", "moved": N or null,

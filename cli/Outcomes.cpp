@@ -12,6 +12,8 @@ OutcomeWords WordsFor(FileOutcome outcome) {
       return {"moved", ""};
     case FileOutcome::NoFolderName:
       return {"no-name", StayedText(outcome)};
+    case FileOutcome::DeviceName:
+      return {"device-name", StayedText(outcome)};
     case FileOutcome::RelativeLink:
       return {"relative-link", StayedText(outcome)};
     case FileOutcome::TargetExists:
@@ -24,6 +26,8 @@ OutcomeWords WordsFor(FileOutcome outcome) {
       return {"in-use", StayedText(outcome)};
     case FileOutcome::ReadError:
       return {"read-error", StayedText(outcome)};
+    case FileOutcome::Gone:
+      return {"gone", StayedText(outcome)};
   }
   return {"", ""};
 }
@@ -40,6 +44,12 @@ OutcomeWords WordsFor(UndoOutcome outcome) {
       return {"gone", Tr("nicht mehr im Ordner")};
     case UndoOutcome::Replaced:
       return {"replaced", Tr("im Ordner liegt eine andere Datei dieses Namens")};
+    case UndoOutcome::Unprovable:
+      return {"unprovable", Tr("auf diesem Dateisystem lässt sich nicht belegen, dass es die "
+                               "verschobene Datei ist")};
+    case UndoOutcome::Unreachable:
+      return {"unreachable",
+              Tr("im Moment nicht erreichbar, ein weiteres --undo versucht es erneut")};
     case UndoOutcome::MoveFailed:
       return {"move-failed", Tr("Zurückverschieben nicht möglich")};
   }

@@ -14,8 +14,8 @@ struct OutcomeWords {
   const char* reason;  // why the file stays, in the texts' language; "" for a file that did not
 };
 
-// "moved", "no-name", "relative-link", "target-exists", "folder-blocked", "move-failed",
-// "in-use", "read-error".
+// "moved", "no-name", "device-name", "relative-link", "target-exists", "folder-blocked",
+// "move-failed", "in-use", "read-error".
 OutcomeWords WordsFor(FileOutcome outcome);
 // "moved-back", "in-place", "name-taken", "gone", "replaced", "move-failed".
 OutcomeWords WordsFor(UndoOutcome outcome);

@@ -22,6 +22,12 @@ class TextOutput : public Output {
       case Told::Error:
         terminal_.ErrorLine(text());
         break;
+      case Told::FileNotMovedAlike:
+        if (everyFile_) terminal_.ErrorLine(text());
+        break;
+      case Told::NotMovedAlike:
+        if (!everyFile_) terminal_.ErrorLine(text());
+        break;
       case Told::WrongUse:
         terminal_.ErrorText(text());
         break;
@@ -73,11 +79,13 @@ class JsonOutput : public Output {
         terminal_.WriteLine(json());
         terminal_.ErrorText(text());
         break;
+      case Told::FileNotMovedAlike:
       case Told::Row:
         terminal_.WriteLine(json());
         break;
       case Told::Heading:
         break;
+      case Told::NotMovedAlike:
       case Told::Warning:
         terminal_.ErrorLine(text());
         break;

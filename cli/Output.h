@@ -17,19 +17,21 @@ struct CliOptions;
 
 // What a command tells.
 enum class Told {
-  File,          // a file done as meant, or a dry run's prediction: with -v, --json or -n
-  FileNotMoved,  // a file that could not be moved (back): always, and on standard error
-  NotBegun,      // a question was answered no (or a signal came at it): nothing changed
-  Summary,       // the closing summary of a command that finished
-  Interrupted,   // the closing summary of one that a signal or a gone reader cut short: also
-                 // on standard error where standard output carries JSON or only the errors
-  Row,           // one row of a listing
-  Heading,       // text alone: a listing's heading, or that it is empty
-  Warning,       // text alone, on standard error: something the command reads around
-  Error,         // the error that ends the command: on standard error, with --json also as an
-                 // object on standard output
-  WrongUse,      // a command line that cannot be run: as Error, the text a whole line that
-                 // names the program itself
+  File,               // a file done as meant, or a dry run's prediction: with -v, --json or -n
+  FileNotMoved,       // a file that could not be moved (back): always, and on standard error
+  FileNotMovedAlike,  // one more out of the same folder for the same reason: with -v, --json
+  NotMovedAlike,      // text alone, on standard error: how many more stayed so, without -v
+  NotBegun,           // a question was answered no (or a signal came at it): nothing changed
+  Summary,            // the closing summary of a command that finished
+  Interrupted,        // the closing summary of one that a signal or a gone reader cut short: also
+                      // on standard error where standard output carries JSON or only the errors
+  Row,                // one row of a listing
+  Heading,            // text alone: a listing's heading, or that it is empty
+  Warning,            // text alone, on standard error: something the command reads around
+  Error,              // the error that ends the command: on standard error, with --json also as an
+                      // object on standard output
+  WrongUse,           // a command line that cannot be run: as Error, the text a whole line that
+                      // names the program itself
 };
 
 // Makes a text or a JSON object when the Output needs it: a file's line is only made where it

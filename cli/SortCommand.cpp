@@ -19,16 +19,26 @@ namespace {
 // The closing texts only a terminal shows, beside the run's own summary. Their line break is a
 // line feed already.
 std::string DryRunSummaryText(int fileCount, int sorted) {
-  return Fill(Tr("Probelauf abgeschlossen. %d Dateien von insgesamt %d würden sortiert, \n"
-                 "%d Dateien könnten nicht sortiert werden."),
-              {sorted, fileCount, fileCount - sorted});
+  const int notSorted = fileCount - sorted;
+  return Fill(Tr("Probelauf abgeschlossen. %s, \n%s."),
+              {Fill(TrN("%d Datei von insgesamt %d würde sortiert",
+                        "%d Dateien von insgesamt %d würden sortiert", sorted),
+                    {sorted, fileCount}),
+               Fill(TrN("%d Datei könnte nicht sortiert werden",
+                        "%d Dateien könnten nicht sortiert werden", notSorted),
+                    {notSorted})});
 }
 
 std::string InterruptedSummaryText(const RunResult& result) {
   const int untouched = result.fileCount - result.sortedCount - result.notSortedCount;
-  return Fill(Tr("Sortiervorgang unterbrochen. %d Dateien von insgesamt %d sortiert, \n"
-                 "%d Dateien konnten nicht sortiert werden, %d blieben unberührt."),
-              {result.sortedCount, result.fileCount, result.notSortedCount, untouched});
+  return Fill(Tr("Sortiervorgang unterbrochen. %s, \n%s, %s."),
+              {Fill(TrN("%d Datei von insgesamt %d sortiert",
+                        "%d Dateien von insgesamt %d sortiert", result.sortedCount),
+                    {result.sortedCount, result.fileCount}),
+               Fill(TrN("%d Datei konnte nicht sortiert werden",
+                        "%d Dateien konnten nicht sortiert werden", result.notSortedCount),
+                    {result.notSortedCount}),
+               Fill(TrN("%d blieb unberührt", "%d blieben unberührt", untouched), {untouched})});
 }
 
 // The run's questions and files, told on the terminal.
@@ -53,20 +63,29 @@ class SortTerminal : public SortFrontEnd {
   bool StopRequested() override { return terminal_.StopRequested(); }
 
   void FileDone(const FileReport& report) override {
-    // A dry run only predicts: nothing in it failed. A song is told with its companions, and
-    // as not moved when it or one of them could not be.
-    int notMoved = options_.dryRun || !CouldNotMove(report.outcome) ? 0 : 1;
+    // A dry run only predicts: nothing in it failed.
+    const Render text = [&] { return FileLine(report); };
+    const Render json = [&] { return FileJson(report, options_.dryRun); };
+    // A file another program took away is no failure of the run: the summary counts it once.
+    gone_ += report.outcome == FileOutcome::Gone;
+    // A song is told with its companions, and as not moved when it or one of them could not be.
+    const CompanionReport* stayed = nullptr;
     for (const CompanionReport& companion : report.companions)
-      if (!options_.dryRun && CouldNotMove(companion.outcome)) ++notMoved;
-    notMoved_ += notMoved;
-    const bool failed = notMoved > 0;
-    output_.Tell(
-        failed ? Told::FileNotMoved : Told::File, [&] { return FileLine(report); },
-        [&] { return FileJson(report, options_.dryRun); });
+      if (!stayed && CouldNotMove(companion.outcome)) stayed = &companion;
+    if (options_.dryRun || (!CouldNotMove(report.outcome) && !stayed))
+      output_.Tell(Told::File, text, json);
+    else if (CouldNotMove(report.outcome))
+      notMoved_.Tell(output_, report.folder, static_cast<int>(report.outcome), report.reason, text,
+                     json);
+    else
+      notMoved_.Tell(output_, report.folder, static_cast<int>(stayed->outcome), stayed->reason,
+                     text, json);
   }
 
-  // How many files the run meant to move and could not.
-  int NotMovedCount() const { return notMoved_; }
+  // The files the run meant to move and could not.
+  const NotMovedFiles& NotMoved() const { return notMoved_; }
+  // How many files were gone at their turns.
+  int GoneCount() const { return gone_; }
 
  private:
   bool Ask(const std::string& text) {
@@ -76,28 +95,41 @@ class SortTerminal : public SortFrontEnd {
   const CliOptions& options_;
   Terminal& terminal_;
   Output& output_;
-  int notMoved_ = 0;
+  NotMovedFiles notMoved_;
+  int gone_ = 0;
 };
 
+// The line the summary adds for the files another program took away before their turns.
+std::string GoneText(int gone) {
+  return Fill(TrN("%d Datei war zu ihrer Zeit nicht mehr da, ein anderes Programm hat sie "
+                  "fortbewegt.",
+                  "%d Dateien waren zu ihrer Zeit nicht mehr da, ein anderes Programm hat sie "
+                  "fortbewegt.",
+                  gone),
+              {gone});
+}
+
 // The run's last words, and its status.
-int TellEnd(Output& output, const CliOptions& options, const RunResult& result, int notMoved) {
+int TellEnd(Output& output, const CliOptions& options, const RunResult& result,
+            const NotMovedFiles& notMoved, int gone) {
   const bool stopped = result.end == RunEnd::Stopped;
   const bool notBegun = result.end == RunEnd::Declined || (stopped && !result.listed);
   // A directory that was gone when the run began: nothing to say but what the run's dialog said.
   if (!notBegun && result.end != RunEnd::Finished && !stopped) return kDoneStatus;
   const int sorted = stopped ? result.sortedCount : result.fileCount - result.notSortedCount;
   const Render summaryText = [&] {
-    if (stopped) return InterruptedSummaryText(result);
-    if (options.dryRun) return DryRunSummaryText(result.fileCount, sorted);
-    return RunTextForTerminal(SummaryText(result.fileCount, result.notSortedCount));
+    std::string text =
+        stopped          ? InterruptedSummaryText(result)
+        : options.dryRun ? DryRunSummaryText(result.fileCount, sorted)
+                         : RunTextForTerminal(SummaryText(result.fileCount, result.notSortedCount));
+    if (gone > 0) text += '\n' + GoneText(gone);
+    return text;
   };
   const Render summaryJson = [&] {
-    return SummaryJson({result.fileCount, sorted, result.notSortedCount, options.dryRun, stopped});
+    return SummaryJson(
+        {result.fileCount, sorted, result.notSortedCount, options.dryRun, stopped, gone});
   };
-  return TellClosing(output, {notBegun  ? Close::NotBegun
-                              : stopped ? Close::Stopped
-                                        : Close::Finished,
-                              options.dryRun, notMoved,
+  return TellClosing(output, {notBegun, stopped, options.dryRun, notMoved,
                               Tr("Sortiervorgang nicht gestartet, nichts wurde verändert."),
                               summaryText, summaryJson});
 }
@@ -146,7 +178,9 @@ int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, T
   Terminal terminal(io, stopSignal, !options.quiet);
   const auto output = MakeOutput(options, terminal);
   // A path in double quotes is meant without them; the run reads the directory's text so too.
-  if (const int status = CheckDirectory(*output, UnquotedPath(options.directory))) return status;
+  const std::string directory = UnquotedPath(options.directory);
+  if (const int status = CheckDirectory(*output, directory)) return status;
+  if (const int status = CheckCanChange(*output, directory)) return status;
   // A real run keeps a journal; where none can be made, it does not start, as said before the
   // questions where the state directory cannot be made.
   RunJournal ownJournal(ORDALO_VERSION);
@@ -178,7 +212,7 @@ int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, T
     case RunEnd::Finished:
     case RunEnd::Declined:
     case RunEnd::NoDirectory:
-      status = TellEnd(*output, options, result, frontEnd.NotMovedCount());
+      status = TellEnd(*output, options, result, frontEnd.NotMoved(), frontEnd.GoneCount());
       break;
   }
   return terminal.FinalStatus(status);

@@ -19,6 +19,10 @@ std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
 std::string DamagedJournalText(const std::string& where, std::size_t offset);
 // One file's line: where it came back from, or why it stays.
 std::string UndoFileLine(const UndoReport& report);
+// A folder of the run that stays, and why.
+std::string UndoFolderLine(const UndoFolderReport& report);
+// What the undo's summary adds: files gone, folders left, damage, a run cut off, a next try.
+std::string UndoEndNotes(const UndoResult& result);
 // That the state directory or a journal in it cannot be read or written.
 std::string StateErrorText(const std::string& where);
 

@@ -67,14 +67,14 @@ class Parser {
       for (const KnownOption& option : known_)
         if (option.letter != 0 && option.letter == arg[k]) found = &option;
       if (!found) {
-        Wrong(Fill(Tr("unbekannte Option \"%s\""), {"-" + std::string(1, arg[k])}));
+        Wrong(Fill(Tr("unbekannte Option \"%s\""), {std::string{'-', arg[k]}}));
         continue;
       }
       if (!found->takesValue) {
         result.options.push_back({found, {}});
         continue;
       }
-      const std::string shown = "-" + std::string(1, found->letter);
+      const std::string shown{'-', found->letter};
       if (k + 1 < arg.size())
         result.options.push_back({found, arg.substr(k + 1)});
       else if (i + 1 < args_.size())
@@ -122,6 +122,14 @@ ParsedCommandLine ParseGnuCommandLine(const std::vector<std::string>& args,
 
 std::string WrongUseLine(std::string_view program, std::string_view what) {
   return Fill(Tr("%1$s: %2$s (Hilfe: %1$s --help)"), {program, what});
+}
+
+std::string MissingDirectoryText(std::string_view directory, const std::error_code& error) {
+  if (error == std::errc::no_such_file_or_directory)
+    return Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {directory});
+  if (error == std::errc::not_a_directory)
+    return Fill(Tr("\"%s\" ist kein Verzeichnis"), {directory});
+  return {};
 }
 
 }  // namespace ordalo

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace ordalo {
@@ -38,5 +39,10 @@ ParsedCommandLine ParseGnuCommandLine(const std::vector<std::string>& args,
 
 // The line that tells wrong use: "PROGRAM: WHAT (Hilfe: PROGRAM --help)".
 std::string WrongUseLine(std::string_view program, std::string_view what);
+
+// Why the directory a command line names (as typed, without its double quotes) cannot be used,
+// where opening it failed with `error`: "not found", or "is not a directory" for a file; empty
+// for any other error, which its caller tells with the system's reason.
+std::string MissingDirectoryText(std::string_view directory, const std::error_code& error);
 
 }  // namespace ordalo

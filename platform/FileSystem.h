@@ -180,13 +180,32 @@ std::string FullPathOf(const Directory& dir, const std::string& typed);
 std::error_code HoldForMove(const Directory& dir, const std::string& name, Handle& out);
 
 // Moves `name` from `from` into `to` under the same name, never replacing anything there:
-// file_exists when the name is taken. Where the file system has no atomic way to refuse a
-// replacement, a hard link and the removal of the old name do the same; a move that an
-// interruption left half done (the same file under both names) is completed. On Windows the
-// file is held across the move (HoldForMove), through `held` where the caller holds it already
-// (closed afterwards); device_or_resource_busy when another program has it open for writing.
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to,
-                              Handle* held = nullptr);
+// file_exists when the name is taken, also by another name of the same file (a hard link): both
+// names stay. Where the file system has no atomic way to refuse a replacement, a hard link and
+// the removal of the old name do the same; where it has no hard links either, the target name is
+// reserved first (MoveOverReservation). On Windows the file is held across the move
+// (HoldForMove): device_or_resource_busy when another program has it open for writing.
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to);
+
+#ifndef _WIN32
+// The move of last resort, for file systems with neither a no-replace rename nor hard links (FAT
+// and exFAT through FUSE): the target name is made as an empty file of this program's own, which
+// fails when the name is taken; the file is renamed over it only while that name still holds the
+// very file made, still empty. `inTheGap` is called between the two steps (tests put a file
+// there). What no system call can shut is the moment between that last look and the rename.
+std::error_code MoveOverReservation(const Directory& from, const std::string& name,
+                                    const Directory& to,
+                                    const std::function<void()>& inTheGap = {});
+#endif
+
+// True when the file system of `dir` keeps a file's number (device and inode, the file ID)
+// while the file moves and is mounted again; false for FAT, exFAT, file systems in user space
+// and network shares, whose numbers are made up as the files are met.
+bool KeepsFileNumbers(const Directory& dir);
+
+// Which file an open handle stands for: device and number (volume serial and file ID), size and
+// time of last write.
+std::error_code HandleIdentity(const Handle& file, FileIdentity& out);
 
 // The program's own files: the journals of its runs.
 

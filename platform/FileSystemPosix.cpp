@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,18 +56,7 @@ FileIdentity IdentityOf(const struct stat& st) {
           static_cast<long long>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
 }
 
-bool SameFile(const Directory& a, const Directory& b, const std::string& name) {
-  struct stat sa {
-  }, sb{};
-  return ::fstatat(Fd(a), name.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
-         ::fstatat(Fd(b), name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-// The target already holds a name. When it is the source itself, an earlier move was cut off
-// between its hard link and the removal of the old name: removing the old name completes it.
-std::error_code TargetTaken(const Directory& from, const std::string& name, const Directory& to) {
-  if (SameFile(from, to, name) && ::unlinkat(Fd(from), name.c_str(), 0) == 0) return {};
+std::error_code Taken() {
   return std::make_error_code(std::errc::file_exists);
 }
 
@@ -286,12 +276,12 @@ std::error_code HoldForMove(const Directory&, const std::string&, Handle&) {
   return {};
 }
 
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to,
-                              Handle*) {
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
   const char* const n = name.c_str();
 #ifdef RENAME_NOREPLACE
   if (::renameat2(Fd(from), n, Fd(to), n, RENAME_NOREPLACE) == 0) return {};
-  if (errno == EEXIST) return TargetTaken(from, name, to);
+  // A name in the target taken by any entry, also by another name of the very file.
+  if (errno == EEXIST) return Taken();
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return LastError();
 #endif
   // File systems without an atomic no-replace rename: a hard link fails on an existing target
@@ -302,14 +292,76 @@ std::error_code MoveNoReplace(const Directory& from, const std::string& name, co
     ::unlinkat(Fd(to), n, 0);
     return error;
   }
-  if (errno == EEXIST) return TargetTaken(from, name, to);
+  if (errno == EEXIST) return Taken();
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EXDEV)
     return LastError();
-  // Last resort (no hard links, e.g. FAT): look before renaming.
+  return MoveOverReservation(from, name, to);
+}
+
+std::error_code MoveOverReservation(const Directory& from, const std::string& name,
+                                    const Directory& to, const std::function<void()>& inTheGap) {
+  const char* const n = name.c_str();
+  struct stat source {};
+  if (::fstatat(Fd(from), n, &source, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  const int fd = ::openat(Fd(to), n, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? Taken() : LastError();
+  Handle reservation(fd);
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return LastError();
+  // The reservation goes again where the move does not happen, but only while it is the empty
+  // file made here.
+  const auto stillReserved = [&] {
+    struct stat now {};
+    return ::fstatat(Fd(to), n, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
+           now.st_ino == made.st_ino && now.st_size == 0 && S_ISREG(now.st_mode);
+  };
+  const auto giveBack = [&](std::error_code error) {
+    if (stillReserved()) ::unlinkat(Fd(to), n, 0);
+    return error;
+  };
+  if (inTheGap) inTheGap();
+  struct stat again {};
+  if (::fstat(fd, &again) != 0 || again.st_size != 0 || !stillReserved()) {
+    // Another program has written or replaced the reservation: the name is its now.
+    if (again.st_size != 0) return Taken();
+    return giveBack(Taken());
+  }
+  // The source must still be the file looked at, or nothing moves.
+  struct stat before {};
+  if (::fstatat(Fd(from), n, &before, AT_SYMLINK_NOFOLLOW) != 0) return giveBack(LastError());
+  if (before.st_dev != source.st_dev || before.st_ino != source.st_ino)
+    return giveBack(std::make_error_code(std::errc::no_such_file_or_directory));
+  if (::renameat(Fd(from), n, Fd(to), n) != 0) return giveBack(LastError());
+  return {};
+}
+
+bool KeepsFileNumbers(const Directory& dir) {
+  struct statfs info {};
+  if (::fstatfs(Fd(dir), &info) != 0) return false;
+  // The magic numbers of <linux/magic.h>: FAT, exFAT, FUSE, NFS, SMB and CIFS (both), 9P,
+  // AFS and Ceph, whose numbers come and go with the mount or the server.
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x4d44:      // MSDOS_SUPER_MAGIC
+    case 0x2011BAB0:  // EXFAT_SUPER_MAGIC
+    case 0x65735546:  // FUSE_SUPER_MAGIC
+    case 0x6969:      // NFS_SUPER_MAGIC
+    case 0x517B:      // SMB_SUPER_MAGIC
+    case 0xFF534D42:  // CIFS_SUPER_MAGIC
+    case 0xFE534D42:  // SMB2_SUPER_MAGIC
+    case 0x01021997:  // V9FS_MAGIC
+    case 0x5346414F:  // AFS_FS_MAGIC
+    case 0x00C36400:  // CEPH_SUPER_MAGIC
+      return false;
+    default:
+      return true;
+  }
+}
+
+std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {
   struct stat st {};
-  if (::fstatat(Fd(to), n, &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return std::make_error_code(std::errc::file_exists);
-  if (::renameat(Fd(from), n, Fd(to), n) != 0) return LastError();
+  if (::fstat(file.Native(), &st) != 0) return LastError();
+  out = IdentityOf(st);
+  out.changed = 0;
   return {};
 }
 

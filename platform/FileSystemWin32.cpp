@@ -376,11 +376,11 @@ EntryKind LookAt(const Directory& dir, const std::string& name, FileIdentity* id
   if (!Inside(dir, name, path)) return EntryKind::Missing;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    // A name the system refuses (one a listing gave, under wine with a control character in it)
+    // is there but cannot be reached: no missing entry.
     const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                   error == ERROR_INVALID_NAME
-               ? EntryKind::Missing
-               : EntryKind::Other;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? EntryKind::Missing
+                                                                          : EntryKind::Other;
   }
   const DWORD attributes = data.dwFileAttributes;
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !IsLink(path)) {
@@ -494,31 +494,46 @@ std::error_code HoldForMove(const Directory& dir, const std::string& name, Handl
   return {};
 }
 
-std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to,
-                              Handle* held) {
+std::error_code MoveNoReplace(const Directory& from, const std::string& name, const Directory& to) {
   std::wstring source, target, wideName;
   if (!Inside(from, name, source) || !Inside(to, name, target) || !ToWide(name, wideName))
     return Missing();
-  Handle own;
-  if (!held || !held->IsOpen()) {
-    if (const auto error = HoldForMove(from, name, own)) return error;
-    held = &own;
-  }
-  const DWORD error = RenameInto(held->Native(), to.handle.Native(), wideName);
-  held->Close();
-  // A rename that never replaces is one step within a volume: there is no half-done move of its
-  // own to complete. The target may still be the file itself, left under both names by a move
-  // cut off elsewhere (a hard link, then the removal of the old name, as POSIX systems move on
-  // some disks): removing the old name completes it. Windows refuses such a rename; wine,
-  // renaming the POSIX way, reports it done and changes nothing.
+  Handle held;
+  if (const auto error = HoldForMove(from, name, held)) return error;
+  const DWORD error = RenameInto(held.Native(), to.handle.Native(), wideName);
+  held.Close();
+  // A rename that never replaces is one step within a volume. Windows refuses it where the
+  // target is another name of the same file (a hard link); wine, renaming the POSIX way,
+  // reports it done and changes nothing. Either way the name is taken and both names stay.
   if (error == ERROR_SUCCESS) {
     if (::GetFileAttributesW(source.c_str()) != INVALID_FILE_ATTRIBUTES && SameFile(source, target))
-      ::DeleteFileW(source.c_str());
+      return std::make_error_code(std::errc::file_exists);
     return {};
   }
-  if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return ErrorFrom(error);
-  if (SameFile(source, target) && ::DeleteFileW(source.c_str())) return {};
-  return std::make_error_code(std::errc::file_exists);
+  return ErrorFrom(error);
+}
+
+bool KeepsFileNumbers(const Directory& dir) {
+  // NTFS and ReFS keep a file's ID; FAT and exFAT make it from where the entry lies, so it
+  // changes when the file moves, and a network share tells what its server makes up.
+  wchar_t system[MAX_PATH + 1] = {};
+  if (!::GetVolumeInformationByHandleW(dir.handle.Native(), nullptr, 0, nullptr, nullptr, nullptr,
+                                       system, MAX_PATH + 1))
+    return false;
+  const std::wstring_view name = system;
+  if (name != L"NTFS" && name != L"ReFS") return false;
+  return !dir.path.starts_with("\\\\?\\UNC\\");
+}
+
+std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file.Native(), &info)) return LastError();
+  out =
+      IdentityOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime, info.ftCreationTime);
+  out.device = info.dwVolumeSerialNumber;
+  out.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  out.changed = 0;
+  return {};
 }
 
 std::error_code EntryIdentity(const Directory& dir, const std::string& name, FileIdentity& out) {
@@ -526,14 +541,8 @@ std::error_code EntryIdentity(const Directory& dir, const std::string& name, Fil
   if (!Inside(dir, name, path)) return Missing();
   const Handle entry(
       OpenEntry(path, FILE_READ_ATTRIBUTES, kShareAll, FILE_FLAG_OPEN_REPARSE_POINT));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!entry.IsOpen() || !::GetFileInformationByHandle(entry.Native(), &info)) return LastError();
-  out =
-      IdentityOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime, info.ftCreationTime);
-  out.device = info.dwVolumeSerialNumber;
-  out.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  out.changed = 0;
-  return {};
+  if (!entry.IsOpen()) return LastError();
+  return HandleIdentity(entry, out);
 }
 
 std::string FullPathOf(const Directory& dir, const std::string&) {

@@ -21,7 +21,9 @@ std::atomic<Language> textLanguage{Language::German};
 
 // A catalogue in the MO format that msgfmt writes: a header of 32-bit numbers (the magic
 // number, the revision, the count N, where the table of the original texts starts and where
-// that of the translations starts), then each table as N pairs of length and offset.
+// that of the translations starts), then each table as N pairs of length and offset. A text
+// with a plural form is stored as its singular, a zero byte and its plural; its translation as
+// its forms, each after a zero byte of the one before.
 class MoCatalogue {
  public:
   MoCatalogue(const unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {
@@ -36,13 +38,27 @@ class MoCatalogue {
       const std::string_view original = Text(originals + 8 * i);
       const std::string_view translation = Text(translations + 8 * i);
       // The header (the empty original) and texts without a translation are left out.
-      if (!original.empty() && !translation.empty()) texts_.emplace(original, translation.data());
+      if (!original.empty() && !translation.empty()) texts_.emplace(original, translation);
     }
   }
 
   const char* Find(const char* original) const {
     const auto it = texts_.find(original);
-    return it == texts_.end() ? nullptr : it->second;
+    return it == texts_.end() ? nullptr : it->second.data();
+  }
+
+  // Form `form` (0 the singular, 1 the plural) of a text with a plural; nothing where the
+  // catalogue lacks it.
+  const char* FindPlural(const char* singular, const char* plural, std::size_t form) const {
+    const auto it = texts_.find(std::string(singular) + '\0' + plural);
+    if (it == texts_.end()) return nullptr;
+    std::string_view forms = it->second;
+    for (; form > 0; --form) {
+      const auto end = forms.find('\0');
+      if (end == std::string_view::npos) return nullptr;
+      forms.remove_prefix(end + 1);
+    }
+    return forms.data();
   }
 
  private:
@@ -63,7 +79,7 @@ class MoCatalogue {
   const unsigned char* bytes_;
   std::size_t size_;
   bool swapped_ = false;
-  std::unordered_map<std::string_view, const char*> texts_;
+  std::unordered_map<std::string_view, std::string_view> texts_;
 };
 
 const MoCatalogue& English() {
@@ -95,6 +111,14 @@ const char* Tr(const char* german) {
   if (TextLanguage() == Language::German) return german;
   const char* english = English().Find(german);
   return english ? english : german;
+}
+
+const char* TrN(const char* singular, const char* plural, long long count) {
+  const std::size_t form = count == 1 ? 0 : 1;
+  if (TextLanguage() == Language::English) {
+    if (const char* english = English().FindPlural(singular, plural, form)) return english;
+  }
+  return form == 0 ? singular : plural;
 }
 
 std::string Fill(std::string_view pattern, std::initializer_list<FillValue> values) {

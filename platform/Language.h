@@ -24,6 +24,12 @@ void UseLanguage(Language language);
 // The text in the language in use: `german` itself, or its English translation.
 const char* Tr(const char* german);
 
+// The text for `count` things, as gettext's ngettext gives it: in German `singular` for one and
+// `plural` for any other number, in English the translations po/en.po gives as msgstr[0] and
+// msgstr[1] of the entry whose msgid and msgid_plural they are. Both languages form their
+// plurals alike (one, and every other number, 0 too).
+const char* TrN(const char* singular, const char* plural, long long count);
+
 // A value for Fill: a text or a number.
 class FillValue {
  public:

@@ -33,4 +33,10 @@ std::string WithFinalSeparator(std::string directory);
 // it is, since a name may begin or end with a blank.
 std::string UnquotedPath(std::string_view text);
 
+// True for a name Windows keeps for a device, in any letter case, also with an extension and
+// with blanks before its dot: CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (the digit also
+// as ¹, ² or ³). No folder on Windows can be called so; the rule itself is the same text
+// everywhere.
+bool IsWindowsDeviceName(std::string_view name);
+
 }  // namespace ordalo

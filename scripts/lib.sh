@@ -35,6 +35,9 @@ TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT
   # (no hard links), in user space, and the tools that make their images.
   fuse3 bindfs exfat-fuse exfatprogs fusefat dosfstools util-linux bsdutils procps
+  # libfuse's headers, so that the share of the benchmark (bench_latency_fs) is built and kept
+  # building with the rest.
+  libfuse3-dev
   # The real window: a virtual X server with the desktop's resources (xrdb) and keys from outside
   # (xdotool), screenshots, and a screen reader's view of it on a private D-Bus session.
   "${SCREENSHOT_PACKAGES[@]}" x11-xserver-utils xdotool dbus at-spi2-core python3-pyatspi)
@@ -58,6 +61,9 @@ ensure_locales() {
   done
 }
 
+# The Linux build, in build/ the one the packages are made from (scripts/test.d/30-packaging.sh
+# packs it with cpack, cmake/Packaging.cmake): RelWithDebInfo, -O2, whose debug information
+# cpack strips from the packages.
 configure_and_build() {
   local dir=$1
   shift
@@ -65,14 +71,21 @@ configure_and_build() {
   cmake --build "$dir" -j"$(nproc)"
 }
 
-# The Windows programs of the test stages, cross-built in build-windows/: optimised like the
-# Linux build, without debug information, which would only slow the linker. Builds the targets
-# given; on failure shows the end of the log.
+# Configures a cross build of the Windows programs in `dir` as the release is built: Release
+# (-O3), with warnings as errors, so that a warning only -O3 finds fails the test command as it
+# fails the release. More cache settings may follow.
+windows_configure() {
+  local dir=$1
+  shift
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DORDALO_WERROR=ON "$@" >/dev/null
+}
+
+# The Windows programs of the test stages, cross-built in build-windows/ as the release is
+# (windows_configure). Builds the targets given; on failure shows the end of the log.
 windows_build() {
   local dir="$ROOT/build-windows"
-  cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-    -DORDALO_WERROR=ON >/dev/null
+  windows_configure "$dir"
   if ! cmake --build "$dir" -j2 --target "$@" >"$dir/build.log" 2>&1; then
     tail -n 40 "$dir/build.log"
     return 1

@@ -10,8 +10,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
 build="$ROOT/build-windows-release"
-cmake -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DORDALO_BUILD_TESTS=OFF >/dev/null
+# Built as the test stages build the programs they test (lib.sh), without the tests.
+windows_configure "$build" -DORDALO_BUILD_TESTS=OFF
 programs=(ordalo ordalo-cli ordalo-setup-helper)
 cmake --build "$build" -j2 --target "${programs[@]}" >/dev/null
 config="$build/generated/OrdaloConfig.h"

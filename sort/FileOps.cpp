@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "FileProof.h"
 #include "PathRules.h"
 
 namespace ordalo {
@@ -17,7 +18,12 @@ std::size_t HandleBudget() {
 
 std::error_code FileOps::OpenDirectory(const std::string& path) {
   if (const auto error = platform::OpenDirectory(path, directory_)) return error;
+  keepsNumbers_ = platform::KeepsFileNumbers(directory_);
   return platform::OpenDirectoryAgain(directory_, tagDirectory_);
+}
+
+std::error_code FileOps::Fingerprint(const std::string& name, unsigned long long& out) const {
+  return TakeFingerprint(tagDirectory_, name, out);
 }
 
 std::error_code FileOps::List(const platform::ListCallback& each) const {
@@ -118,7 +124,7 @@ std::error_code SystemFileOps::MoveIntoFolder(const std::string& fileName,
   const auto it = folders_.find(folder);
   if (it == folders_.end()) return std::make_error_code(std::errc::not_a_directory);
   if (const auto error = Reopen(folder, it->second)) return error;
-  // The move holds the file itself: what held it while it was decided has let go by now.
+  // The move holds the file itself across the rename (on Windows; platform::MoveNoReplace).
   return platform::MoveNoReplace(Directory(), fileName, it->second.directory);
 }
 

@@ -51,6 +51,11 @@ class FileOps {
   std::error_code Identify(const std::string& name, platform::FileIdentity& out) const;
   // The directory, as opened.
   const platform::Directory& Directory() const { return directory_; }
+  // Whether the directory's file system keeps a file's number (platform::KeepsFileNumbers);
+  // where it does not, a journaled run notes a fingerprint of each file it moves.
+  bool KeepsFileNumbers() const { return keepsNumbers_; }
+  // The fingerprint of a file of the directory (TakeFingerprint).
+  std::error_code Fingerprint(const std::string& name, unsigned long long& out) const;
   // Opens a file of the directory for reading its tag; a link is followed only when asked.
   // Called by the threads that read tags ahead of the run too, at the same time as the rest:
   // these opens go through a handle of the directory of their own.
@@ -58,10 +63,9 @@ class FileOps {
                                          platform::ReadFile& out) const;
 
   // Holds a file of the directory while it is decided, until LetGoOfFile, so that no other
-  // program starts to write it meanwhile (on Windows; see platform::HoldForMove; the move holds
-  // it again);
-  // device_or_resource_busy when another program has it open for writing. The dry run holds
-  // nothing.
+  // program starts to write it meanwhile (on Windows, see platform::HoldForMove; the move holds
+  // it anew). device_or_resource_busy when another program has it open for writing. The dry run
+  // holds nothing.
   virtual std::error_code HoldFile(const std::string&) { return {}; }
   virtual void LetGoOfFile() {}
 
@@ -100,6 +104,7 @@ class FileOps {
  private:
   platform::Directory directory_;
   platform::Directory tagDirectory_;  // the same directory, for the opens of the tags
+  bool keepsNumbers_ = true;
   std::error_code folderError_;
 };
 

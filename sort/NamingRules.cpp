@@ -125,7 +125,7 @@ std::string TagTextToUtf8(std::string_view tagText) {
   return out;
 }
 
-std::string DiskFolderName(std::string_view text) {
+std::string DiskFolderName(std::string_view text, std::string* deviceName) {
   // Made in the composed form, as most systems write names, so that a name from a file name
   // written decomposed and the same name from a tag give one folder.
   const std::string composed = platform::ComposedForm(text);
@@ -137,12 +137,17 @@ std::string DiskFolderName(std::string_view text) {
   }
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
   if (name.empty() || name.find_first_of(kPathSeparators) != std::string_view::npos ||
-      name.find('\0') != std::string_view::npos || !platform::IsValidFolderName(name))
+      name.find('\0') != std::string_view::npos)
     return {};
+  if (!platform::IsValidFolderName(name)) {
+    if (deviceName && deviceName->empty() && IsWindowsDeviceName(name)) *deviceName = name;
+    return {};
+  }
   return std::string(name);
 }
 
-std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source) {
+std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source,
+                          std::string* deviceName) {
   std::string name(tagText);
   if (source == TagText::Id3v1) {
     // Bytes below 0x20 and DEL are control characters in the code page and in UTF-8 alike: they
@@ -154,19 +159,22 @@ std::string TagFolderName(std::string_view tagText, bool capitalise, TagText sou
   name = CleanTagName(name);
   if (capitalise) name = CapitalizeWords(name);
   if (IsBlank(name)) return {};
-  return DiskFolderName(name);
+  return DiskFolderName(name, deviceName);
 }
 
-std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise) {
+std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise,
+                              std::string* deviceName) {
   if (mode == smTagAlbumArtist) {
-    std::string name = TagFolderName(tags.id3v2.albumArtist, capitalise, TagText::Id3v2);
-    return name.empty() ? TagModeFolderName(smTagArtist, tags, capitalise) : name;
+    std::string name =
+        TagFolderName(tags.id3v2.albumArtist, capitalise, TagText::Id3v2, deviceName);
+    return name.empty() ? TagModeFolderName(smTagArtist, tags, capitalise, deviceName) : name;
   }
   const bool byAlbum = mode == smTagAlbum;
-  std::string name =
-      TagFolderName(byAlbum ? tags.id3v2.album : tags.id3v2.artist, capitalise, TagText::Id3v2);
+  std::string name = TagFolderName(byAlbum ? tags.id3v2.album : tags.id3v2.artist, capitalise,
+                                   TagText::Id3v2, deviceName);
   if (name.empty())
-    name = TagFolderName(byAlbum ? tags.id3v1Album : tags.id3v1Artist, capitalise, TagText::Id3v1);
+    name = TagFolderName(byAlbum ? tags.id3v1Album : tags.id3v1Artist, capitalise, TagText::Id3v1,
+                         deviceName);
   return name;
 }
 

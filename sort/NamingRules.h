@@ -43,7 +43,10 @@ inline constexpr std::size_t kMaxFolderNameBytes = 255;
 // and dots at the end. Empty (not sortable) when nothing is left, the name could leave the
 // directory, or the file system cannot hold it (on Windows: control characters, reserved device
 // names such as CON or NUL), so a dry run predicts the real one.
-std::string DiskFolderName(std::string_view name);
+// Where nothing but that rule of Windows refuses the name (CON, NUL, COM1...), the name as it
+// would have reached the disk goes to `deviceName`, when given and still empty, so that a file
+// can be told why it stays.
+std::string DiskFolderName(std::string_view name, std::string* deviceName = nullptr);
 
 // True when a name is empty or made only of blanks.
 bool IsBlank(std::string_view name);
@@ -54,21 +57,25 @@ enum class TagText { Id3v1, Id3v2 };
 
 // The folder name that a tag's artist or album text gives, the way it will reach the disk;
 // empty when the text gives no usable name.
-std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source);
+// `deviceName` as for DiskFolderName.
+std::string TagFolderName(std::string_view tagText, bool capitalise, TagText source,
+                          std::string* deviceName = nullptr);
 
 // The folder name a tag mode gives for one file's tags: the field of the ID3v2 tag and, when
 // that gives no name (no tag, no such frame, or nothing left after cleaning), the ID3v1 field.
 // The album-artist mode takes the ID3v2 album artist first, then the artist as smTagArtist.
-std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise);
+// `deviceName` as for DiskFolderName: the first field whose name only Windows' devices refuse.
+std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise,
+                              std::string* deviceName = nullptr);
 
 // The folder name a file gets in a mode, as the run decides it: from its name (`path` as the
 // run names it), or from its tags, which `readTags` gives as TagFields and is asked for only in
-// the tag modes.
+// the tag modes. `deviceName` as for DiskFolderName.
 template <typename ReadTags>
 std::string FolderNameFor(SortMode mode, std::string_view path, bool capitalise,
-                          ReadTags&& readTags) {
-  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
-  return TagModeFolderName(mode, readTags(), capitalise);
+                          ReadTags&& readTags, std::string* deviceName = nullptr) {
+  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise), deviceName);
+  return TagModeFolderName(mode, readTags(), capitalise, deviceName);
 }
 
 }  // namespace ordalo

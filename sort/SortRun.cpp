@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileOps.h"
+#include "FileProof.h"
 #include "FileSystem.h"
 #include "FolderIndex.h"
 #include "Journal.h"
@@ -66,19 +67,6 @@ class TagOpenerGuard {
   TagFileOpener previous_;
 };
 
-// Removes the folders the run made and could not move anything into, on every way out.
-class UnusedFolderGuard {
- public:
-  UnusedFolderGuard(FolderIndex& folders, FileOps& ops) : folders_(folders), ops_(ops) {}
-  ~UnusedFolderGuard() { folders_.RemoveUnusedFolders(ops_); }
-  UnusedFolderGuard(const UnusedFolderGuard&) = delete;
-  UnusedFolderGuard& operator=(const UnusedFolderGuard&) = delete;
-
- private:
-  FolderIndex& folders_;
-  FileOps& ops_;
-};
-
 // Where the tags read ahead for the file in hand are, when the pass has readers.
 struct ReadAhead {
   TagPrefetch* readers = nullptr;
@@ -101,9 +89,9 @@ TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead
   return tag.Fields();
 }
 
-// The file in hand held while it is decided, let go of on every way out of its turn. The move
-// holds it again (platform::MoveNoReplace), so a file another program has begun to write since
-// is not moved either.
+// The file in hand, held while it is decided and let go of on every way out of its turn. Its
+// move holds it anew across the rename (platform::MoveNoReplace), so a file another program
+// began to write in between is not moved either.
 struct FileHold {
   FileHold(FileOps& ops, const std::string& name) : ops(ops), error(ops.HoldFile(name)) {}
   ~FileHold() { ops.LetGoOfFile(); }
@@ -118,7 +106,7 @@ struct FileHold {
 // to stay with `outcome`.
 struct Companion {
   std::string name;
-  platform::FileIdentity identity;  // which file it is, for the journal
+  FileProof proof;  // which file it is, for the journal
   bool toMove = false;
   FileOutcome outcome = FileOutcome::MoveFailed;
   std::error_code reason;
@@ -131,15 +119,22 @@ struct Decision {
   FileReport report;      // its path and folder, and its outcome when it stays
   bool toMove = false;
   FolderIndex::Folder* target = nullptr;
-  platform::FileIdentity identity;  // which file it is, for the journal
+  FileProof proof;  // which file it is, for the journal
   std::vector<Companion> companions;
 };
 
-// Which file a name of the directory is, as the journal notes it: the look tells that where it
-// tells the file's number (POSIX) and the entry is no link; otherwise the entry itself is asked.
-std::error_code IdentifyFor(FileOps& ops, const std::string& name, EntryKind kind,
-                            platform::FileIdentity& identity) {
-  if (kind == EntryKind::LinkToFile || identity.index == 0) return ops.Identify(name, identity);
+// Which file a name of the directory is, as the journal notes it, in `proof`: the look told
+// its identity where it tells the file's number (POSIX) and the entry is no link; otherwise the
+// entry itself is asked. Where the file system keeps no numbers, a fingerprint of the file's
+// bytes goes with it.
+std::error_code Prove(FileOps& ops, const std::string& name, EntryKind kind, bool identify,
+                      FileProof& proof) {
+  if (identify && (kind == EntryKind::LinkToFile || proof.identity.index == 0)) {
+    if (const auto error = ops.Identify(name, proof.identity)) return error;
+  }
+  proof.stableNumbers = ops.KeepsFileNumbers();
+  if (identify && !proof.stableNumbers && kind == EntryKind::File)
+    proof.hasFingerprint = !ops.Fingerprint(name, proof.fingerprint);
   return {};
 }
 
@@ -150,16 +145,14 @@ void FindCompanions(FileOps& ops, const std::string& song, bool identify,
   for (std::string& name : companions.TakeFor(song)) {
     Companion c;
     c.name = std::move(name);
-    const EntryKind kind = ops.LookAt(c.name, identify ? &c.identity : nullptr);
+    const EntryKind kind = ops.LookAt(c.name, identify ? &c.proof.identity : nullptr);
     if (kind != EntryKind::File && kind != EntryKind::LinkToFile) continue;
-    if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(c.name)) {
+    if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(c.name))
       c.outcome = FileOutcome::RelativeLink;
-    } else if (const auto error =
-                   identify ? IdentifyFor(ops, c.name, kind, c.identity) : std::error_code{}) {
+    else if (const auto error = Prove(ops, c.name, kind, identify, c.proof))
       c.reason = error;
-    } else {
+    else
       c.toMove = true;
-    }
     out.push_back(std::move(c));
   }
 }
@@ -168,8 +161,9 @@ void FindCompanions(FileOps& ops, const std::string& song, bool identify,
 // away or put something else in its place since the listing, and that is never opened or moved.
 // `name` is the file's name in the directory. With `identify`, the decision carries which file
 // is to be moved, as the journal notes it: the look tells that where it tells the file's number
-// (POSIX) and the entry is no link; otherwise the entry itself is asked. With `companions`, the
-// files that belong to a song to be moved are found as well.
+// (POSIX) and the entry is no link; otherwise the entry itself is asked. Where the file system
+// keeps no numbers, a fingerprint of the file's bytes goes with it. With `companions`, the files
+// that belong to a song to be moved are found as well.
 void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
             FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
             CompanionIndex* companions, Decision& d) {
@@ -177,11 +171,11 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
   r.outcome = FileOutcome::MoveFailed;
-  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) {
-    if (kind == EntryKind::Missing)
-      r.reason = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (kind == EntryKind::Missing) {
+    r.outcome = FileOutcome::Gone;
     return;
   }
+  if (kind != EntryKind::File && kind != EntryKind::LinkToFile) return;
   if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(name)) {
     r.outcome = FileOutcome::RelativeLink;
     return;
@@ -194,13 +188,15 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   if (hold.error == std::errc::no_such_file_or_directory) {
-    r.reason = hold.error;
+    r.outcome = FileOutcome::Gone;
     return;
   }
   followLink = kind == EntryKind::LinkToFile;
+  std::string deviceName;  // a name only Windows' devices refuse
   try {
-    r.folder = FolderNameFor(mode, r.path, capitalise,
-                             [&] { return ReadTags(r.path, tag, ahead, identity); });
+    r.folder = FolderNameFor(
+        mode, r.path, capitalise, [&] { return ReadTags(r.path, tag, ahead, identity); },
+        &deviceName);
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use; any other file that cannot
     // be opened or read stays with the system's reason (none for a read that came up short),
@@ -211,7 +207,8 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   if (r.folder.empty()) {
-    r.outcome = FileOutcome::NoFolderName;
+    r.outcome = deviceName.empty() ? FileOutcome::NoFolderName : FileOutcome::DeviceName;
+    r.folder = deviceName;
     return;
   }
   FolderIndex::Folder* target = folders.Resolve(r.folder, ops, &r.reason);
@@ -220,25 +217,29 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
     return;
   }
   r.folder = target->name;
-  d.identity = identity;
-  if (identify) {
-    if (const auto error = IdentifyFor(ops, name, kind, d.identity)) {
-      r.reason = error;
-      return;
-    }
+  d.proof.identity = identity;
+  if (const auto error = Prove(ops, name, kind, identify, d.proof)) {
+    r.reason = error;
+    return;
   }
   d.toMove = true;
   d.target = target;
   if (companions) FindCompanions(ops, name, identify, *companions, d.companions);
 }
 
-// What a move into a folder ended with; `reason` where the system's reason tells more.
-FileOutcome MoveOutcome(const std::error_code& error, std::error_code& reason) {
+// Moves a file of the directory into a folder; what that ended with, and `reason` where the
+// system's reason tells more.
+FileOutcome MoveInto(FileOps& ops, const std::string& name, const std::string& folder,
+                     std::error_code& reason) {
+  const auto error = ops.MoveIntoFolder(name, folder);
   if (!error) return FileOutcome::Moved;
   // A file of the same name in the folder is reason enough on its own.
   if (error == std::errc::file_exists) return FileOutcome::TargetExists;
   // Another program has begun to write it since its turn.
   if (error == std::errc::device_or_resource_busy) return FileOutcome::InUse;
+  // Another program took it away since its turn (another run in the same directory).
+  if (error == std::errc::no_such_file_or_directory && ops.LookAt(name) == EntryKind::Missing)
+    return FileOutcome::Gone;
   reason = error;
   return FileOutcome::MoveFailed;
 }
@@ -247,12 +248,12 @@ FileOutcome MoveOutcome(const std::error_code& error, std::error_code& reason) {
 // replaces a file there, and stays where its name is taken.
 void Act(FileOps& ops, const std::string& name, Decision& d) {
   FileReport& r = d.report;
-  r.outcome = MoveOutcome(ops.MoveIntoFolder(name, r.folder), r.reason);
+  r.outcome = MoveInto(ops, name, r.folder, r.reason);
   if (r.outcome != FileOutcome::Moved) return;
   d.target->used = true;
   for (Companion& c : d.companions) {
-    if (c.toMove) c.outcome = MoveOutcome(ops.MoveIntoFolder(c.name, r.folder), c.reason);
-    r.companions.push_back({std::move(c.name), c.outcome, c.reason});
+    if (c.toMove) c.outcome = MoveInto(ops, c.name, r.folder, c.reason);
+    r.companions.push_back({c.name, c.outcome, c.reason});
   }
 }
 
@@ -281,16 +282,14 @@ int ReadersFor(SortMode mode, int jobs, std::size_t files) {
 }
 
 // With a journal, the files a run decides at a time: their notes go to the disk in one commit,
-// then their files are moved. The commit is made on the run's own thread: a second thread would
-// make every later call on the held directories dearer for the kernel (its file table is then
-// shared), which costs a file-name run more than the commits' waits. Commits are kept few: the
-// first batch is small, so that the first files move soon, and each is four times the one
-// before up to kFullBatch; beyond that they grow only while a commit takes more than a fiftieth
-// of the time its batch took to decide (a slow disk).
+// made on the run's own thread, then their files are moved. Commits are kept few: the first
+// batch is small, so that the first files move soon, and each is four times the one before up
+// to kFullBatch; beyond that a batch doubles while its commit takes more than
+// 1/kDecidingPerCommit of the time the batch took to decide (a slow disk).
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kFullBatch = 4096;
 constexpr std::size_t kMostBatch = 1 << 16;
-constexpr long long kCommitShare = 50;
+constexpr long long kDecidingPerCommit = 50;
 // The readers of a journaled run read as far ahead as two full batches reach, so that they go
 // on reading while the run moves a batch's files.
 constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
@@ -313,17 +312,34 @@ class Passes {
         journal_(journal),
         result_(result) {}
 
-  void Run(const std::string& typed);
+  // The run's steps, in their order.
+  void Run(const std::string& typed) {
+    if (!ListDirectory(typed)) return;
+    // A run with no file changes nothing, and has nothing to take back.
+    if (scan_.files.empty()) journal_ = nullptr;
+    if (journal_ && !StartJournal(typed)) return;
+    result_.listed = true;
+    SortInEachCheckedMode();
+    scan_.folders.RemoveUnusedFolders(ops_);
+    NoteHowTheRunEnded();
+  }
 
  private:
   enum class State : char { Untouched, NotSorted, Sorted };
 
+  // Opens and lists the directory; false, with the error, when it exists and cannot be listed.
+  bool ListDirectory(const std::string& typed);
   bool StartJournal(const std::string& typed);
-  // Moves the files decided so far once the journal's notes of them are on the disk, and tells
-  // the front end of each, in the list's order. False when the journal could not be written:
-  // then none of them is moved, and the run ends.
-  bool Seal();
-  bool Finish() { return Seal(); }
+  // One pass per checked mode over the files not sorted yet; sets how the run ended.
+  void SortInEachCheckedMode();
+  // One pass: false when the run ends in it.
+  bool SortPass(SortMode mode);
+  // Moves the files decided so far once the journal's notes of them are on the disk, notes
+  // what became of the moves, and tells the front end of each file, in the list's order. False
+  // when the journal could not be written: then the run ends (before any of the batch's moves,
+  // where the notes could not be made durable).
+  bool CommitAndMoveBatch();
+  void NoteHowTheRunEnded();
   void Count(const Decision& d);
   // Ends the run before its next move: the journal could not be written. False.
   bool JournalBroke(const std::error_code& error);
@@ -337,12 +353,29 @@ class Passes {
   std::string directory_;
   DirectoryScan scan_;
   std::vector<State> states_;
+  bool followLink_ = false;
   std::vector<Decision> deciding_;  // the batch being decided
   std::size_t batchSize_ = 1;
   long long batchStartedAt_ = 0;
   std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
   std::error_code folderNoteFailed_;  // a folder could not be noted before it was made
 };
+
+bool Passes::ListDirectory(const std::string& typed) {
+  directory_ = WithFinalSeparator(typed);
+  std::error_code failure = ops_.CheckHandles();
+  if (!failure) failure = ops_.OpenDirectory(directory_);
+  if (!failure)
+    failure = ScanDirectory(ops_, scan_, frontEnd_.Formats(), frontEnd_.MovesCompanions());
+  if (failure && !IsAbsent(failure)) {
+    result_.end = RunEnd::ListError;
+    result_.error = ErrorDisplayText(ListErrorText(typed, failure));
+    result_.reason = failure;
+    return false;
+  }
+  result_.fileCount = static_cast<int>(scan_.files.size());
+  return true;
+}
 
 bool Passes::StartJournal(const std::string& typed) {
   JournalHeader header;
@@ -363,6 +396,10 @@ bool Passes::StartJournal(const std::string& typed) {
     result_.reason = error;
     return false;
   }
+  scan_.folders.beforeMaking = [this](const std::string& name) {
+    folderNoteFailed_ = journal_->FolderAhead(name);
+    return folderNoteFailed_;
+  };
   batchSize_ = kFirstBatch;
   batchStartedAt_ = Now();
   return true;
@@ -388,116 +425,102 @@ bool Passes::JournalBroke(const std::error_code& error) {
   return false;
 }
 
-bool Passes::Seal() {
+bool Passes::CommitAndMoveBatch() {
   if (deciding_.empty()) return true;
+  bool noted = false;
+  unsigned long long firstMove = 0;
   if (journal_) {
     // A companion's move is noted as any other, after its song's, so that the undo takes it
     // back with it.
     for (const Decision& d : deciding_) {
       if (!d.toMove) continue;
-      journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.identity);
+      const auto number = journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.proof);
+      if (!noted) firstMove = number;
+      noted = true;
       for (const Companion& c : d.companions)
-        if (c.toMove) journal_->MoveAhead(c.name, d.report.folder, c.identity);
+        if (c.toMove) journal_->MoveAhead(c.name, d.report.folder, c.proof);
     }
     const long long decided = Now() - batchStartedAt_;
-    if (const auto error = journal_->Commit()) return JournalBroke(error);
+    if (const auto error = journal_->CommitMoves()) return JournalBroke(error);
     if (batchSize_ < kFullBatch)
       batchSize_ *= 4;
-    else if (journal_->LastCommitTime() * kCommitShare > decided)
+    else if (journal_->LastCommitTime() * kDecidingPerCommit > decided)
       batchSize_ = std::min(batchSize_ * 2, kMostBatch);
   }
+  std::string outcomes;
   for (Decision& d : deciding_) {
-    if (d.toMove) Act(ops_, scan_.files[d.index], d);
+    if (d.toMove) {
+      Act(ops_, scan_.files[d.index], d);
+      // One for each move noted, in the same order: the song's, then its companions'.
+      outcomes += d.report.outcome == FileOutcome::Moved ? '1' : '0';
+      for (const Companion& c : d.companions)
+        if (c.toMove)
+          outcomes +=
+              d.report.outcome == FileOutcome::Moved && c.outcome == FileOutcome::Moved ? '1' : '0';
+    }
     Count(d);
     frontEnd_.FileDone(d.report);
   }
   deciding_.clear();
   batchStartedAt_ = Now();
+  if (journal_ && noted) {
+    if (const auto error = journal_->MovesTried(firstMove, outcomes)) return JournalBroke(error);
+  }
   return true;
 }
 
-void Passes::Run(const std::string& typed) {
-  directory_ = WithFinalSeparator(typed);
-  std::error_code failure = ops_.CheckHandles();
-  if (!failure) failure = ops_.OpenDirectory(directory_);
-  const bool companions = frontEnd_.MovesCompanions();
-  if (!failure) failure = ScanDirectory(ops_, scan_, frontEnd_.Formats(), companions);
-  if (failure && !IsAbsent(failure)) {
-    result_.end = RunEnd::ListError;
-    result_.error = ErrorDisplayText(ListErrorText(typed, failure));
-    result_.reason = failure;
-    return;
-  }
-  const FileList& fileList = scan_.files;
-  const int count = static_cast<int>(fileList.size());
-  result_.fileCount = count;
-  // A run with no file changes nothing, and has nothing to take back.
-  if (count == 0) journal_ = nullptr;
-  if (journal_ && !StartJournal(typed)) return;
-  if (journal_) {
-    scan_.folders.beforeMaking = [this](const std::string& name) {
-      folderNoteFailed_ = journal_->FolderAhead(name);
-      return folderNoteFailed_;
-    };
-  }
-  result_.listed = true;
-
-  bool followLink = false;
-  const TagOpenerGuard opener(tag_, ops_, directory_, followLink);
-  const UnusedFolderGuard cleanup(scan_.folders, ops_);
+void Passes::SortInEachCheckedMode() {
+  const TagOpenerGuard opener(tag_, ops_, directory_, followLink_);
   // Each file counts once: a file an earlier pass moved is left out of the later ones.
-  states_.assign(fileList.size(), State::Untouched);
-  ProgressGuard progress(frontEnd_, count);
-  // The journal's last note tells how the run ended, however it ends.
-  struct EndNote {
-    Passes& passes;
-    ~EndNote() {
-      if (!passes.journal_) return;
-      const RunEnd end = passes.result_.end;
-      passes.journal_->End(end == RunEnd::Finished  ? JournalEnd::Finished
-                           : end == RunEnd::Stopped ? JournalEnd::Stopped
-                                                    : JournalEnd::Failed,
-                           passes.result_.sortedCount, passes.result_.fileCount);
-    }
-  } endNote{*this};
+  states_.assign(scan_.files.size(), State::Untouched);
+  ProgressGuard progress(frontEnd_, result_.fileCount);
   for (const SortMode mode : kAllSortModes) {
-    if (!frontEnd_.IsModeChecked(mode)) continue;
-    // The readers go through the whole list (a file an earlier pass moved is simply not there)
-    // and stop with the pass, however it ends.
-    std::optional<TagPrefetch> readers;
-    if (const int allowed = ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size()));
-        allowed > 0)
-      readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
-                      journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead);
-    for (int i = 0; i < count; ++i) {
-      frontEnd_.SetProgressPosition(i + 1);
-      frontEnd_.ProcessPendingEvents();
-      if (frontEnd_.StopRequested()) {
-        // The files decided so far are done first: their turns have passed.
-        if (Finish()) result_.end = RunEnd::Stopped;
-        return;
-      }
-      const auto index = static_cast<std::size_t>(i);
-      if (states_[index] == State::Sorted) continue;
-      Decision& d = deciding_.emplace_back();
-      d.index = index;
-      d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}, {}};
-      const ReadAhead ahead{readers ? &*readers : nullptr, index};
-      Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink, scan_.folders,
-             ops_, ahead, journal_ != nullptr, companions ? &scan_.companions : nullptr, d);
-      if (folderNoteFailed_) {
-        JournalBroke(folderNoteFailed_);
-        return;
-      }
-      if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
-        if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
-          journal_->FolderMade(d.target->name, *held);
-      }
-      if (deciding_.size() >= batchSize_ && !Seal()) return;
-    }
-    if (!Finish()) return;
+    if (frontEnd_.IsModeChecked(mode) && !SortPass(mode)) return;
   }
   result_.end = RunEnd::Finished;
+}
+
+bool Passes::SortPass(SortMode mode) {
+  const FileList& fileList = scan_.files;
+  // The readers go through the whole list (a file an earlier pass moved is simply not there)
+  // and stop with the pass, however it ends.
+  std::optional<TagPrefetch> readers;
+  if (const int allowed = ops_.ReadersWithin(ReadersFor(mode, jobs_, fileList.size())); allowed > 0)
+    readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
+                    journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead);
+  for (std::size_t index = 0; index < fileList.size(); ++index) {
+    frontEnd_.SetProgressPosition(static_cast<int>(index) + 1);
+    frontEnd_.ProcessPendingEvents();
+    if (frontEnd_.StopRequested()) {
+      // The files decided so far are done first: their turns have passed.
+      if (CommitAndMoveBatch()) result_.end = RunEnd::Stopped;
+      return false;
+    }
+    if (states_[index] == State::Sorted) continue;
+    Decision& d = deciding_.emplace_back();
+    d.index = index;
+    d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}, {}};
+    const ReadAhead ahead{readers ? &*readers : nullptr, index};
+    Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink_, scan_.folders,
+           ops_, ahead, journal_ != nullptr,
+           frontEnd_.MovesCompanions() ? &scan_.companions : nullptr, d);
+    if (folderNoteFailed_) return JournalBroke(folderNoteFailed_);
+    if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
+      if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
+        journal_->FolderMade(d.target->name, *held);
+    }
+    if (deciding_.size() >= batchSize_ && !CommitAndMoveBatch()) return false;
+  }
+  return CommitAndMoveBatch();
+}
+
+void Passes::NoteHowTheRunEnded() {
+  if (!journal_) return;
+  const RunEnd end = result_.end;
+  journal_->End(end == RunEnd::Finished  ? JournalEnd::Finished
+                : end == RunEnd::Stopped ? JournalEnd::Stopped
+                                         : JournalEnd::Failed,
+                result_.sortedCount, result_.fileCount);
 }
 
 }  // namespace
@@ -554,6 +577,8 @@ const char* StayedText(FileOutcome outcome) {
       return "";
     case FileOutcome::NoFolderName:
       return Tr("kein Ordnername");
+    case FileOutcome::DeviceName:
+      return Tr("unter Windows der Name eines Geräts");
     case FileOutcome::FolderBlocked:
       return Tr("Ordner kann nicht angelegt werden");
     case FileOutcome::TargetExists:
@@ -566,6 +591,8 @@ const char* StayedText(FileOutcome outcome) {
       return Tr("wird von einem anderen Programm benutzt");
     case FileOutcome::ReadError:
       return Tr("kann nicht gelesen werden");
+    case FileOutcome::Gone:
+      return Tr("nicht mehr da, ein anderes Programm hat sie fortbewegt");
   }
   return "";
 }

@@ -39,12 +39,14 @@ std::string PlainLineBreaks(std::string text);
 enum class FileOutcome {
   Moved,          // now lies in `folder`
   NoFolderName,   // no folder name could be derived (no "-", no tag, blank name)
+  DeviceName,     // the name is one Windows keeps for a device (CON, NUL, COM1): `folder`
   FolderBlocked,  // the folder could not be made, or its name is taken by a file
   TargetExists,   // the folder already holds a file of this name: both left untouched
   MoveFailed,     // the move itself failed (vanished file, no rights, full disk...)
   RelativeLink,   // a link written relative to where it lies: moved, it would point elsewhere
   InUse,          // another program has it open for writing (or so that it cannot be moved)
   ReadError,      // it could not be opened or read: `reason` says why, where the system said
+  Gone,           // it was no longer there at its turn: another program moved or removed it
 };
 
 // Why a file of this outcome stays where it is, in words (empty for a moved file).

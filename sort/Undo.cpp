@@ -6,6 +6,8 @@
 #include <map>
 #include <numeric>
 
+#include "FileProof.h"
+
 namespace ordalo {
 
 namespace {
@@ -16,11 +18,17 @@ long long Now() {
       .count();
 }
 
-// A run whose journal names no move and no folder, or that finished without moving a file,
-// left nothing to take back.
+// A run whose journal names no move that may have happened and no folder, or that finished
+// without moving a file, left nothing to take back.
 bool NothingToTakeBack(const Journal& journal) {
-  if (journal.moves.empty() && journal.folders.empty()) return true;
+  if (MovesToTakeBack(journal) == 0 && journal.folders.empty()) return true;
   return journal.end != JournalEnd::Unknown && journal.moved == 0;
+}
+
+// True for an error that says the name is not there: no entry, or a folder on its way that is
+// missing. Any other failure to look may pass.
+bool IsMissing(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory;
 }
 
 // The folder of the run's directory that the undo works in, held open while the files it holds
@@ -29,81 +37,137 @@ class FolderInHand {
  public:
   explicit FolderInHand(const platform::Directory& dir) : dir_(dir) {}
 
-  // The folder `name`, never reached through a link; nullptr when there is no such folder.
-  const platform::Directory* Open(const std::string& name) {
+  // The folder `name`, never reached through a link; nullptr, with the reason, when it cannot
+  // be opened.
+  const platform::Directory* Open(const std::string& name, std::error_code& reason) {
     if (name != name_ || !held_.IsOpen()) {
       Close();
       name_ = name;
-      if (platform::OpenFolder(dir_, name, held_)) return nullptr;
+      error_ = platform::OpenFolder(dir_, name, held_);
     }
-    return &held_;
+    reason = error_;
+    return error_ ? nullptr : &held_;
   }
   void Close() {
     held_ = platform::Directory();
     name_.clear();
+    error_.clear();
   }
 
  private:
   const platform::Directory& dir_;
   std::string name_;
   platform::Directory held_;
+  std::error_code error_;
 };
 
-bool SameNumber(const platform::FileIdentity& found, const platform::FileIdentity& recorded) {
-  return found.index == recorded.index;
+// Where the undo works: the directory, and what it may compare there.
+struct UndoPlace {
+  const platform::Directory& dir;
+  ProofContext context;
+};
+
+ProofContext ContextFor(const JournalHeader& run, const platform::Directory& dir) {
+  return {platform::KeepsFileNumbers(dir), run.device == dir.device};
+}
+
+// What the entry `name` in `in` is now, against what the journal noted: Missing where no such
+// entry is, Unreachable (with the reason) where it cannot be looked at now.
+enum class Found { Missing, Unreachable, Same, Different, Unprovable };
+
+Found LookFor(const platform::Directory& in, const JournalMove& move, const ProofContext& context,
+              std::error_code& reason) {
+  platform::FileIdentity identity;
+  if (const auto error = platform::EntryIdentity(in, move.file, identity)) {
+    if (IsMissing(error)) return Found::Missing;
+    reason = error;
+    return Found::Unreachable;
+  }
+  const auto fingerprint = [&](unsigned long long& out) {
+    return TakeFingerprint(in, move.file, out);
+  };
+  switch (ProveSameFile(move.proof, identity, context, fingerprint, reason)) {
+    case Proof::Same:
+      return Found::Same;
+    case Proof::Different:
+      return Found::Different;
+    case Proof::Unprovable:
+      return Found::Unprovable;
+    case Proof::Unreadable:
+      break;
+  }
+  return Found::Unreachable;
 }
 
 // What becomes of one file the run moved; with `dryRun`, what would.
-UndoOutcome TakeBack(const platform::Directory& dir, FolderInHand& folders, const JournalMove& move,
+UndoOutcome TakeBack(const UndoPlace& place, FolderInHand& folders, const JournalMove& move,
                      bool dryRun, std::error_code& reason) {
-  platform::FileIdentity inFolder, atOldName;
-  const platform::Directory* folder = folders.Open(move.folder);
-  const bool foundInFolder = folder && !platform::EntryIdentity(*folder, move.file, inFolder);
-  const bool foundAtOldName = !platform::EntryIdentity(dir, move.file, atOldName);
-  // The number tells first; size and time only where neither place holds the number, so that a
-  // copy with the same size and times never stands in for the file itself.
-  const auto same = [&](bool found, const platform::FileIdentity& id, bool exact) {
-    return found && (exact ? SameNumber(id, move.identity) : SameFile(id, move.identity));
-  };
-  bool back = same(foundInFolder, inFolder, true);
-  if (!back && same(foundAtOldName, atOldName, true)) return UndoOutcome::InPlace;
-  back = back || same(foundInFolder, inFolder, false);
-  if (!back) {
-    if (same(foundAtOldName, atOldName, false)) return UndoOutcome::InPlace;
-    return foundInFolder ? UndoOutcome::Replaced : UndoOutcome::Gone;
+  std::error_code folderError;
+  const platform::Directory* folder = folders.Open(move.folder, folderError);
+  if (folderError && !IsMissing(folderError)) {
+    reason = folderError;
+    return UndoOutcome::Unreachable;
   }
-  if (dryRun) {
-    // Both names for one file: a move cut off half way, which the move back completes.
-    if (!foundAtOldName || SameNumber(atOldName, inFolder)) return UndoOutcome::Back;
-    return UndoOutcome::NameTaken;
+  const Found atOldName = LookFor(place.dir, move, place.context, reason);
+  if (atOldName == Found::Unreachable) return UndoOutcome::Unreachable;
+  // The file at its old name, whatever the folder holds: also where the folder holds another
+  // name of it, both names stay.
+  if (atOldName == Found::Same) return UndoOutcome::InPlace;
+  const Found inFolder = folder ? LookFor(*folder, move, place.context, reason) : Found::Missing;
+  switch (inFolder) {
+    case Found::Missing:
+      return UndoOutcome::Gone;
+    case Found::Unreachable:
+      return UndoOutcome::Unreachable;
+    case Found::Different:
+      return UndoOutcome::Replaced;
+    case Found::Unprovable:
+      return UndoOutcome::Unprovable;
+    case Found::Same:
+      break;
   }
-  const auto error = platform::MoveNoReplace(*folder, move.file, dir);
+  if (atOldName != Found::Missing) return UndoOutcome::NameTaken;
+  if (dryRun) return UndoOutcome::Back;
+  const auto error = platform::MoveNoReplace(*folder, move.file, place.dir);
   if (!error) return UndoOutcome::Back;
   if (error == std::errc::file_exists) return UndoOutcome::NameTaken;
   reason = error;
-  return UndoOutcome::MoveFailed;
+  return IsMissing(error) ? UndoOutcome::Unreachable : UndoOutcome::MoveFailed;
 }
 
-// True when a file the run noted is still where it left it or where it came from, to its size
-// and the time of its last write, which a file keeps when it moves (its number too, but not on
-// every file system), and which a file made since hardly ever has; without a file noted, a
-// folder it made. A directory made anew where one was removed may get the removed one's number
-// or path, and its files the removed ones' numbers: a run there left nothing in it. A folder
-// noted only before it was made counts while it is empty.
-bool LeftTrace(const Journal& journal, const platform::Directory& dir) {
+// True when a file the run noted as moved (or perhaps moved) is still where it left it or where
+// it came from, to its size and the time of its last write, which a file keeps when it moves
+// (its number too, but not on every file system), and which a file made since hardly ever has;
+// without a file noted, a folder it made. A directory made anew where one was removed may get
+// the removed one's number or path, and its files the removed ones' numbers: a run there left
+// nothing in it. A folder noted only before it was made counts while it is empty. What cannot
+// be looked at now counts as a trace: the run is not passed over for a failure that may pass.
+bool HasTraceIn(const Journal& journal, const platform::Directory& dir) {
   FolderInHand folders(dir);
   const auto noted = [](const platform::Directory* in, const JournalMove& move) {
     platform::FileIdentity found;
-    return in && !platform::EntryIdentity(*in, move.file, found) &&
-           found.size == move.identity.size && found.written == move.identity.written;
+    const auto error = platform::EntryIdentity(*in, move.file, found);
+    if (error) return !IsMissing(error);
+    return found.size == move.proof.identity.size && found.written == move.proof.identity.written;
   };
-  for (const JournalMove& move : journal.moves)
-    if (noted(folders.Open(move.folder), move) || noted(&dir, move)) return true;
+  bool anyMove = false;
+  for (const JournalMove& move : journal.moves) {
+    if (move.result == MoveResult::Failed) continue;
+    anyMove = true;
+    std::error_code folderError;
+    const platform::Directory* folder = folders.Open(move.folder, folderError);
+    if ((folderError && !IsMissing(folderError)) || (folder && noted(folder, move)) ||
+        noted(&dir, move))
+      return true;
+  }
   folders.Close();
-  if (!journal.moves.empty()) return false;
+  if (anyMove) return false;
   for (const JournalFolder& made : journal.folders) {
     platform::Directory folder;
-    if (platform::OpenFolder(dir, made.name, folder)) continue;
+    if (const auto error = platform::OpenFolder(dir, made.name, folder)) {
+      if (!IsMissing(error)) return true;
+      continue;
+    }
     // A folder noted only before it was made: there, and empty, as the run left it.
     bool empty = true;
     if (made.index == 0)
@@ -115,51 +179,248 @@ bool LeftTrace(const Journal& journal, const platform::Directory& dir) {
 }
 
 // The journal names the directory, and the run left a trace in it.
-bool RunIn(const Journal& journal, const platform::Directory& dir, const std::string& fullPath) {
+bool IsRunIn(const Journal& journal, const platform::Directory& dir, const std::string& fullPath) {
   return journal.hasHeader && NamesDirectory(journal.header, dir, fullPath) &&
-         LeftTrace(journal, dir);
+         HasTraceIn(journal, dir);
 }
 
-// The moves in the order the undo takes them: folder by folder, so that each folder is opened
-// once, and within a folder the latest first.
+// The moves to take back, in the order the undo takes them: folder by folder, so that each
+// folder is opened once, and within a folder the latest first. Moves that failed are left out.
 std::vector<std::size_t> FolderByFolder(const std::vector<JournalMove>& moves) {
   std::vector<std::size_t> order(moves.size());
   std::iota(order.rbegin(), order.rend(), std::size_t{0});
+  std::erase_if(order, [&](std::size_t i) { return moves[i].result == MoveResult::Failed; });
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return moves[a].folder < moves[b].folder; });
   return order;
 }
 
-// Removes the folders the run made that are empty now and still the folders it made; a dry run
-// counts those that would be empty once the files that would go back are gone from them.
-int RemoveEmptyFolders(const platform::Directory& dir, const std::vector<JournalFolder>& made,
-                       bool dryRun, const std::map<std::string, int>& leaving) {
-  int removed = 0;
-  for (auto it = made.rbegin(); it != made.rend(); ++it) {
-    platform::Directory folder;
-    // A folder noted only before it was made has no identity in the journal: its name must do.
-    if (platform::OpenFolder(dir, it->name, folder) ||
-        (it->index != 0 && folder.index != it->index))
-      continue;
-    if (dryRun) {
-      int entries = 0;
-      platform::ListDirectory(folder,
-                              [&](std::string_view, platform::EntryKind, bool) { ++entries; });
-      const auto left = leaving.find(it->name);
-      removed += entries == (left == leaving.end() ? 0 : left->second);
-      continue;
-    }
-    // Windows removes no folder that is held open, not even by this program.
-    folder = platform::Directory();
-    removed += !platform::RemoveEmptyFolder(dir, it->name);
+// What becomes of a folder the run made, once the files are done: removed where it is empty and
+// still the folder the run made (by its number where the file system keeps numbers; a folder
+// noted only ahead, and one on a file system that keeps none, by its name). A dry run counts
+// `leaving`, the files that would go back, as gone from it.
+UndoFolderReport TakeBackFolder(const UndoPlace& place, const JournalFolder& made, bool dryRun,
+                                int leaving) {
+  UndoFolderReport report{made.name, FolderOutcome::Gone, {}};
+  platform::Directory folder;
+  if (const auto error = platform::OpenFolder(place.dir, made.name, folder)) {
+    if (!IsMissing(error)) report = {made.name, FolderOutcome::RemoveFailed, error};
+    return report;
   }
-  return removed;
+  const bool byNumber = made.index != 0 && place.context.numbersKept;
+  if (byNumber &&
+      (folder.index != made.index || (place.context.sameDevice && folder.device != made.device)))
+    return report;
+  int entries = 0;
+  const auto listed = platform::ListDirectory(
+      folder, [&](std::string_view, platform::EntryKind, bool) { ++entries; });
+  // A folder that cannot be listed now stays, with the reason: it may be empty or not.
+  if (listed) {
+    report = {made.name, FolderOutcome::RemoveFailed, listed};
+    return report;
+  }
+  if (entries > (dryRun ? leaving : 0)) {
+    report.outcome = FolderOutcome::NotEmpty;
+    return report;
+  }
+  report.outcome = FolderOutcome::Removed;
+  if (dryRun) return report;
+  // Windows removes no folder that is held open, not even by this program.
+  folder = platform::Directory();
+  if (const auto error = platform::RemoveEmptyFolder(place.dir, made.name)) {
+    report.reason = error;
+    report.outcome = IsMissing(error) ? FolderOutcome::Gone
+                     : error == std::errc::directory_not_empty || error == std::errc::file_exists
+                         ? FolderOutcome::NotEmpty
+                         : FolderOutcome::RemoveFailed;
+  }
+  return report;
+}
+
+// One undo's steps and what they share; UndoLatestRun takes them in their order.
+class UndoSteps {
+ public:
+  UndoSteps(UndoFrontEnd& frontEnd, bool dryRun, UndoResult& result)
+      : frontEnd_(frontEnd), dryRun_(dryRun), result_(result) {}
+
+  bool OpenDirectory(const std::string& directoryText);
+  bool ChooseRun();
+  bool LockAndReadJournal();
+  bool Confirm();
+  bool NoteStart();
+  bool TakeBackFiles();
+  void TakeBackFolders();
+  void NoteEnd();
+
+ private:
+  UndoFrontEnd& frontEnd_;
+  const bool dryRun_;
+  UndoResult& result_;
+  platform::Directory dir_;
+  std::string fullPath_;
+  JournalStore store_;
+  std::string chosen_;
+  platform::Handle locked_;  // the journal's lock: neither its run nor another undo is at work
+  Journal journal_;
+  RecordFile notes_;
+  std::map<std::string, int> leaving_;  // per folder, the files that go back (for a dry run)
+};
+
+bool UndoSteps::OpenDirectory(const std::string& directoryText) {
+  if (const auto error = platform::OpenDirectory(directoryText, dir_)) {
+    result_.end = UndoEnd::DirectoryError;
+    result_.reason = error;
+    return false;
+  }
+  fullPath_ = platform::FullPathOf(dir_, directoryText);
+  return true;
+}
+
+bool UndoSteps::ChooseRun() {
+  if (const auto error = store_.Open(false)) {
+    result_.end = UndoEnd::StateError;
+    result_.journal = store_.Path();
+    result_.reason = error;
+    return false;
+  }
+  const auto names = store_.Names();
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    Journal journal;
+    if (store_.Read(*name, journal) || !journal.hasHeader ||
+        !NamesDirectory(journal.header, dir_, fullPath_) || NothingToTakeBack(journal) ||
+        store_.ReadUndoNotes(*name).state == UndoState::TakenBack || !HasTraceIn(journal, dir_))
+      continue;
+    chosen_ = *name;
+    result_.journal = store_.PathOf(chosen_);
+    return true;
+  }
+  result_.end = UndoEnd::NoRun;
+  return false;
+}
+
+bool UndoSteps::LockAndReadJournal() {
+  const auto error = store_.LockAndRead(chosen_, locked_, journal_);
+  if (error == std::errc::device_or_resource_busy) {
+    result_.end = UndoEnd::Busy;
+    return false;
+  }
+  if (error) {
+    result_.end = UndoEnd::StateError;
+    result_.reason = error;
+    return false;
+  }
+  result_.run = journal_.header;
+  result_.cutOff = journal_.end == JournalEnd::Unknown;
+  result_.damaged = journal_.damagedAt != std::string::npos;
+  result_.lostToDamage = journal_.movesLost;
+  result_.damageAtEnd = journal_.endLost;
+  if (result_.damaged) frontEnd_.JournalDamaged(result_.journal, journal_.damagedAt);
+  return true;
+}
+
+bool UndoSteps::Confirm() {
+  if (!frontEnd_.ConfirmUndo(journal_.header, MovesToTakeBack(journal_))) {
+    result_.end = frontEnd_.StopRequested() ? UndoEnd::Stopped : UndoEnd::Declined;
+    return false;
+  }
+  result_.started = true;
+  return true;
+}
+
+bool UndoSteps::NoteStart() {
+  // The undo's notes: that it started, so that its journal is kept until it has finished.
+  if (dryRun_) return true;
+  const std::string notesName = JournalStore::UndoName(chosen_);
+  auto error = notes_.Create(store_.Directory(), notesName, kUndoNotesFirstLine);
+  if (error == std::errc::file_exists) error = notes_.OpenExisting(store_.Directory(), notesName);
+  if (!error) {
+    notes_.Add(kUndoStartRecord).Number(static_cast<unsigned long long>(Now()));
+    error = notes_.Commit();
+  }
+  if (error) {
+    result_.end = UndoEnd::StateError;
+    result_.journal = store_.PathOf(notesName);
+    result_.reason = error;
+    return false;
+  }
+  return true;
+}
+
+bool UndoSteps::TakeBackFiles() {
+  const UndoPlace place{dir_, ContextFor(journal_.header, dir_)};
+  FolderInHand folders(dir_);
+  const auto order = FolderByFolder(journal_.moves);
+  frontEnd_.SetProgressMax(static_cast<int>(order.size()));
+  frontEnd_.SetProgressVisible(true);
+  int position = 0;
+  for (const std::size_t i : order) {
+    frontEnd_.SetProgressPosition(++position);
+    if (frontEnd_.StopRequested()) {
+      frontEnd_.SetProgressVisible(false);
+      result_.end = UndoEnd::Stopped;
+      return false;
+    }
+    const JournalMove& move = journal_.moves[i];
+    UndoReport report{move.file, move.folder, UndoOutcome::Back, {}};
+    report.outcome = TakeBack(place, folders, move, dryRun_, report.reason);
+    if (report.outcome == UndoOutcome::Back) {
+      ++result_.back;
+      ++leaving_[move.folder];
+    }
+    result_.inPlace += report.outcome == UndoOutcome::InPlace;
+    result_.gone += report.outcome == UndoOutcome::Gone;
+    result_.stayed += LeftInFolder(report.outcome);
+    result_.tryAgain += MayPass(report.outcome);
+    frontEnd_.FileDone(report);
+  }
+  frontEnd_.SetProgressPosition(0);
+  frontEnd_.SetProgressVisible(false);
+  return true;
+}
+
+void UndoSteps::TakeBackFolders() {
+  const UndoPlace place{dir_, ContextFor(journal_.header, dir_)};
+  // The latest first: a folder made inside another (none today) goes before it.
+  for (auto made = journal_.folders.rbegin(); made != journal_.folders.rend(); ++made) {
+    const auto leaving = leaving_.find(made->name);
+    const UndoFolderReport report =
+        TakeBackFolder(place, *made, dryRun_, leaving == leaving_.end() ? 0 : leaving->second);
+    result_.foldersRemoved += report.outcome == FolderOutcome::Removed;
+    result_.foldersLeft +=
+        report.outcome == FolderOutcome::NotEmpty || report.outcome == FolderOutcome::RemoveFailed;
+    frontEnd_.FolderDone(report);
+  }
+  result_.end = UndoEnd::Finished;
+}
+
+void UndoSteps::NoteEnd() {
+  if (dryRun_) return;
+  notes_.Add(kUndoDoneRecord)
+      .Number(static_cast<unsigned long long>(Now()))
+      .Number(static_cast<unsigned long long>(result_.back))
+      .Number(static_cast<unsigned long long>(result_.stayed))
+      .Number(result_.Complete() ? 1 : 0);
+  if (const auto failed = notes_.Commit()) {
+    result_.end = UndoEnd::StateError;
+    result_.journal = store_.PathOf(JournalStore::UndoName(chosen_));
+    result_.reason = failed;
+  }
 }
 
 }  // namespace
 
-bool Stayed(UndoOutcome outcome) {
-  return outcome != UndoOutcome::Back && outcome != UndoOutcome::InPlace;
+bool LeftInFolder(UndoOutcome outcome) {
+  return outcome != UndoOutcome::Back && outcome != UndoOutcome::InPlace &&
+         outcome != UndoOutcome::Gone;
+}
+
+bool MayPass(UndoOutcome outcome) {
+  return outcome == UndoOutcome::NameTaken || outcome == UndoOutcome::Unreachable ||
+         outcome == UndoOutcome::MoveFailed;
+}
+
+bool UndoResult::Complete() const {
+  return tryAgain == 0 && foldersLeft == 0 && lostToDamage == 0;
 }
 
 bool NamesDirectory(const JournalHeader& header, const platform::Directory& dir,
@@ -167,136 +428,14 @@ bool NamesDirectory(const JournalHeader& header, const platform::Directory& dir,
   return (header.device == dir.device && header.index == dir.index) || header.directory == fullPath;
 }
 
-bool SameFile(const platform::FileIdentity& found, const platform::FileIdentity& recorded) {
-  return SameNumber(found, recorded) ||
-         (found.size == recorded.size && found.written == recorded.written);
-}
-
 UndoResult UndoLatestRun(UndoFrontEnd& frontEnd, const std::string& directoryText, bool dryRun) {
   UndoResult result;
-  platform::Directory dir;
-  if (const auto error = platform::OpenDirectory(directoryText, dir)) {
-    result.end = UndoEnd::DirectoryError;
-    result.reason = error;
+  UndoSteps steps(frontEnd, dryRun, result);
+  if (!steps.OpenDirectory(directoryText) || !steps.ChooseRun() || !steps.LockAndReadJournal() ||
+      !steps.Confirm() || !steps.NoteStart() || !steps.TakeBackFiles())
     return result;
-  }
-  const std::string fullPath = platform::FullPathOf(dir, directoryText);
-  JournalStore store;
-  if (const auto error = store.Open(false)) {
-    result.end = UndoEnd::StateError;
-    result.journal = store.Path();
-    result.reason = error;
-    return result;
-  }
-  const auto names = store.Names();
-  std::string chosen;
-  for (auto name = names.rbegin(); name != names.rend() && chosen.empty(); ++name) {
-    Journal journal;
-    if (store.Read(*name, journal) || !journal.hasHeader ||
-        !NamesDirectory(journal.header, dir, fullPath) || NothingToTakeBack(journal) ||
-        store.ReadUndoNotes(*name).state == UndoState::TakenBack || !LeftTrace(journal, dir))
-      continue;
-    chosen = *name;
-  }
-  result.end = UndoEnd::NoRun;
-  if (chosen.empty()) return result;
-  result.journal = store.Path() + platform::kPathSeparator + chosen;
-
-  // Held and locked from here on: neither its run nor another undo is at work on it.
-  platform::Handle locked;
-  std::string bytes;
-  std::error_code error = platform::OpenOwnFile(store.Directory(), chosen, false, locked);
-  if (!error) error = platform::LockFile(locked);
-  if (error == std::errc::device_or_resource_busy) {
-    result.end = UndoEnd::Busy;
-    return result;
-  }
-  if (!error) error = platform::ReadWholeFile(locked, bytes);
-  if (error) {
-    result.end = UndoEnd::StateError;
-    result.reason = error;
-    return result;
-  }
-  const Journal journal = ParseJournal(bytes);
-  result.run = journal.header;
-  if (journal.damagedAt != std::string::npos)
-    frontEnd.JournalDamaged(result.journal, journal.damagedAt);
-  if (!frontEnd.ConfirmUndo(journal.header, journal.moves.size())) {
-    result.end = frontEnd.StopRequested() ? UndoEnd::Stopped : UndoEnd::Declined;
-    return result;
-  }
-  result.started = true;
-
-  // The undo's notes: that it started, so that its journal is kept until it has finished.
-  RecordFile notes;
-  const std::string notesName = JournalStore::UndoName(chosen);
-  if (!dryRun) {
-    error = notes.Create(store.Directory(), notesName, kUndoNotesFirstLine);
-    if (error == std::errc::file_exists) error = notes.OpenExisting(store.Directory(), notesName);
-    if (!error) {
-      notes.Add(kUndoStartRecord).Number(static_cast<unsigned long long>(Now()));
-      error = notes.Commit();
-    }
-    if (error) {
-      result.end = UndoEnd::StateError;
-      result.journal = store.Path() + platform::kPathSeparator + notesName;
-      result.reason = error;
-      return result;
-    }
-  }
-
-  FolderInHand folders(dir);
-  std::map<std::string, int> leaving;  // per folder, the files that go back (for a dry run)
-  bool open = false;                   // a file stayed that may go back once the way is free
-  frontEnd.SetProgressMax(static_cast<int>(journal.moves.size()));
-  frontEnd.SetProgressVisible(true);
-  int position = 0;
-  for (const std::size_t i : FolderByFolder(journal.moves)) {
-    frontEnd.SetProgressPosition(++position);
-    if (frontEnd.StopRequested()) {
-      frontEnd.SetProgressVisible(false);
-      result.end = UndoEnd::Stopped;
-      return result;
-    }
-    const JournalMove& move = journal.moves[i];
-    UndoReport report{move.file, move.folder, UndoOutcome::Back, {}};
-    report.outcome = TakeBack(dir, folders, move, dryRun, report.reason);
-    switch (report.outcome) {
-      case UndoOutcome::Back:
-        ++result.back;
-        ++leaving[move.folder];
-        break;
-      case UndoOutcome::InPlace:
-        ++result.inPlace;
-        break;
-      case UndoOutcome::NameTaken:
-      case UndoOutcome::MoveFailed:
-        open = true;
-        ++result.stayed;
-        break;
-      case UndoOutcome::Gone:
-      case UndoOutcome::Replaced:
-        ++result.stayed;
-        break;
-    }
-    frontEnd.FileDone(report);
-  }
-  folders.Close();
-  frontEnd.SetProgressPosition(0);
-  frontEnd.SetProgressVisible(false);
-  result.foldersRemoved = RemoveEmptyFolders(dir, journal.folders, dryRun, leaving);
-  result.end = UndoEnd::Finished;
-  if (dryRun) return result;
-  notes.Add(kUndoDoneRecord)
-      .Number(static_cast<unsigned long long>(Now()))
-      .Number(static_cast<unsigned long long>(result.back))
-      .Number(static_cast<unsigned long long>(result.stayed))
-      .Number(open ? 0 : 1);
-  if (const auto failed = notes.Commit()) {
-    result.end = UndoEnd::StateError;
-    result.journal = store.Path() + platform::kPathSeparator + notesName;
-    result.reason = failed;
-  }
+  steps.TakeBackFolders();
+  steps.NoteEnd();
   return result;
 }
 
@@ -313,9 +452,9 @@ std::vector<RunListing> ListRuns(const std::string* directoryText, std::error_co
   const auto names = store.Names();
   for (auto name = names.rbegin(); name != names.rend(); ++name) {
     RunListing run;
-    run.journal = store.Path() + platform::kPathSeparator + *name;
+    run.journal = store.PathOf(*name);
     if (store.Read(*name, run.contents)) continue;  // removed meanwhile
-    if (directoryText && !RunIn(run.contents, dir, fullPath)) continue;
+    if (directoryText && !IsRunIn(run.contents, dir, fullPath)) continue;
     run.undo = store.ReadUndoNotes(*name);
     runs.push_back(std::move(run));
   }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Taking a run back by its journal (Journal.h), by the run's own rules: through the directory
 // and its folders held open, with moves that never replace anything, each file only while it is
-// the file the journal names and its old name is free; folders the run made are removed once
-// empty. Every file is looked at afresh, so an undo that was cut off completes when started
-// again, and a note of a move that never happened is harmless.
+// provably the file the run moved (FileProof.h) and its old name is free; a move the journal
+// names as failed is never taken back; folders the run made are removed once empty. Every file
+// is looked at afresh, so an undo that was cut off completes when started again, and what could
+// not be reached is tried again by the next.
 #pragma once
 
 #include <cstddef>
@@ -15,18 +16,24 @@
 
 namespace ordalo {
 
-// What happened to one file of the run.
+// What happened to one file the run moved (a move the journal names as failed is no file of
+// the undo's).
 enum class UndoOutcome {
-  Back,        // moved back to its old name
-  InPlace,     // lies at its old name already: its move never happened, or it was put back
-  NameTaken,   // still in its folder: something else holds its old name
-  Gone,        // neither in its folder nor at its old name
-  Replaced,    // its folder holds another file of its name
-  MoveFailed,  // the move back failed: `reason` says why
+  Back,         // moved back to its old name
+  InPlace,      // lies at its old name already: its move never happened, or it was put back
+  NameTaken,    // still in its folder: something else holds its old name
+  Gone,         // verifiably neither in its folder nor at its old name
+  Replaced,     // its folder holds another file of its name, or the file changed since
+  Unprovable,   // a file of its name, size and time is in its folder, but the file system keeps
+                // no numbers and nothing else proves it is the file the run moved
+  Unreachable,  // its folder or the file cannot be reached now (`reason`): tried again next time
+  MoveFailed,   // the move back failed: `reason` says why
 };
 
 // True for the outcomes in which the file stays in its folder although the run put it there.
-bool Stayed(UndoOutcome outcome);
+bool LeftInFolder(UndoOutcome outcome);
+// True for the outcomes that a later undo may change: the run is taken back only partly.
+bool MayPass(UndoOutcome outcome);
 
 struct UndoReport {
   std::string file;    // its name in the directory
@@ -35,15 +42,28 @@ struct UndoReport {
   std::error_code reason;
 };
 
+// What became of a folder the run made.
+enum class FolderOutcome {
+  Removed,       // it was empty (or is once the files go back, in a dry run) and is removed
+  Gone,          // no folder of its name is left, or another directory (not the run's) has it
+  NotEmpty,      // something is left in it: it stays
+  RemoveFailed,  // it could not be removed or looked at: `reason`
+};
+
+struct UndoFolderReport {
+  std::string folder;
+  FolderOutcome outcome;
+  std::error_code reason;
+};
+
 // What an undo needs from the terminal. Everything is called on the caller's thread.
 class UndoFrontEnd {
  public:
   virtual ~UndoFrontEnd() = default;
-  // Asked once the run to take back is known, with the number of files its journal names; true
-  // goes ahead.
+  // Asked once the run to take back is known, with the number of files its journal names as
+  // moved (or perhaps moved, where the run was cut off); true goes ahead.
   virtual bool ConfirmUndo(const JournalHeader& run, std::size_t files) = 0;
-  // A journal that is cut off or damaged at byte `offset`: what comes before is read. `where` is
-  // its path.
+  // A journal that is damaged from byte `offset` on: what can be read is. `where` is its path.
   virtual void JournalDamaged(const std::string& where, std::size_t offset) = 0;
   virtual void SetProgressMax(int) {}
   virtual void SetProgressPosition(int) {}
@@ -51,6 +71,8 @@ class UndoFrontEnd {
   // Asked before each file: true ends the undo there; started again, it goes on.
   virtual bool StopRequested() { return false; }
   virtual void FileDone(const UndoReport&) {}
+  // Told of each folder the run made, once the files are done, and of a folder that stays.
+  virtual void FolderDone(const UndoFolderReport&) {}
 };
 
 enum class UndoEnd {
@@ -69,11 +91,21 @@ struct UndoResult {
   std::string journal;  // the journal's path, once one was chosen
   JournalHeader run;
   bool started = false;  // the question was answered yes: the files were looked at
+  bool cutOff = false;   // the journal has no end record: the run was cut off
   int back = 0;
   int inPlace = 0;
-  int stayed = 0;
+  int stayed = 0;    // left in their folders (LeftInFolder)
+  int tryAgain = 0;  // of those, the files a later undo may still take back (MayPass)
+  int gone = 0;      // moved away by another program since the run
   int foldersRemoved = 0;
+  int foldersLeft = 0;  // folders of the run that stay (NotEmpty, RemoveFailed)
+  // Moves the journal's damage hides: files the undo could not reach because of it.
+  std::size_t lostToDamage = 0;
+  bool damaged = false;
+  bool damageAtEnd = false;  // the damage reaches the end: more may be lost than counted
   std::error_code reason;
+  // Nothing of the run is left, as far as the journal tells.
+  bool Complete() const;
 };
 
 // Takes back the latest run in the directory `directoryText` that is not taken back yet (a run
@@ -97,10 +129,5 @@ std::vector<RunListing> ListRuns(const std::string* directoryText, std::error_co
 // identity, a disk mounted anew (another device number) by its path.
 bool NamesDirectory(const JournalHeader& header, const platform::Directory& dir,
                     const std::string& fullPath);
-
-// True when the entry found is the file the journal names: the same number or, where a file
-// system gives a file another number when it moves or is mounted again (FAT, exFAT), the same
-// size and time of last write.
-bool SameFile(const platform::FileIdentity& found, const platform::FileIdentity& recorded);
 
 }  // namespace ordalo

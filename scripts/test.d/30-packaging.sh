@@ -22,10 +22,16 @@ fail() {
 export ROOT
 export -f configure_and_build
 # shellcheck disable=SC2016 # $0 is expanded by the inner shell
-if ! timeout 1200 bash -c 'configure_and_build "$0"' "$build" >"$work/build.log" 2>&1; then
+if ! timeout 1200 bash -c 'configure_and_build "$0" -DORDALO_WERROR=ON' "$build" \
+  >"$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log"
   fail "the build failed"
 fi
+# The packages hold the build the tests passed: the test command's build type, with warnings as
+# errors.
+grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$build/CMakeCache.txt" &&
+  grep -qx 'ORDALO_WERROR:BOOL=ON' "$build/CMakeCache.txt" ||
+  fail "build/ is not the build the test command makes and tests"
 version=$(sed -n 's/^#define ORDALO_VERSION "\(.*\)"$/\1/p' "$build/generated/OrdaloConfig.h")
 id=$(sed -n 's/^#define ORDALO_APP_ID "\(.*\)"$/\1/p' "$build/generated/OrdaloConfig.h")
 [[ -n $version && -n $id ]] || fail "no version or application id in OrdaloConfig.h"

@@ -274,6 +274,16 @@ LANG=de_DE.UTF-8|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekan
 LANG=en_US.UTF-8|Usage: ordalo-cli|Dry run complete.|ordalo-cli: unknown option|is not a directory
 LC_ALL=de_DE.UTF-8 LANG=en_US.UTF-8|Aufruf: ordalo-cli|Probelauf abgeschlossen.|ordalo-cli: unbekannte Option|ist kein Verzeichnis
 ROWS
+# Each system's help names its own signals and where its language comes from.
+help=$("$cli" --help)
+if [ "$sep" == / ]; then
+  check "--help names the signals" 1 "$(grep -c '129 SIGHUP, 130 Strg+C' <<<"$help")"
+  check "--help names the locale's variables" 1 "$(grep -c 'LC_ALL, LC_MESSAGES' <<<"$help")"
+else
+  check "--help names Windows' console events" 1 "$(grep -c '130 Strg+C, 149 Strg+Untbr' <<<"$help")"
+  check "--help names Windows' display language" 1 "$(grep -c 'Anzeigesprache von Windows' <<<"$help")"
+  check "--help names nothing of Linux" 0 "$(grep -cE 'SIGHUP|LC_ALL|XDG_STATE_HOME' <<<"$help")"
+fi
 if [ "$sep" == / ]; then
   # Wine takes no LANGUAGE; on Linux it comes first, unless the locale is C.
   while IFS='|' read -r settings help; do
@@ -288,12 +298,12 @@ ROWS
 fi
 
 # The system's reasons in the texts' language: glibc's own where the locale is installed, and
-# Windows' messages in the user's language (here wine's). Under C the reasons are glibc's
-# English, as scripts expect them.
+# Windows' messages in the user's language (here wine's). Under C the texts are German, and so
+# are the reasons.
 if [ "$sep" == / ]; then
   reasons=("LC_ALL=de_DE.UTF-8|Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"
     "LC_ALL=en_US.UTF-8|write error: No space left on device"
-    "LC_ALL=C|Schreibfehler: No space left on device")
+    "LC_ALL=C|Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar")
 else
   reasons=("LC_ALL=de_DE.UTF-8|Schreibfehler: Datenträger voll" "LC_ALL=en_US.UTF-8|write error: Disk full")
 fi
@@ -313,6 +323,19 @@ if [ -w /dev/full ] && locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
     out=$(LC_ALL=de_DE.UTF-8 "${as_user[@]}" "$cli" --yes "$work/gesperrt" 2>&1)
     check "a directory without rights exits 2" 2 $?
     check "[de_DE] no rights" "ordalo-cli: Verzeichnis $work/gesperrt kann nicht gelesen werden: Keine Berechtigung" "$out"
+    # One that can be read but not written: one line for it, before any question, not one for
+    # each file; the same for --undo.
+    make_music "$work/lesbar"
+    chmod -R a+rX "$work/lesbar" && chmod 555 "$work/lesbar"
+    before=$(listing "$work/lesbar")
+    for action in "" --undo; do
+      out=$("${as_user[@]}" "$cli" $action --yes "$work/lesbar" 2>&1)
+      check "a directory that cannot be written exits 2 ${action:-(sort)}" 2 $?
+      check "a directory that cannot be written is one line ${action:-(sort)}" \
+        "ordalo-cli: im Verzeichnis \"$work/lesbar\" lässt sich keine Datei verschieben (Keine Berechtigung)" "$out"
+    done
+    check "a directory that cannot be written stays as it was" "$before" "$(listing "$work/lesbar")"
+    chmod 755 "$work/lesbar"
     # A file without read rights stays with the system's reason, and the run sorts the others.
     u="$work/unlesbar"
     mkdir -m 777 "$u"
@@ -407,6 +430,12 @@ check "--undo removes the folders the run made, and only those" "Queen" "$(cd "$
 check "--undo says what it did" 1 "$(grep -c '^Rücknahme abgeschlossen. 2 Dateien zurückverschoben, 0 Dateien konnten nicht zurückverschoben werden, 1 Ordner entfernt.$' "$work/out")"
 "$cli" --runs --json "$back" >"$work/out"; check "--runs exits 0" 0 $?
 check "--runs lists the run, taken back" 1 "$(grep -c '"mode": "filename".*"ended": "finished", "moved": 2, .*"takenBack": "yes"' "$work/out")"
+# A list whose reader is gone before it is written ends with 141 and without a word.
+if [ "$sep" = / ]; then
+  { sleep 0.3; "$cli" --runs 2>"$work/err"; echo $? >"$work/status"; } | true
+  check "--runs into a reader gone ends with 141" 141 "$(cat "$work/status")"
+  check "--runs into a reader gone says nothing" "" "$(cat "$work/err")"
+fi
 "$cli" --undo --yes "$back" 2>"$work/err"; check "nothing left to take back exits 2" 2 $?
 check "nothing left to take back says so" 1 "$(grep -c '^ordalo-cli: kein Sortiervorgang in ".*", der sich zurücknehmen ließe' "$work/err")"
 

@@ -70,8 +70,9 @@ for signal in INT TERM HUP; do
   check "SIG$signal ends with $code" "$code" "$status"
   moved=$(($(moved_now) - in_folders_before))
   summary=$(grep '^Sortiervorgang unterbrochen' <<<"$out")
+  noun=Dateien && [ "$moved" = 1 ] && noun=Datei
   check "SIG$signal: the summary counts the files moved" \
-    "Sortiervorgang unterbrochen. $moved Dateien von insgesamt $files sortiert, " "$summary"
+    "Sortiervorgang unterbrochen. $moved $noun von insgesamt $files sortiert, " "$summary"
   check "SIG$signal: the run stopped before the end" yes "$([ "$moved" -lt 19000 ] && echo yes)"
   check "SIG$signal: one line for each file moved" "$moved" "$(grep -c '" -> "' <<<"$out")"
   check "SIG$signal: every file is there once with its bytes" "$master" "$(contents "$work/music")"

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "ChildProcess.h"
@@ -91,6 +92,13 @@ TEST(ParseCommandLine, TakesPrefixesBundlesAndValuesAsGnuToolsDo) {
       {{"--vers"}, [](const CliOptions& o) { return o.version; }},
       {{"-y", "--", "-n"}, [](const CliOptions& o) { return o.directory == "-n" && !o.dryRun; }},
       {{"-"}, [](const CliOptions& o) { return o.directory == "-"; }},
+      {{"--runs"},
+       [](const CliOptions& o) { return o.action == CliAction::ListRuns && o.directory.empty(); }},
+      {{"--runs", "--json", "d"},
+       [](const CliOptions& o) { return o.action == CliAction::ListRuns && o.json; }},
+      {{"--undo", "-yn", "d"},
+       [](const CliOptions& o) { return o.action == CliAction::Undo && o.dryRun && o.assumeYes; }},
+      {{"d"}, [](const CliOptions& o) { return o.action == CliAction::Sort; }},
   };
   for (const Case& c : cases) {
     const auto parse = ParseCommandLine(c.args);
@@ -137,6 +145,14 @@ TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
       {{"--formats=", "d"}, ""},
       {{"--undo", "-f", "all", "d"}, "--undo und --formats schließen einander aus"},
       {{"--runs", "--no-companions"}, "--runs und --no-companions schließen einander aus"},
+      // Each command goes with its own options only, and with no other command.
+      {{"--undo", "--runs", "d"}, "--undo und --runs schließen einander aus"},
+      {{"--runs", "--undo"}, "--runs und --undo schließen einander aus"},
+      {{"--undo", "-m", "album", "d"}, "--undo und --mode schließen einander aus"},
+      {{"--undo", "--no-journal", "d"}, "--undo und --no-journal schließen einander aus"},
+      {{"--runs", "--yes"}, "--runs und --yes schließen einander aus"},
+      {{"--runs", "-n", "d"}, "--runs und --dry-run schließen einander aus"},
+      {{"--undo"}, "kein Verzeichnis angegeben"},
   };
   for (const Case& c : cases) {
     const auto parse = ParseCommandLine(c.args);
@@ -352,10 +368,33 @@ TEST(RunCli, DryRunTellsWhereFilesWouldGoAndChangesNothing) {
       std::string::npos);
   EXPECT_NE(run.out.find("\"NoDash.mp3\" bleibt: kein Ordnername\n"), std::string::npos);
   EXPECT_TRUE(
-      run.out.ends_with("Probelauf abgeschlossen. 1 Dateien von insgesamt 2 würden "
-                        "sortiert, \n1 Dateien könnten nicht sortiert werden.\n"))
+      run.out.ends_with("Probelauf abgeschlossen. 1 Datei von insgesamt 2 würde "
+                        "sortiert, \n1 Datei könnte nicht sortiert werden.\n"))
       << run.out;
   EXPECT_FALSE(fs::exists(dir / "Abba"));
+}
+
+// A name Windows keeps for a device is no folder there, and the file says so; elsewhere it is a
+// folder like any other.
+TEST(RunCli, ANameWindowsKeepsForADeviceIsToldAsSuch) {
+  TempDir dir;
+  WriteMp3(dir / "con - x.mp3", 300);
+  for (const bool json : {false, true}) {
+    CliOptions options = Options(dir);
+    options.dryRun = true;
+    options.json = json;
+    const CliRun run = RunWith(options, "", false);
+    EXPECT_EQ(run.status, 0);
+    const std::string line =
+        json ? kWindows ? R"({"file": "con - x.mp3", "folder": "Con", "outcome": "device-name", )"
+                          R"("reason": null, "predicted": true})"
+                        : R"({"file": "con - x.mp3", "folder": "Con", "outcome": "moved", )"
+                          R"("reason": null, "predicted": true})"
+        : kWindows
+            ? "\"con - x.mp3\" bleibt: unter Windows der Name eines Geräts (\"Con" + Sep() + "\")"
+            : "\"con - x.mp3\" -> \"Con" + Sep() + "\"";
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), line);
+  }
 }
 
 TEST(RunCli, TagModesReadTheId3v2TagFirstUnlessToldOtherwise) {
@@ -720,4 +759,127 @@ TEST(RunCli, ErrorsBeforeTheRunAreJsonObjectsToo) {
                 R"(, "reason": )" + JsonString(SystemText(std::errc::no_such_file_or_directory)) +
                 R"(, "status": 2}})" + "\n");
   EXPECT_TRUE(fs::exists(dir / "Abba - Waterloo.mp3"));
+}
+
+namespace {
+
+// A journal whose disk fills up after a few writes.
+class FillingJournal : public RunJournal {
+ public:
+  int writesLeft = 6;  // the header, three folders' notes, a batch and its outcomes
+
+ protected:
+  std::error_code Append(std::string_view bytes) override {
+    if (writesLeft-- <= 0) return std::make_error_code(std::errc::no_space_on_device);
+    return RunJournal::Append(bytes);
+  }
+};
+
+CliRun UndoWith(const TempDir& dir, bool dryRun) {
+  CliOptions options = Options(dir);
+  options.action = CliAction::Undo;
+  options.assumeYes = true;
+  options.dryRun = dryRun;
+  return RunWith(options, "", false);
+}
+
+}  // namespace
+
+// The exit statuses of the journal's endings: a journal failing mid-run ends the run with 1; a
+// dry-run undo predicts and exits 0 whatever would stay; the real undo exits 3 when a file
+// stays, or when the journal is damaged.
+TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
+  TempDir dir;
+  for (int i = 0; i < 100; ++i)
+    WriteMp3(dir / ("Band" + std::to_string(i % 3) + " - " + std::to_string(i) + ".mp3"), 200);
+  const Snapshot before = TakeSnapshot(dir.path());
+  CliOptions options = Options(dir);
+  options.assumeYes = true;
+  {
+    // The run's file operations hold its folders, which Windows would then not remove.
+    std::istringstream in;
+    std::ostringstream out, err;
+    SystemFileOps ops;
+    TMP3Tag tag;
+    FillingJournal journal;
+    const ScopedHangLimit limit(kHangSeconds);
+    EXPECT_EQ(SortCommand(options, {in, out, err, false, false}, ops, tag, nullptr, &journal), 1);
+    EXPECT_NE(err.str().find("kann nicht weitergeschrieben werden"), std::string::npos)
+        << err.str();
+  }
+
+  // A name taken since the run: predicted 0, done 3.
+  std::string first;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    if (entry.is_regular_file() && entry.path().parent_path() != dir.path())
+      first = entry.path().filename().string();
+  ASSERT_FALSE(first.empty()) << "the run moved nothing";
+  WriteFile(dir / first, "in the way");
+  EXPECT_EQ(UndoWith(dir, true).status, 0);
+  const CliRun undo = UndoWith(dir, false);
+  EXPECT_EQ(undo.status, 3) << undo.err;
+  // The journal that failed has no end record: the undo tells that the run was cut off.
+  EXPECT_NE(undo.out.find("Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde "
+                          "unterbrochen."),
+            std::string::npos)
+      << undo.out;
+  fs::remove(dir / first);
+  const CliRun again = UndoWith(dir, false);
+  EXPECT_EQ(again.status, 0) << again.err << again.out;
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+
+  // A damaged journal: the undo tells it and ends with 3; its dry run with 0.
+  options.assumeYes = true;
+  ASSERT_EQ(RunWith(options, "", false).status, 0);
+  fs::path latest;
+  for (const auto& entry : fs::directory_iterator(JournalDirectory()))
+    if (entry.path().extension() == ".journal" && entry.path() > latest) latest = entry.path();
+  std::string bytes = ReadFile(latest);
+  bytes[bytes.size() / 2] ^= 0x40;
+  WriteFile(latest, bytes);
+  EXPECT_EQ(UndoWith(dir, true).status, 0);
+  const CliRun damaged = UndoWith(dir, false);
+  EXPECT_EQ(damaged.status, 3) << damaged.err;
+  EXPECT_NE(damaged.err.find("beschädigt"), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.out.find("Wegen der Beschädigung des Protokolls"), std::string::npos)
+      << damaged.out;
+}
+
+// Another program (another run in the same directory) takes files away before their turns: they
+// are gone, told once in the summary and never as errors, and the run ends with 0.
+TEST(RunCli, FilesTakenAwayBeforeTheirTurnsAreGoneOnceInTheSummary) {
+  TempDir dir, elsewhere;
+  for (const char* name : {"Abba - Waterloo.mp3", "Toto - Africa.mp3", "Yes - Owner.mp3"})
+    WriteMp3(dir / name, 300);
+  // Takes a file away at the run's look at it, as a second run that moved it first would.
+  class TakingOps : public SystemFileOps {
+   public:
+    TakingOps(const TempDir& from, const TempDir& to) : from_(from), to_(to) {}
+    platform::EntryKind LookAt(const std::string& name,
+                               platform::FileIdentity* identity) const override {
+      if (name != "Abba - Waterloo.mp3" && taken_.insert(name).second)
+        fs::rename(from_ / name, to_ / name);
+      return SystemFileOps::LookAt(name, identity);
+    }
+
+   private:
+    const TempDir& from_;
+    const TempDir& to_;
+    mutable std::set<std::string> taken_;
+  } ops(dir, elsewhere);
+  CliOptions options = Options(dir);
+  options.assumeYes = true;
+  options.journal = false;
+  std::istringstream in;
+  std::ostringstream out, err;
+  TMP3Tag tag;
+  const ScopedHangLimit limit(kHangSeconds);
+  EXPECT_EQ(SortCommand(options, {in, out, err, false, false}, ops, tag), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(out.str().find("\n2 Dateien waren zu ihrer Zeit nicht mehr da, ein anderes Programm "
+                           "hat sie fortbewegt.\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_TRUE(fs::exists(dir / "Abba" / "Abba - Waterloo.mp3"));
+  EXPECT_TRUE(fs::exists(elsewhere / "Toto - Africa.mp3"));
 }

@@ -10,9 +10,15 @@
 #include "ChildProcess.h"
 #include "CliOptions.h"
 #include "Commands.h"
+#include "FaultyOps.h"
+#include "FileOps.h"
+#include "InLanguage.h"
 #include "JsonLines.h"
+#include "Language.h"
+#include "MP3Tag.h"
 #include "Output.h"
 #include "PathRules.h"
+#include "SortCommand.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -124,7 +130,7 @@ TEST(Terminal, ClearsTheProgressLineWithTheEscapeOnlyWhereTheTerminalTakesIt) {
     ASSERT_EQ(err.str(), bar) << "escapes " << escapes;
     terminal.WriteLine("done");
     EXPECT_EQ(err.str(),
-              bar + (escapes ? "\r\033[K" : "\r" + std::string(bar.size() - 1, ' ') + "\r"))
+              bar + (escapes ? "\r\033[K" : '\r' + std::string(bar.size() - 1, ' ') + '\r'))
         << "escapes " << escapes;
     EXPECT_EQ(out.str(), "done\n");
   }
@@ -178,7 +184,7 @@ Ran RunCommand(CliOptions options, const std::string& directory) {
   return {status, out.str(), err.str()};
 }
 
-CliOptions Command(CliAction action, bool json = false) {
+CliOptions OptionsFor(CliAction action, bool json = false) {
   CliOptions options;
   options.action = action;
   options.assumeYes = true;
@@ -204,12 +210,12 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
     const Snapshot before = TakeSnapshot(dir.path());
     const std::string form = json ? "--json" : "text";
 
-    const Ran empty = RunCommand(Command(CliAction::ListRuns, json), "");
+    const Ran empty = RunCommand(OptionsFor(CliAction::ListRuns, json), "");
     EXPECT_EQ(empty.status, 0) << form;
     EXPECT_EQ(empty.out, json ? "" : "Keine protokollierten Sortiervorgänge.\n") << form;
 
-    ASSERT_EQ(RunCommand(Command(CliAction::Sort), dir.str()).status, 0);
-    const Ran listed = RunCommand(Command(CliAction::ListRuns, json), dir.str());
+    ASSERT_EQ(RunCommand(OptionsFor(CliAction::Sort), dir.str()).status, 0);
+    const Ran listed = RunCommand(OptionsFor(CliAction::ListRuns, json), dir.str());
     EXPECT_EQ(listed.status, 0) << form;
     if (json) {
       EXPECT_NE(listed.out.find(R"("mode": "filename", )"), std::string::npos) << listed.out;
@@ -228,7 +234,7 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
           << listed.out;
     }
 
-    CliOptions dryUndo = Command(CliAction::Undo, json);
+    CliOptions dryUndo = OptionsFor(CliAction::Undo, json);
     dryUndo.dryRun = true;
     const Ran predicted = RunCommand(dryUndo, dir.str());
     EXPECT_EQ(predicted.status, 0) << form;
@@ -237,56 +243,61 @@ TEST(UndoAndRuns, TellTheRunAndItsUndoInTextAndJson) {
                      R"("moved-back", "reason": null, "predicted": true})"
                      "\n"
                      R"({"summary": {"files": 1, "movedBack": 1, "inPlace": 0, "stayed": 0, )"
-                     R"("foldersRemoved": 1, "predicted": true}})"
+                     R"("gone": 0, "foldersRemoved": 1, "foldersLeft": 0, "lostToDamage": null, )"
+                     R"("cutOff": false, "predicted": true}})"
                      "\n"
                    : "\"Abba - Waterloo.mp3\" <- \"Abba" + Sep() +
-                         "\"\nProbelauf abgeschlossen. 1 Dateien würden zurückverschoben, 0 "
+                         "\"\nProbelauf abgeschlossen. 1 Datei würde zurückverschoben, 0 "
                          "Dateien blieben in ihren Ordnern.\n")
         << form;
 
-    const Ran undone = RunCommand(Command(CliAction::Undo, json), dir.str());
+    const Ran undone = RunCommand(OptionsFor(CliAction::Undo, json), dir.str());
     EXPECT_EQ(undone.status, 0) << form;
     EXPECT_EQ(undone.out,
               json ? R"({"file": "Abba - Waterloo.mp3", "folder": "Abba", "outcome": )"
                      R"("moved-back", "reason": null})"
                      "\n"
                      R"({"summary": {"files": 1, "movedBack": 1, "inPlace": 0, "stayed": 0, )"
-                     R"("foldersRemoved": 1}})"
+                     R"("gone": 0, "foldersRemoved": 1, "foldersLeft": 0, "lostToDamage": null, )"
+                     R"("cutOff": false}})"
                      "\n"
-                   : "Rücknahme abgeschlossen. 1 Dateien zurückverschoben, 0 Dateien konnten "
+                   : "Rücknahme abgeschlossen. 1 Datei zurückverschoben, 0 Dateien konnten "
                      "nicht zurückverschoben werden, 1 Ordner entfernt.\n")
         << form;
     EXPECT_EQ(TakeSnapshot(dir.path()), before) << form;
 
-    const Ran nothingLeft = RunCommand(Command(CliAction::Undo, json), dir.str());
+    const Ran nothingLeft = RunCommand(OptionsFor(CliAction::Undo, json), dir.str());
     EXPECT_EQ(nothingLeft.status, 2) << form;
     EXPECT_EQ(nothingLeft.err, "ordalo-cli: kein Sortiervorgang in \"" + dir.str() +
                                    "\", der sich zurücknehmen ließe\n")
         << form;
-    const Ran takenBack = RunCommand(Command(CliAction::ListRuns, json), dir.str());
+    const Ran takenBack = RunCommand(OptionsFor(CliAction::ListRuns, json), dir.str());
     EXPECT_NE(takenBack.out.find(json ? R"("takenBack": "yes")" : "  ja  "), std::string::npos)
         << takenBack.out;
   }
 }
 
-// A file whose old name another holds stays in its folder: told on standard error, status 3.
+// A file whose old name another holds stays in its folder, and so does the folder: told on
+// standard error, status 3, and the summary says the next undo tries again.
 TEST(UndoAndRuns, AFileThatCannotGoBackIsToldAndEndsWithStatusThree) {
   TempDir state;
   const ScopedStateBase base(state.path());
   TempDir dir;
   WriteMp3(dir / "Abba - Waterloo.mp3", 300);
-  ASSERT_EQ(RunCommand(Command(CliAction::Sort), dir.str()).status, 0);
+  ASSERT_EQ(RunCommand(OptionsFor(CliAction::Sort), dir.str()).status, 0);
   WriteMp3(dir / "Abba - Waterloo.mp3", 400);
   const Snapshot before = TakeSnapshot(dir.path());
-  const Ran undone = RunCommand(Command(CliAction::Undo), dir.str());
+  const Ran undone = RunCommand(OptionsFor(CliAction::Undo), dir.str());
   EXPECT_EQ(undone.status, 3);
   EXPECT_EQ(undone.err,
             "ordalo-cli: \"Abba - Waterloo.mp3\" bleibt: sein alter Name ist "
             "inzwischen vergeben (\"Abba" +
-                Sep() + "\")\n");
+                Sep() + "\")\nordalo-cli: Ordner \"Abba" + Sep() +
+                "\" bleibt: er ist nicht leer\n");
   EXPECT_EQ(undone.out,
-            "Rücknahme abgeschlossen. 0 Dateien zurückverschoben, 1 Dateien konnten nicht "
-            "zurückverschoben werden, 0 Ordner entfernt.\n");
+            "Rücknahme abgeschlossen. 0 Dateien zurückverschoben, 1 Datei konnte nicht "
+            "zurückverschoben werden, 0 Ordner entfernt. 1 Ordner bleibt. Ein weiteres --undo "
+            "versucht den Rest erneut.\n");
   EXPECT_EQ(TakeSnapshot(dir.path()), before);
 }
 
@@ -297,12 +308,84 @@ TEST(UndoAndRuns, QuotesComeOffOnceAndAMissingDirectoryIsWrongUse) {
   const ScopedStateBase base(state.path());
   TempDir dir;
   for (const CliAction action : {CliAction::ListRuns, CliAction::Undo}) {
-    const Ran quoted = RunCommand(Command(action), "\"" + dir.str() + "\"");
+    const Ran quoted = RunCommand(OptionsFor(action), '"' + dir.str() + '"');
     EXPECT_EQ(quoted.status, 0 + (action == CliAction::Undo ? 2 : 0)) << quoted.err;
     const std::string twice = "\"\"" + dir.str() + "\"\"";
-    const Ran quotedTwice = RunCommand(Command(action), twice);
+    const Ran quotedTwice = RunCommand(OptionsFor(action), twice);
     EXPECT_EQ(quotedTwice.status, 2);
     EXPECT_EQ(quotedTwice.err,
               "ordalo-cli: Verzeichnis \"\"" + dir.str() + "\"\" nicht gefunden\n");
+  }
+}
+
+// One file, one folder: the English closing words say so in the singular.
+TEST(UndoAndRuns, TheSummaryCountsInTheSingularForOne) {
+  TempDir state;
+  const ScopedStateBase base(state.path());
+  TempDir dir;
+  WriteMp3(dir / "Abba - Waterloo.mp3", 300);
+  ASSERT_EQ(RunCommand(OptionsFor(CliAction::Sort), dir.str()).status, 0);
+  const InLanguage english(Language::English);
+  const Ran undone = RunCommand(OptionsFor(CliAction::Undo), dir.str());
+  EXPECT_EQ(undone.status, 0);
+  EXPECT_EQ(undone.out,
+            "Undo finished. 1 file moved back, 0 files could not be moved back, 1 folder "
+            "removed.\n");
+}
+
+// Files that stay out of one folder for the same reason of the system's are one line and a
+// count, unless -v asks for every file; JSON has an object for each. Other folders, and
+// reasons of the files' own, are told each.
+TEST(UndoAndRuns, FilesThatStayForTheSameReasonAreOneLineForTheirFolder) {
+  const auto denied = std::make_error_code(std::errc::permission_denied);
+  const std::string why = platform::ReasonText(denied);
+  for (const bool verbose : {false, true}) {
+    TempDir dir;
+    for (const char* name : {"Abba - 1.mp3", "Abba - 2.mp3", "Abba - 3.mp3", "Queen - 1.mp3"})
+      WriteMp3(dir / name, 300);
+    FaultyOps ops;
+    ops.failFor = {"Abba - 1.mp3", "Abba - 2.mp3", "Abba - 3.mp3", "Queen - 1.mp3"};
+    ops.reason = denied;
+    TMP3Tag tag;
+    CliOptions options;
+    options.directory = dir.str();
+    options.assumeYes = true;
+    options.journal = false;
+    options.verbose = verbose;
+    std::istringstream in;
+    std::ostringstream out, err;
+    const Snapshot before = TakeSnapshot(dir.path());
+    EXPECT_EQ(SortCommand(options, {in, out, err}, ops, tag), 3);
+    ExpectNothingLost(before, TakeSnapshot(dir.path()));
+    const auto line = [&](const std::string& file, const std::string& folder) {
+      return "ordalo-cli: \"" + file + "\" bleibt: Verschieben nicht möglich: " + why + " (\"" +
+             folder + Sep() + "\")\n";
+    };
+    const std::string lines = err.str();
+    std::size_t abba = 0;
+    for (const std::string file : {"Abba - 1.mp3", "Abba - 2.mp3", "Abba - 3.mp3"})
+      abba += lines.find(line(file, "Abba")) != std::string::npos;
+    EXPECT_EQ(abba, verbose ? 3u : 1u) << err.str();
+    EXPECT_NE(lines.find(line("Queen - 1.mp3", "Queen")), std::string::npos) << err.str();
+    const std::string alike =
+        "ordalo-cli: ebenso 2 weitere Dateien (\"Abba" + Sep() + "\"), aus demselben Grund\n";
+    EXPECT_EQ(lines.find(alike) != std::string::npos, !verbose) << err.str();
+    std::size_t told = 0;
+    for (std::size_t at = 0; (at = lines.find(" bleibt: ", at)) != std::string::npos; ++at) ++told;
+    EXPECT_EQ(told, verbose ? 4u : 2u) << err.str();
+
+    options.json = true;
+    options.verbose = false;
+    std::ostringstream jsonOut, jsonErr;
+    FaultyOps again;
+    again.failFor = ops.failFor;
+    again.reason = denied;
+    EXPECT_EQ(SortCommand(options, {in, jsonOut, jsonErr}, again, tag), 3);
+    std::size_t objects = 0;
+    const std::string json = jsonOut.str();
+    for (std::size_t at = 0; (at = json.find("\"move-failed\"", at)) != std::string::npos; ++at)
+      ++objects;
+    EXPECT_EQ(objects, 4u) << json;
+    EXPECT_NE(jsonErr.str().find(alike), std::string::npos) << jsonErr.str();
   }
 }

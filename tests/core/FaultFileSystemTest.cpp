@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Moves on file systems that lack what the run prefers: bindfs (FUSE) has no atomic no-replace
 // rename, exFAT and FAT have no hard links either and ignore letter case. On each the run
-// sorts without ever replacing a file, and completes a move that an interruption cut off
-// between the hard link and the removal of the old name.
+// sorts without ever replacing a file, and a hard link of the file in its folder is a taken
+// name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
+#include "Journal.h"
 #include "ScopedMount.h"
 #include "SortSandbox.h"
+#include "Undo.h"
 
 using namespace testing_files;
 
@@ -76,9 +80,10 @@ TEST_P(OnFileSystem, SortsWithoutEverReplacingAFile) {
   EXPECT_EQ(ReadFile(music / "Toto" / "Toto - Africa.mp3"), "the older copy");
 }
 
-// A run killed between the hard link and the removal of the old name leaves the file under
-// both names; the next run finds the target taken by the file itself and removes the old name.
-TEST_P(OnFileSystem, CompletesAMoveCutOffHalfWay) {
+// A folder that holds another name of the file (a hard link, also one a run killed between its
+// link and the removal of the old name left): the name is taken, both names stay, and the file
+// counts as not sorted.
+TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   if (!GetParam().hardLinks) GTEST_SKIP() << GetParam().what << " has no hard links";
   std::string why;
   if (!Mount(why)) GTEST_SKIP() << why;
@@ -92,12 +97,143 @@ TEST_P(OnFileSystem, CompletesAMoveCutOffHalfWay) {
   SystemFileOps ops;
   const RunResult result = RunSort(fe, ops, tag);
   EXPECT_EQ(result.end, RunEnd::Finished);
-  EXPECT_EQ(result.notSortedCount, 0);
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"Abba/Abba - Waterloo.mp3", "Toto/Toto - Africa.mp3"}));
-  EXPECT_EQ(ReadFile(music / "Abba" / "Abba - Waterloo.mp3"), bytes);
-  EXPECT_EQ(fs::hard_link_count(music / "Abba" / "Abba - Waterloo.mp3"), 1u);
+  EXPECT_EQ(result.notSortedCount, 1);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Abba - Waterloo.mp3", "Abba/Abba - Waterloo.mp3",
+                                               "Toto/Toto - Africa.mp3"}));
+  EXPECT_EQ(ReadFile(music / "Abba - Waterloo.mp3"), bytes);
+  // Wine tells every file's count of links as 1.
+  if (!kWindows) {
+    EXPECT_EQ(fs::hard_link_count(music / "Abba" / "Abba - Waterloo.mp3"), 2u);
+  }
+  const auto told = std::find_if(fe.reports.begin(), fe.reports.end(), [](const FileReport& r) {
+    return r.path.ends_with("Abba - Waterloo.mp3");
+  });
+  ASSERT_NE(told, fe.reports.end());
+  EXPECT_EQ(told->outcome, FileOutcome::TargetExists);
 }
+
+// A journaled run and its undo on each file system: where numbers are not kept (FUSE, exFAT,
+// FAT) the files are known by their fingerprints; every file goes back, the folders go, and a
+// copy of the same size and time put in a file's place (saved beside it and renamed over it, so
+// it has a number of its own) is not taken for it.
+TEST_P(OnFileSystem, AnUndoTakesBackExactlyTheFilesTheRunMoved) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Abba - Fernando.mp3");
+  Mp3("Toto - Africa.mp3");
+  const Snapshot before = TakeSnapshot(sandbox.path());
+  {
+    auto fe = FrontEnd(smFileName);
+    SystemFileOps ops;
+    RunJournal journal;
+    ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
+  }
+  // A copy of the same size and time, other bytes, in the place of one file.
+  const fs::path fernando = music / "Abba" / "Abba - Fernando.mp3";
+  std::string bytes = ReadFile(fernando);
+  bytes[bytes.size() - 100] ^= 0x55;
+  const auto written = fs::last_write_time(fernando);
+  WriteFile(music / "Abba" / "copy", bytes);
+  fs::last_write_time(music / "Abba" / "copy", written);
+  fs::rename(music / "Abba" / "copy", fernando);
+
+  struct Told : UndoFrontEnd {
+    std::map<std::string, UndoOutcome> outcomes;
+    bool ConfirmUndo(const JournalHeader&, std::size_t) override { return true; }
+    void JournalDamaged(const std::string&, std::size_t) override {}
+    void FileDone(const UndoReport& r) override { outcomes[r.file] = r.outcome; }
+  } told;
+  const UndoResult undo = UndoLatestRun(told, music.string(), false);
+  EXPECT_EQ(undo.end, UndoEnd::Finished);
+  EXPECT_EQ(told.outcomes["Abba - Waterloo.mp3"], UndoOutcome::Back);
+  EXPECT_EQ(told.outcomes["Toto - Africa.mp3"], UndoOutcome::Back);
+  EXPECT_EQ(told.outcomes["Abba - Fernando.mp3"], UndoOutcome::Replaced);
+  EXPECT_TRUE(fs::exists(music / "Abba - Waterloo.mp3"));
+  EXPECT_FALSE(fs::exists(music / "Toto"));
+  EXPECT_EQ(ReadFile(fernando), bytes);
+}
+
+// Mounted again between the run and its undo, as a stick pulled and put back: the numbers FUSE,
+// exFAT and FAT give are made anew, the fingerprints still prove each file, and the folders go by
+// their names.
+TEST_P(OnFileSystem, AnUndoAfterTheFileSystemWasMountedAgainTakesTheRunBack) {
+  if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the temporary directory is not mounted";
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Abba - Fernando.mp3");
+  Mp3("Toto - Africa.mp3");
+  const Snapshot before = TakeSnapshot(music);
+  {
+    auto fe = FrontEnd(smFileName);
+    SystemFileOps ops;
+    RunJournal journal;
+    ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
+  }
+  ASSERT_TRUE(mount->MountAgain()) << mount->why();
+  ASSERT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
+  struct Quiet : UndoFrontEnd {
+    bool ConfirmUndo(const JournalHeader&, std::size_t) override { return true; }
+    void JournalDamaged(const std::string&, std::size_t) override {}
+  } fe;
+  const UndoResult undo = UndoLatestRun(fe, music.string(), false);
+  EXPECT_EQ(undo.end, UndoEnd::Finished);
+  EXPECT_EQ(undo.back, 3);
+  EXPECT_EQ(undo.foldersRemoved, 2);
+  EXPECT_TRUE(undo.Complete());
+  EXPECT_EQ(TakeSnapshot(music), before);
+}
+
+#ifndef _WIN32
+// Where the file system has neither a no-replace rename nor hard links, the move reserves the
+// target name first; whatever another program does to that name in the gap before the rename,
+// its file is never replaced and the file to move stays where it was.
+struct GapCase {
+  const char* what;
+  void (*inTheGap)(const fs::path& target);
+  bool moves;
+};
+
+const GapCase kGapCases[] = {
+    {"nothing", [](const fs::path&) {}, true},
+    {"a program writes a file of the name",
+     [](const fs::path& target) { WriteFile(target, "written into the gap"); }, false},
+    {"a program saves its own file over the name",
+     [](const fs::path& target) {
+       WriteFile(target.string() + ".saving", "written into the gap");
+       fs::rename(target.string() + ".saving", target);
+     },
+     false},
+};
+
+TEST_P(OnFileSystem, AFileWrittenIntoTheGapOfAMoveOverAReservationIsNeverReplaced) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  for (const GapCase& gap : kGapCases) {
+    SCOPED_TRACE(gap.what);
+    fs::create_directories(music / "Abba");
+    WriteFile(music / "Abba - Waterloo.mp3", "the file to move");
+    const fs::path target = music / "Abba" / "Abba - Waterloo.mp3";
+    platform::Directory from, to;
+    ASSERT_FALSE(platform::OpenDirectory(music.string(), from));
+    ASSERT_FALSE(platform::OpenFolder(from, "Abba", to));
+    const auto error = platform::MoveOverReservation(from, "Abba - Waterloo.mp3", to,
+                                                     [&] { gap.inTheGap(target); });
+    if (gap.moves) {
+      EXPECT_FALSE(error) << error.message();
+      EXPECT_EQ(ReadFile(target), "the file to move");
+      EXPECT_FALSE(fs::exists(music / "Abba - Waterloo.mp3"));
+    } else {
+      EXPECT_EQ(error, std::errc::file_exists);
+      EXPECT_EQ(ReadFile(target), "written into the gap");
+      EXPECT_EQ(ReadFile(music / "Abba - Waterloo.mp3"), "the file to move");
+    }
+    fs::remove_all(music / "Abba");
+    fs::remove(music / "Abba - Waterloo.mp3");
+  }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, OnFileSystem, testing::ValuesIn(kFileSystems),
                          [](const auto& info) { return Identifier(info.param.what); });

@@ -144,7 +144,8 @@ class UnlistableDirectory : public SortSandbox, public testing::WithParamInterfa
     fs::permissions(music, fs::perms::owner_write | fs::perms::owner_exec);
   }
   std::string Expected() const {
-    return "Verzeichnis " + music.string() + " kann nicht gelesen werden: Permission denied.";
+    return "Verzeichnis " + music.string() + " kann nicht gelesen werden: " +
+           platform::ReasonText(std::make_error_code(std::errc::permission_denied)) + ".";
   }
 };
 

@@ -3,11 +3,13 @@
 // put values into a text.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 
 #include "InLanguage.h"
 #include "Language.h"
+#include "TestFiles.h"
 
 using namespace ordalo;
 
@@ -73,4 +75,39 @@ TEST(Tr, GivesTheTextInTheLanguageInUse) {
   EXPECT_EQ(Fill(Tr("%1$s: %2$s (Hilfe: %1$s --help)"), {"ordalo-cli", "w"}),
             "ordalo-cli: w (see ordalo-cli --help)");
   EXPECT_STREQ(Tr("kein Text des Katalogs"), "kein Text des Katalogs");
+}
+
+// A text for a number of things: the singular for one, the plural for every other number, 0
+// too, in German as the code writes it and in English as the catalogue's msgstr[0] and
+// msgstr[1]; a text the catalogue lacks stays German.
+TEST(TrN, GivesTheFormForTheNumberInEitherLanguage) {
+  const auto files = [](int n) { return Fill(TrN("%d Datei", "%d Dateien", n), {n}); };
+  const auto folders = [](int n) {
+    return Fill(TrN("%d Ordner entfernt", "%d Ordner entfernt", n), {n});
+  };
+  EXPECT_EQ(files(1), "1 Datei");
+  EXPECT_EQ(files(0), "0 Dateien");
+  EXPECT_EQ(files(2), "2 Dateien");
+  EXPECT_EQ(folders(1), "1 Ordner entfernt");
+  const InLanguage english(Language::English);
+  EXPECT_EQ(files(1), "1 file");
+  EXPECT_EQ(files(0), "0 files");
+  EXPECT_EQ(files(12), "12 files");
+  EXPECT_EQ(folders(1), "1 folder removed");
+  EXPECT_EQ(folders(3), "3 folders removed");
+  EXPECT_STREQ(TrN("eine Sache", "viele Sachen", 1), "eine Sache");
+  EXPECT_STREQ(TrN("eine Sache", "viele Sachen", 2), "viele Sachen");
+}
+
+// German texts carry German reasons also where the system gives English ones: under the C
+// locale, or without a German locale installed. English texts keep the system's English.
+TEST(ReasonText, GivesTheReasonInTheLanguageOfTheTexts) {
+  const auto denied = std::make_error_code(std::errc::permission_denied);
+  const auto full = std::error_code(ENOSPC, std::system_category());
+  if (!testing_files::kWindows) {
+    EXPECT_EQ(platform::ReasonText(denied), "Keine Berechtigung");
+    EXPECT_EQ(platform::ReasonText(full), "Auf dem Gerät ist kein Speicherplatz mehr verfügbar");
+  }
+  const InLanguage english(Language::English);
+  EXPECT_EQ(platform::ReasonText(denied).find("Berechtigung"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NamingRules.h"
+#include "PathRules.h"
 #include "PlainText.h"
 #include "TestFiles.h"
 
@@ -161,6 +162,44 @@ TEST(DiskFolderName, DropsTrailingBlanksAndDotsAndRefusesEscapes) {
        {"a\\b", kWindows ? "" : "a\\b"},
        {std::string(255, 'x'), std::string(255, 'x')}},
       [](const std::string& s) { return DiskFolderName(s); }, "DiskFolderName");
+}
+
+// Windows' device names, as a text rule that holds on every system.
+TEST(IsWindowsDeviceName, KnowsEveryDeviceInAnyCaseWithOrWithoutAnExtension) {
+  for (const char* device :
+       {"CON", "con", "Prn", "AUX", "nul", "NUL.txt", "Con ", "Aux .mp3", "prn.a.b", "COM0", "com9",
+        "LPT1", "lpt9.x", "COM\xC2\xB9", "LPT\xC2\xB3"})
+    EXPECT_TRUE(IsWindowsDeviceName(device)) << device;
+  for (const char* other : {"CONSOLE", "COM10", "COM", "LPT", "NULL.txt", " CON", "Abba", "",
+                            "COMa", "COM\xC2\xB4", "xCON"})
+    EXPECT_FALSE(IsWindowsDeviceName(other)) << other;
+}
+
+// A name only Windows' devices refuse is given back, so that a file can be told why it stays;
+// a name refused for another reason is not.
+TEST(DiskFolderName, GivesBackTheNameADeviceHoldsOnWindows) {
+  struct Case {
+    std::string text;
+    std::string device;  // on Windows
+  };
+  for (const Case& c : {Case{"CON", "CON"}, Case{"Con ", "Con"}, Case{"nul.txt", "nul.txt"},
+                        Case{"a<b", ""}, Case{"Abba", ""}, Case{"..", ""}}) {
+    std::string device;
+    DiskFolderName(c.text, &device);
+    EXPECT_EQ(device, kWindows ? c.device : "") << c.text;
+  }
+  std::string first = "NUL";
+  DiskFolderName("CON", &first);
+  EXPECT_EQ(first, "NUL") << "the first name refused stays";
+  TagFields tags;
+  tags.id3v2.artist = "con";
+  tags.id3v1Artist = "Abba";
+  std::string device;
+  EXPECT_EQ(TagModeFolderName(smTagArtist, tags, true, &device), kWindows ? "Abba" : "Con");
+  tags.id3v1Artist = "";
+  device.clear();
+  EXPECT_EQ(TagModeFolderName(smTagArtist, tags, true, &device), kWindows ? "" : "Con");
+  EXPECT_EQ(device, kWindows ? "Con" : "");
 }
 
 TEST(DiskFolderName, CutsAt255BytesBeforeACharacterThatWouldNotFitWhole) {

@@ -63,7 +63,7 @@ TEST_P(DirectorySpelling, SortsInsideTheDirectory) {
   fe.directory = GetParam().spell(fe.directory);
   RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
-  EXPECT_NE(fe.questions.at(0).find("\"" + UnquotedPath(fe.directory) + "\""), std::string::npos);
+  EXPECT_NE(fe.questions.at(0).find('"' + UnquotedPath(fe.directory) + '"'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,9 +414,8 @@ TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   EXPECT_FALSE(fs::exists(music / fe.reports.at(2).folder)) << "made for nothing, so gone";
 }
 
-// Another program takes a file away after the listing: it cannot be moved, for the reason the
-// system would give.
-TEST_F(SortRunTest, AFileGoneBeforeItsTurnFailsAsMissing) {
+// Another program takes a file away after the listing: it is gone, no failure of the run.
+TEST_F(SortRunTest, AFileGoneBeforeItsTurnIsGone) {
   Mp3("Abba - One.mp3");
   Mp3("Toto - Two.mp3");
   const FileList order = ListingOrder();
@@ -427,8 +426,8 @@ TEST_F(SortRunTest, AFileGoneBeforeItsTurnFailsAsMissing) {
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 1);
   ASSERT_EQ(fe.reports.size(), 2u);
-  EXPECT_EQ(fe.reports[1].outcome, FileOutcome::MoveFailed);
-  EXPECT_EQ(fe.reports[1].reason, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(fe.reports[1].outcome, FileOutcome::Gone);
+  EXPECT_FALSE(fe.reports[1].reason);
 }
 
 // A folder the run made stays only when a file went into it.

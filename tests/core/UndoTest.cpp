@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <csignal>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+#include <fstream>
 #include <random>
 
 #include "ChildProcess.h"
+#include "FaultyOps.h"
 #include "FileOps.h"
 #include "Journal.h"
 #include "MP3Tag.h"
@@ -56,10 +61,22 @@ class RecordingUndo : public UndoFrontEnd {
   bool answer = true;
   std::vector<UndoReport> reports;
   std::vector<std::size_t> damage;  // the offsets of damaged journals told
+  std::vector<UndoFolderReport> folders;
+  std::size_t asked = 0;  // the files the question named
   // Called before each file; true stops the undo there.
   std::function<bool(int done)> stopAt;
 
-  bool ConfirmUndo(const JournalHeader&, std::size_t) override { return answer; }
+  bool ConfirmUndo(const JournalHeader&, std::size_t files) override {
+    asked = files;
+    return answer;
+  }
+  void FolderDone(const UndoFolderReport& report) override { folders.push_back(report); }
+  UndoOutcome OutcomeOf(const std::string& file) const {
+    for (const UndoReport& r : reports)
+      if (r.file == file) return r.outcome;
+    ADD_FAILURE() << file << " was not told";
+    return UndoOutcome::Back;
+  }
   void JournalDamaged(const std::string&, std::size_t offset) override { damage.push_back(offset); }
   bool StopRequested() override { return stopAt && stopAt(static_cast<int>(reports.size())); }
   void FileDone(const UndoReport& report) override { reports.push_back(report); }
@@ -110,6 +127,13 @@ class UndoSandbox : public SortSandbox {
   UndoResult Undo() {
     RecordingUndo fe;
     return Undo(fe);
+  }
+  std::vector<RunListing> ListRunsHere() {
+    std::error_code reason;
+    const std::string here = music.string();
+    auto runs = ListRuns(&here, reason);
+    EXPECT_FALSE(reason) << reason.message();
+    return runs;
   }
 
   // A tree of music files from `seed`: names with and without a dash in several letter
@@ -223,6 +247,38 @@ const SinceTheRun kSinceTheRun[] = {
        fs::rename(m / "Abba" / "Abba - Waterloo.mp3", m.parent_path() / "outside" / "moved.mp3");
      },
      UndoOutcome::Gone},
+    {"another program moved it out of the folder, then one of its name came back",
+     [](const fs::path& m) {
+       // The file is gone from where the run put it and something else holds its old name.
+       fs::rename(m / "Abba" / "Abba - Waterloo.mp3", m.parent_path() / "outside" / "moved.mp3");
+       WriteFile(m / "Abba - Waterloo.mp3", "a new file");
+     },
+     UndoOutcome::Gone},
+    {"a copy of the same size and time stands in its place",
+     [](const fs::path& m) {
+       // Another file (another number), with the same length and the same time of last write.
+       const fs::path file = m / "Abba" / "Abba - Waterloo.mp3";
+       std::string bytes = ReadFile(file);
+       bytes[bytes.size() / 2] ^= 0x55;
+       const auto written = fs::last_write_time(file);
+       WriteFile(m / "Abba" / "copy", bytes);
+       fs::last_write_time(m / "Abba" / "copy", written);
+       fs::rename(m / "Abba" / "copy", file);
+     },
+     UndoOutcome::Replaced},
+    {"it was removed and a file of another size took its name and perhaps its number",
+     [](const fs::path& m) {
+       const fs::path file = m / "Abba" / "Abba - Waterloo.mp3";
+       fs::remove(file);
+       WriteFile(file, "a newcomer");
+     },
+     UndoOutcome::Replaced},
+    {"it was changed in place since the run",
+     [](const fs::path& m) {
+       std::ofstream(m / "Abba" / "Abba - Waterloo.mp3", std::ios::binary | std::ios::app)
+           << "a tag written since";
+     },
+     UndoOutcome::Replaced},
     {"another file of its name replaced it",
      [](const fs::path& m) {
        // Written beside it and renamed over it, as an editor saves: another file (made while
@@ -246,14 +302,18 @@ TEST_P(ChangedSinceTheRun, TheFileStaysWithItsReason) {
   RecordingUndo fe;
   const UndoResult undo = Undo(fe);
   EXPECT_EQ(undo.end, UndoEnd::Finished);
-  EXPECT_EQ(undo.stayed, 1);
+  const bool gone = GetParam().outcome == UndoOutcome::Gone;
+  EXPECT_EQ(undo.stayed, gone ? 0 : 1);
+  EXPECT_EQ(undo.gone, gone ? 1 : 0);
   ASSERT_EQ(fe.reports.size(), 2u);
   for (const UndoReport& r : fe.reports)
     EXPECT_EQ(r.outcome, r.file == "Toto - Africa.mp3" ? UndoOutcome::Back : GetParam().outcome)
         << r.file;
   EXPECT_FALSE(fs::exists(music / "Toto"));
-  // A folder that still holds anything stays.
-  EXPECT_EQ(fs::exists(music / "Abba"), GetParam().outcome != UndoOutcome::Gone);
+  // A folder that still holds anything stays, and is told.
+  EXPECT_EQ(fs::exists(music / "Abba"), !gone);
+  EXPECT_EQ(undo.foldersLeft, gone ? 0 : 1);
+  EXPECT_EQ(undo.Complete(), gone);
   ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
 }
 
@@ -288,9 +348,9 @@ TEST_F(UndoTest, ADryRunChangesNothing) {
   EXPECT_EQ(TakeTree(JournalDirectory()), state);
 }
 
-// A journal cut off or with a flipped byte is read up to the damage, with its offset told; the
-// moves noted before it go back, and no file is lost.
-TEST_F(UndoTest, ADamagedJournalIsReadUpToTheDamage) {
+// A journal cut off or with a flipped byte: the damage is told with its offset and what it
+// hides; the moves noted around it go back, the one it hides stays, and no file is lost.
+TEST_F(UndoTest, ADamagedJournalIsReadAroundTheDamageAndWhatItHidesIsCounted) {
   for (const bool cut : {true, false}) {
     SCOPED_TRACE(cut ? "cut" : "flipped");
     fs::remove_all(music);
@@ -316,7 +376,13 @@ TEST_F(UndoTest, ADamagedJournalIsReadUpToTheDamage) {
     const UndoResult undo = Undo(fe);
     EXPECT_EQ(undo.end, UndoEnd::Finished);
     EXPECT_EQ(fe.damage, std::vector<std::size_t>{damageAt});
-    EXPECT_EQ(undo.back, notedBefore);
+    EXPECT_TRUE(undo.damaged);
+    // Cut, the moves after C's are lost with it and the end record too: at least C is
+    // counted. Flipped, the records after it are read: exactly C is lost.
+    EXPECT_EQ(undo.back, cut ? notedBefore : 2);
+    EXPECT_EQ(undo.damageAtEnd, cut);
+    EXPECT_EQ(undo.lostToDamage, 1u);
+    EXPECT_FALSE(undo.Complete());
     EXPECT_TRUE(fs::exists(music / "C" / "C - 3.mp3"));
     ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
   }
@@ -498,6 +564,211 @@ TEST_F(UndoTest, KilledAnywhereTheRunAndItsUndoAreTakenBack) {
     EXPECT_EQ(TakeTree(sandbox.path()), before)
         << "killed at point " << point << ", " << at << ", undo after " << undoneBeforeKill;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A move that failed (the disk was full) and was done later by hand is no move of the run: the
+// undo leaves that file where the user put it, and the question counts only what the run moved.
+TEST_F(UndoTest, AMoveThatFailedAndWasDoneLaterByHandIsNeverTakenBack) {
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Toto - Africa.mp3");
+  FaultyOps ops;
+  ops.failFor = {"Abba - Waterloo.mp3"};
+  RunJournal journal;
+  ASSERT_EQ(JournaledRun(smFileName, ops, journal).end, RunEnd::Finished);
+  ASSERT_FALSE(fs::exists(music / "Abba"));  // the folder made for it went again
+  fs::create_directory(music / "Abba");
+  fs::rename(music / "Abba - Waterloo.mp3", music / "Abba" / "Abba - Waterloo.mp3");
+
+  RecordingUndo fe;
+  const UndoResult undo = Undo(fe);
+  EXPECT_EQ(undo.end, UndoEnd::Finished);
+  EXPECT_EQ(fe.asked, 1u);
+  ASSERT_EQ(fe.reports.size(), 1u);
+  EXPECT_EQ(fe.reports[0].file, "Toto - Africa.mp3");
+  EXPECT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
+  EXPECT_TRUE(fs::exists(music / "Toto - Africa.mp3"));
+}
+
+// A file of the same name, size and time that was in the folder before the run: the run's move
+// failed (the name was taken), the user removed the file at the old name; the undo never takes
+// the older file out of its folder.
+TEST_F(UndoTest, AFileOfTheSameSizeAndTimeThatWasInTheFolderBeforeStays) {
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Toto - Africa.mp3");
+  fs::create_directory(music / "Abba");
+  const fs::path older = music / "Abba" / "Abba - Waterloo.mp3";
+  fs::copy_file(music / "Abba - Waterloo.mp3", older);
+  fs::last_write_time(older, fs::last_write_time(music / "Abba - Waterloo.mp3"));
+  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  fs::remove(music / "Abba - Waterloo.mp3");
+  const Snapshot before = TakeSnapshot(sandbox.path());
+
+  RecordingUndo fe;
+  const UndoResult undo = Undo(fe);
+  EXPECT_EQ(undo.back, 1);
+  EXPECT_TRUE(fs::exists(older));
+  EXPECT_FALSE(fs::exists(music / "Abba - Waterloo.mp3"));
+  ExpectNothingLost(before, TakeSnapshot(sandbox.path()));
+}
+
+// A folder that cannot be reached once (here, swapped for a link for a moment): its files are
+// not yet taken back, not gone; the run stays partly taken back, and the next undo, once the
+// folder is back, takes them back and removes it.
+TEST_F(UndoTest, AFolderUnreachableOnceIsTriedAgainByTheNextUndo) {
+  if (kWindows) GTEST_SKIP() << "a link in a folder's place needs rights Windows rarely gives";
+  Mp3("Abba - Waterloo.mp3");
+  Mp3("Toto - Africa.mp3");
+  const Tree before = TakeTree(sandbox.path());
+  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  fs::rename(music / "Abba", sandbox / "Abba-away");
+  fs::create_directory_symlink(outside, music / "Abba");
+
+  RecordingUndo fe;
+  const UndoResult first = Undo(fe);
+  EXPECT_EQ(first.end, UndoEnd::Finished);
+  EXPECT_EQ(fe.OutcomeOf("Abba - Waterloo.mp3"), UndoOutcome::Unreachable);
+  EXPECT_EQ(fe.OutcomeOf("Toto - Africa.mp3"), UndoOutcome::Back);
+  EXPECT_EQ(first.gone, 0);
+  EXPECT_EQ(first.tryAgain, 1);
+  EXPECT_EQ(first.foldersLeft, 1);
+  EXPECT_FALSE(first.Complete());
+  ASSERT_EQ(ListRunsHere().front().undo.state, UndoState::Partly);
+
+  fs::remove(music / "Abba");
+  fs::rename(sandbox / "Abba-away", music / "Abba");
+  const UndoResult again = Undo();
+  EXPECT_EQ(again.back, 1);
+  EXPECT_TRUE(again.Complete());
+  EXPECT_EQ(TakeTree(sandbox.path()), before);
+  EXPECT_EQ(ListRunsHere().front().undo.state, UndoState::TakenBack);
+}
+
+#ifndef _WIN32
+// Too few open files for the undo (a limit of a few descriptors, as `ulimit -n 7` gives): at
+// whatever limit, what the undo cannot open stays "not yet taken back", never "gone", and the
+// run is taken back whole only when every file went back; the next undo, given enough, ends it.
+TEST_F(UndoTest, TooFewOpenFilesLeaveTheRestForTheNextUndo) {
+  for (int extra = 1; extra <= 8; ++extra) {
+    SCOPED_TRACE("descriptors beyond those open: " + std::to_string(extra));
+    fs::remove_all(music);
+    fs::create_directory(music);
+    for (const char* name : {"Abba - Waterloo.mp3", "Abba - Fernando.mp3", "Toto - Africa.mp3"})
+      Mp3(name);
+    const Tree before = TakeTree(sandbox.path());
+    ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+    const ChildResult limited = RunInChild(
+        [&](std::string&) {
+          rlim_t open = 0;
+          for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open;
+          const rlimit limit{open - 1 + static_cast<rlim_t>(extra),
+                             open - 1 + static_cast<rlim_t>(extra)};
+          if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 9;
+          RecordingUndo fe;
+          const UndoResult undo = Undo(fe);
+          for (const UndoReport& r : fe.reports)
+            if (r.outcome == UndoOutcome::Gone) return 10;
+          if (undo.end == UndoEnd::Finished && undo.Complete() && undo.back != 3) return 11;
+          return 0;
+        },
+        std::chrono::seconds(kHangSeconds), false);
+    ASSERT_FALSE(limited.timedOut);
+    EXPECT_EQ(limited.exitCode, 0);
+    const UndoResult rest = Undo();
+    EXPECT_TRUE(rest.end == UndoEnd::NoRun || rest.Complete());
+    EXPECT_EQ(TakeTree(sandbox.path()), before);
+  }
+}
+#endif
+
+// A hard link of the file at its old name (made since the run): the file is in place, and both
+// names stay.
+TEST_F(UndoTest, AnotherNameOfTheFileAtItsOldNameLeavesBothNames) {
+  Mp3("Abba - Waterloo.mp3");
+  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  fs::create_hard_link(music / "Abba" / "Abba - Waterloo.mp3", music / "Abba - Waterloo.mp3");
+  RecordingUndo fe;
+  Undo(fe);
+  EXPECT_EQ(fe.OutcomeOf("Abba - Waterloo.mp3"), UndoOutcome::InPlace);
+  // Wine tells every file's count of links as 1.
+  if (!kWindows) {
+    EXPECT_EQ(fs::hard_link_count(music / "Abba - Waterloo.mp3"), 2u);
+  }
+  EXPECT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
+}
+
+// While a program holds the run's journal (its run at work, or another undo), an undo is Busy
+// and changes nothing.
+TEST_F(UndoTest, AnUndoWhileTheJournalIsHeldIsBusy) {
+  Mp3("Abba - Waterloo.mp3");
+  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  const Tree after = TakeTree(sandbox.path());
+  JournalStore store;
+  ASSERT_FALSE(store.Open(false));
+  RecordFile held;
+  ASSERT_FALSE(held.OpenExisting(store.Directory(), Journals().back().filename().string()));
+  RecordingUndo fe;
+  EXPECT_EQ(Undo(fe).end, UndoEnd::Busy);
+  EXPECT_TRUE(fe.reports.empty());
+  EXPECT_EQ(TakeTree(sandbox.path()), after);
+  held.Close();
+  EXPECT_EQ(Undo().end, UndoEnd::Finished);
+}
+
+// The dry run predicts the undo outcome by outcome, files and folders alike.
+TEST_F(UndoTest, TheDryRunPredictsTheUndoOutcomeByOutcome) {
+  for (const char* name : {"Abba - Waterloo.mp3", "Abba - Fernando.mp3", "Toto - Africa.mp3",
+                           "Toto - Rosanna.mp3", "Queen - Bicycle.mp3", "Yes - Owner.mp3"})
+    Mp3(name);
+  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  WriteFile(music / "Abba - Waterloo.mp3", "in the way");                              // name taken
+  fs::rename(music / "Toto" / "Toto - Africa.mp3", outside / "away.mp3");              // gone
+  WriteFile(music / "Toto" / "Toto - Rosanna.mp3", "another file");                    // replaced
+  fs::rename(music / "Queen" / "Queen - Bicycle.mp3", music / "Queen - Bicycle.mp3");  // in place
+  WriteFile(music / "Yes" / "notes.txt", "");  // a folder that stays
+
+  RecordingUndo dry, real;
+  Undo(dry, true);
+  const UndoResult undo = Undo(real);
+  const auto outcomes = [](const RecordingUndo& fe) {
+    std::map<std::string, UndoOutcome> files;
+    for (const UndoReport& r : fe.reports) files[r.file] = r.outcome;
+    std::map<std::string, FolderOutcome> folders;
+    for (const UndoFolderReport& r : fe.folders) folders[r.folder] = r.outcome;
+    return std::make_pair(files, folders);
+  };
+  EXPECT_EQ(outcomes(dry), outcomes(real));
+  EXPECT_EQ(real.OutcomeOf("Abba - Waterloo.mp3"), UndoOutcome::NameTaken);
+  EXPECT_EQ(real.OutcomeOf("Toto - Africa.mp3"), UndoOutcome::Gone);
+  EXPECT_EQ(real.OutcomeOf("Toto - Rosanna.mp3"), UndoOutcome::Replaced);
+  EXPECT_EQ(real.OutcomeOf("Queen - Bicycle.mp3"), UndoOutcome::InPlace);
+  EXPECT_EQ(real.OutcomeOf("Yes - Owner.mp3"), UndoOutcome::Back);
+  EXPECT_EQ(undo.foldersLeft, 3);  // Abba, Toto and Yes hold something
+  EXPECT_EQ(undo.foldersRemoved, 1);
+}
+
+// A run's last record tells how it ended and what it moved: stopped mid-run here, finished in
+// the other tests; a run whose journal failed writes none, and its undo tells it was cut off.
+TEST_F(UndoTest, TheJournalsLastRecordTellsHowTheRunEnded) {
+  for (int i = 0; i < 40; ++i)
+    Mp3("Band" + std::to_string(i % 3) + " - " + std::to_string(i) + ".mp3");
+  ScopedHangLimit limit(kHangSeconds);
+  auto fe = FrontEnd(smFileName);
+  fe.onEvents = [&](int position) { fe.stop = position == 30; };
+  SystemFileOps ops;
+  RunJournal journal;
+  const RunResult run = RunSort(fe, ops, tag, 1, &journal);
+  journal.Close();
+  ASSERT_EQ(run.end, RunEnd::Stopped);
+  const Journal read = ParseJournal(ReadFile(Journals().back()));
+  EXPECT_EQ(read.damagedAt, std::string::npos);
+  EXPECT_EQ(read.end, JournalEnd::Stopped);
+  EXPECT_EQ(read.moved, run.sortedCount);
+  EXPECT_EQ(read.files, 40);
+  EXPECT_EQ(MovesToTakeBack(read), static_cast<std::size_t>(run.sortedCount));
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ bool ScopedMount::MakeReadOnly() {
   return Fail("making read-only");
 }
 
+bool ScopedMount::MountAgain() {
+  return Fail("mounting again");
+}
+
 bool ScopedMount::SpaceLeft(Space&) const {
   return false;
 }
@@ -95,8 +99,8 @@ bool ScopedMount::RunMount(const std::string& command, const std::string& what) 
 ScopedMount ScopedMount::Bindfs(const std::filesystem::path& source,
                                 const std::filesystem::path& at) {
   ScopedMount mount(at, false);
-  mount.ok_ = mount.RunMount("bindfs \"" + source.string() + "\" \"" + at.string() + "\"",
-                             "mounting bindfs");
+  mount.mountCommand_ = "bindfs \"" + source.string() + "\" \"" + at.string() + "\"";
+  mount.ok_ = mount.RunMount(mount.mountCommand_, "mounting bindfs");
   return mount;
 }
 
@@ -126,8 +130,8 @@ ScopedMount ScopedMount::ExfatImage(const std::filesystem::path& image,
                              "making an exFAT image on a loop device");
   if (!mount.ok_) return mount;
   std::ifstream(loopFile) >> mount.loopDevice_;
-  mount.ok_ = mount.RunMount("mount.exfat-fuse " + mount.loopDevice_ + " \"" + at.string() + "\"",
-                             "mounting exFAT");
+  mount.mountCommand_ = "mount.exfat-fuse " + mount.loopDevice_ + " \"" + at.string() + "\"";
+  mount.ok_ = mount.RunMount(mount.mountCommand_, "mounting exFAT");
   return mount;
 }
 
@@ -135,10 +139,10 @@ ScopedMount ScopedMount::FatImage(const std::filesystem::path& image,
                                   const std::filesystem::path& at, int megabytes) {
   ScopedMount mount(at, false);
   const std::string file = Quoted(image.string());
-  mount.ok_ =
-      mount.RunMount("truncate -s " + std::to_string(megabytes) + "M " + file + " && mkfs.vfat " +
-                         file + " && fusefat -o rw+ " + file + " \"" + at.string() + "\"",
-                     "mounting a FAT image with fusefat");
+  mount.mountCommand_ = "fusefat -o rw+ " + file + " \"" + at.string() + "\"";
+  mount.ok_ = mount.RunMount("truncate -s " + std::to_string(megabytes) + "M " + file +
+                                 " && mkfs.vfat " + file + " && " + mount.mountCommand_,
+                             "mounting a FAT image with fusefat");
   return mount;
 }
 
@@ -147,6 +151,7 @@ ScopedMount::ScopedMount(ScopedMount&& other) noexcept
       bind_(other.bind_),
       fuse_(other.fuse_),
       loopDevice_(std::move(other.loopDevice_)),
+      mountCommand_(std::move(other.mountCommand_)),
       ok_(other.ok_),
       why_(other.why_) {
   other.ok_ = false;
@@ -172,6 +177,19 @@ bool ScopedMount::MakeReadOnly() {
   const unsigned long flags = MS_REMOUNT | MS_RDONLY | (bind_ ? MS_BIND : 0);
   return ::mount(nullptr, at_.c_str(), nullptr, flags, nullptr) == 0 ||
          Fail("making read-only the mount at");
+}
+
+bool ScopedMount::MountAgain() {
+  if (!fuse_ || mountCommand_.empty()) return Fail("mounting again");
+  // Not lazily: what the file system holds must be on its image before it is mounted again.
+  const std::string unmount = "timeout 30 fusermount -u \"" + at_.string() + "\" >/dev/null 2>&1";
+  if (std::system(unmount.c_str()) != 0) {
+    why_ = "unmounting " + at_.string() + " failed";
+    return false;
+  }
+  fuse_ = false;
+  ok_ = RunMount(mountCommand_, "mounting again");
+  return ok_;
 }
 
 bool ScopedMount::SpaceLeft(Space& space) const {

@@ -32,6 +32,9 @@ class ScopedMount {
   const std::string& why() const { return why_; }  // why mounting failed
   // Makes the mount read-only; false (with why()) when refused.
   bool MakeReadOnly();
+  // Unmounts a file system in user space and mounts it again, as a stick pulled and put back;
+  // false (with why()) when that fails or the mount is of another kind.
+  bool MountAgain();
   // What is left on the mounted file system: inodes and blocks free for a user.
   struct Space {
     unsigned long long inodes = 0;
@@ -49,6 +52,7 @@ class ScopedMount {
   bool bind_;
   bool fuse_ = false;
   std::string loopDevice_;
+  std::string mountCommand_;  // what mounts it again, for a file system in user space
   bool ok_ = false;
   std::string why_;
 };

@@ -108,7 +108,8 @@ RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe) {
   return RunChecked(fe, ops);
 }
 
-RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged) {
+RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged,
+                                  RunJournal* journal) {
   Snapshot before = TakeSnapshot(sandbox.path());
   EntryKinds entriesBefore = ListEntries(sandbox.path());
   RunResult outcome;
@@ -127,7 +128,7 @@ RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unpri
     };
     {
       const ScopedHangLimit limit(kHangSeconds);
-      outcome = RunSort(fe, ops, tag, jobs);
+      outcome = RunSort(fe, ops, tag, jobs, journal);
     }
     fe.onEvents = hook;
   }

@@ -46,8 +46,10 @@ class SortSandbox : public testing::Test {
   // Runs a sort and checks the invariants. The state the run is measured against is the one
   // it meets at its first file, so a test may change the world in fe.onEvents at position 1.
   // With `unprivileged` the run happens in a child process as the user nobody (see
-  // PrepareUnprivileged); the child's reports and messages are copied back into `fe`.
-  RunResult RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged = false);
+  // PrepareUnprivileged); the child's reports and messages are copied back into `fe`. A run
+  // with a `journal` (not in a child) keeps it.
+  RunResult RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unprivileged = false,
+                       ordalo::RunJournal* journal = nullptr);
   RunResult RunChecked(ScriptedFrontEnd& fe);
 
   // Hands the sandbox to the user nobody. False when no such child can work in it here.
