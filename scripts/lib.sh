@@ -28,6 +28,8 @@ SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 # Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
 # itself never links it. mid3v2 (python3-mutagen) and id3v2 tag files as users' taggers do.
 TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
+  # The encoders and taggers that write the files every format's reader is compared on.
+  ffmpeg flac vorbis-tools kid3-cli atomicparsley wavpack
   # The locales the texts are tried in, with glibc's own translations of its reasons.
   locales libc-l10n
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT

@@ -506,6 +506,25 @@ TEST_F(MainWindowTest, FullRunByFileName) {
   ExpectNothingLost(before, TakeSnapshot(dir.path()));
 }
 
+// The window sorts the MP3s, as it always did, and each one's lyrics, cue sheet and macOS twin
+// go with it; the twin is no song, and a file of another format stays.
+TEST_F(MainWindowTest, TheWindowsRunCarriesTheSongsCompanions) {
+  MakeFiles({{"abba - waterloo.mp3", ""}});
+  WriteFile(dir / "abba - waterloo.lrc", "lyrics");
+  WriteFile(dir / "abba - waterloo.cue", "cue sheet");
+  WriteFile(dir / "._abba - waterloo.mp3", "twin");
+  WriteFile(dir / "queen - one.flac", "fLaC");
+  const Snapshot before = TakeSnapshot(dir.path());
+  StartRun();
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(1, 1)});
+  const Snapshot after = TakeSnapshot(dir.path());
+  ExpectNothingLost(before, after);
+  EXPECT_EQ(Paths(after),
+            (std::vector<std::string>{"Abba/._abba - waterloo.mp3", "Abba/abba - waterloo.cue",
+                                      "Abba/abba - waterloo.lrc", "Abba/abba - waterloo.mp3",
+                                      "queen - one.flac"}));
+}
+
 TEST_F(MainWindowTest, TagRunShowsProgressPerFileAndHandlesEventsOncePerFile) {
   const Snapshot before =
       MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", ""}, {"4.mp3", "abba"}});
