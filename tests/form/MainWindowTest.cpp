@@ -828,12 +828,14 @@ TEST_F(MainWindowTest, DetailsOnlyWhenAFileStayed) {
 // back. The menu's keys open nothing while a run works.
 TEST_F(MainWindowTest, TheMenusEntriesAndKeys) {
   std::vector<std::string> captions;
-  for (const MenuEntry& entry : MainWindow::MenuEntries()) captions.push_back(entry.caption);
+  for (const MenuEntry& entry : window.MenuEntries()) captions.push_back(entry.caption);
   EXPECT_EQ(captions,
             (std::vector<std::string>{"&Probelauf…", "&Letzten Sortiervorgang zurücknehmen…",
-                                      "Mi&nimieren", "&Info", "&Schließen"}));
-  EXPECT_EQ(MainWindow::MenuEntries()[1].shortcut, "Strg+Z");
-  EXPECT_EQ(MainWindow::MenuEntries()[4].shortcut, "Alt+F4");
+                                      "&Alle Musikdateien", "Mi&nimieren", "&Info", "&Schließen"}));
+  EXPECT_EQ(window.MenuEntries()[1].shortcut, "Strg+Z");
+  EXPECT_EQ(window.MenuEntries()[5].shortcut, "Alt+F4");
+  EXPECT_TRUE(window.MenuEntries()[2].checkable);
+  EXPECT_FALSE(window.MenuEntries()[2].checked);
 
   Click(window, window.titleBar, MouseButton::Right);
   ASSERT_EQ(host.menusShown.size(), 1u);
@@ -990,6 +992,39 @@ TEST_F(MainWindowTest, DropRules) {
               c.folder ? fs::path(*c.folder).make_preferred().string() : std::string("alt"));
   }
   EXPECT_EQ(dialogs.Calls(), 0u) << "a drop starts nothing";
+}
+
+// "Alle Musikdateien", checked in the menu: the question names the music files, and Start and
+// the dry run take every format; unchecked again, the MP3s alone.
+TEST_F(MainWindowTest, AllMusicFilesTakesEveryFormat) {
+  MakeFiles({{"abba - a.mp3", ""}});
+  WriteFile(dir / "queen - b.flac", std::string(400, '\0'));
+  WriteFile(dir / "toto - c.ogg", std::string(400, '\0'));
+  host.menuAnswer = MenuCommand::AllFormats;
+  Click(window, window.titleBar, MouseButton::Right);
+  EXPECT_TRUE(window.AllFormats());
+  EXPECT_TRUE(window.MenuEntries()[2].checked);
+
+  host.menuAnswer = MenuCommand::DryRun;
+  window.folderEdit.TextEdited(dir.str());
+  Click(window, window.titleBar, MouseButton::Right);
+  ASSERT_EQ(dialogs.lists.size(), 1u);
+  EXPECT_EQ(dialogs.lists[0].lines.size(), 3u) << "every music file in the dry run";
+
+  dialogs.confirmationAnswer = false;
+  StartRun();
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0], "confirmation: " + ConfirmationText(dir.str(), FormatSet::All()));
+  EXPECT_NE(dialogs.questions[0].find("Musikdateien"), std::string::npos);
+
+  host.menuAnswer = MenuCommand::AllFormats;
+  Click(window, window.titleBar, MouseButton::Right);
+  EXPECT_FALSE(window.AllFormats());
+  dialogs.confirmationAnswer = true;
+  StartRun();
+  EXPECT_EQ(dialogs.questions[1], "confirmation: " + ConfirmationText(dir.str()));
+  EXPECT_TRUE(fs::exists(dir / "queen - b.flac")) << "the MP3s alone";
+  EXPECT_TRUE(fs::exists(dir / "Abba" / "abba - a.mp3"));
 }
 
 }  // namespace

@@ -576,10 +576,11 @@ void MainWindowTest::titleBarDragMovesTheWindow() {
     menu->close();
   });
   QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(10, 8));
-  QCOMPARE(entries, (QStringList{QStringLiteral("&Probelauf…"),
-                                 QStringLiteral("&Letzten Sortiervorgang zurücknehmen…\tStrg+Z"),
-                                 QStringLiteral("Mi&nimieren"), QStringLiteral("&Info"),
-                                 QStringLiteral("&Schließen\tAlt+F4")}));
+  QCOMPARE(entries,
+           (QStringList{QStringLiteral("&Probelauf…"),
+                        QStringLiteral("&Letzten Sortiervorgang zurücknehmen…\tStrg+Z"),
+                        QStringLiteral("&Alle Musikdateien"), QStringLiteral("Mi&nimieren"),
+                        QStringLiteral("&Info"), QStringLiteral("&Schließen\tAlt+F4")}));
   QCOMPARE(menuName, QStringLiteral("Fenstermenü"));
   QCOMPARE(menuAt, bar->mapToGlobal(QPoint(10, 8)));
   QCOMPARE(dialogs_->Calls(), 0);

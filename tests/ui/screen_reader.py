@@ -148,7 +148,8 @@ def focus_start(window, start):
              lambda: states(window).contains(pyatspi.STATE_ACTIVE) and focused(start))
 
 
-MENU = ["Probelauf…", "Letzten Sortiervorgang zurücknehmen…", "Minimieren", "Info", "Schließen"]
+MENU = ["Probelauf…", "Letzten Sortiervorgang zurücknehmen…", "Alle Musikdateien", "Minimieren",
+        "Info", "Schließen"]
 
 
 def menu_way(app, window, controls, folder, work, before):

@@ -197,7 +197,8 @@ class MainWindow::RunFrontEnd : public SortFrontEnd {
         dryRun_(dryRun),
         modes_{window.fileNameModeButton.Checked(), window.artistModeButton.Checked(),
                window.albumModeButton.Checked()},
-        capitalise_(window.capitaliseCheckBox.Checked()) {}
+        capitalise_(window.capitaliseCheckBox.Checked()),
+        formats_(window.allFormats_ ? FormatSet::All() : kDefaultFormats) {}
 
   std::string DirectoryText() override { return window_.FieldFolder(); }
   bool IsModeChecked(SortMode mode) override {
@@ -212,6 +213,7 @@ class MainWindow::RunFrontEnd : public SortFrontEnd {
     return false;
   }
   bool CapitaliseChecked() override { return capitalise_; }
+  FormatSet Formats() override { return formats_; }
 
   // A dry run asks nothing.
   bool AskConfirmation(const std::string& text) override {
@@ -246,6 +248,7 @@ class MainWindow::RunFrontEnd : public SortFrontEnd {
   const bool dryRun_;
   const bool modes_[3];
   const bool capitalise_;
+  const FormatSet formats_;
   std::vector<std::string> lines_;
   std::vector<std::string> stayed_;
 };
@@ -421,9 +424,10 @@ bool MainWindow::OnCloseRequest() {
   return false;
 }
 
-std::vector<MenuEntry> MainWindow::MenuEntries() {
+std::vector<MenuEntry> MainWindow::MenuEntries() const {
   return {{MenuCommand::DryRun, Tr("&Probelauf…"), ""},
           {MenuCommand::Undo, Tr("&Letzten Sortiervorgang zurücknehmen…"), Tr("Strg+Z")},
+          {MenuCommand::AllFormats, Tr("&Alle Musikdateien"), "", true, allFormats_},
           {MenuCommand::Minimise, Tr("Mi&nimieren"), ""},
           {MenuCommand::Info, Tr("&Info"), ""},
           {MenuCommand::Close, Tr("&Schließen"), "Alt+F4"}};
@@ -442,6 +446,9 @@ void MainWindow::OnMenuCommand(MenuCommand command) {
       break;
     case MenuCommand::Undo:
       OnUndoClicked();
+      break;
+    case MenuCommand::AllFormats:
+      allFormats_ = !allFormats_;
       break;
     case MenuCommand::Minimise:
       host_.MinimiseWindow();

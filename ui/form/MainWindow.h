@@ -24,12 +24,14 @@ namespace ordalo {
 class TMP3Tag;
 
 // The entries of the window's menu.
-enum class MenuCommand { DryRun, Undo, Minimise, Info, Close };
+enum class MenuCommand { DryRun, Undo, AllFormats, Minimise, Info, Close };
 
 struct MenuEntry {
   MenuCommand command;
   std::string caption;   // "&" before the letter that chooses it
   std::string shortcut;  // the key beside it ("Strg+Z"), or empty
+  bool checkable = false;
+  bool checked = false;
 };
 
 // What the main window needs of its host besides a window's basics.
@@ -109,7 +111,9 @@ class MainWindow : public Form {
 
   // The window's menu: right click on the title bar, Alt+Space, the context-menu key or
   // Shift+F10.
-  static std::vector<MenuEntry> MenuEntries();
+  std::vector<MenuEntry> MenuEntries() const;
+  // "Alle Musikdateien" is checked: Start, the dry run and the question take every format.
+  bool AllFormats() const { return allFormats_; }
   void OpenMenu(Point at);
   void OnMenuCommand(MenuCommand command);
   // The menu's keys, and Ctrl+Z for the undo.
@@ -161,7 +165,8 @@ class MainWindow : public Form {
   MainWindowHost& host_;
   Dialogs& dialogs_;
   bool running_ = false;
-  bool asking_ = false;          // a question of a run or an undo is open
+  bool asking_ = false;  // a question of a run or an undo is open
+  bool allFormats_ = false;
   bool closeRequested_ = false;  // a close request came during a run
 };
 

@@ -140,9 +140,12 @@ std::optional<MenuCommand> QtMainWindow::ShowMenu(const std::vector<MenuEntry>& 
   for (const MenuEntry& entry : entries) {
     QString text = QString::fromStdString(entry.caption);
     if (!entry.shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(entry.shortcut);
-    actions.emplace_back(menu.addAction(text), entry.command);
+    QAction* action = menu.addAction(text);
+    action->setCheckable(entry.checkable);
+    action->setChecked(entry.checked);
+    actions.emplace_back(action, entry.command);
     // A separator before the window's own entries, as Windows draws its system menu.
-    if (entry.command == MenuCommand::Undo) menu.addSeparator();
+    if (entry.command == MenuCommand::AllFormats) menu.addSeparator();
   }
   openMenu_ = &menu;
   QAction* chosen = menu.exec(mapToGlobal(QPoint(at.x, at.y)));

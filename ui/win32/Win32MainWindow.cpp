@@ -35,8 +35,10 @@ std::optional<MenuCommand> Win32MainWindow::ShowMenu(const std::vector<MenuEntry
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string text = entries[i].caption;
     if (!entries[i].shortcut.empty()) text += "\t" + entries[i].shortcut;
-    ::AppendMenuW(menu, MF_STRING, i + 1, ApiText(text).c_str());
-    if (entries[i].command == MenuCommand::Undo) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING | (entries[i].checked ? MF_CHECKED : MF_UNCHECKED), i + 1,
+                  ApiText(text).c_str());
+    if (entries[i].command == MenuCommand::AllFormats)
+      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   // The model's point is in the window's pixels at 96 dpi.
   const UINT dpi = WindowDpi(window_.Handle());
