@@ -3,6 +3,8 @@
 //
 //   bench_corpus make SEED N K DIR [--id3v2]   N files "<Artist> - <Title>.mp3" over K artists
 //   bench_corpus digest DIR                    "relative/path<TAB>size<TAB>hash" per file, sorted
+//   bench_corpus formats SEED N FORMAT DIR     N songs of FORMAT (a name of --formats) over 1000
+//                                              artists, tagged as that format's taggers do
 //
 // Without --id3v2 each file ends in an ID3v1 tag (or none). With it, files are tagged the way
 // today's taggers do: mostly an ID3v2 tag at the start, some with a cover picture of a few
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,10 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "AudioFormat.h"
+#include "FormatBuilders.h"
+#include "Id3v2Builder.h"
 
 namespace {
 
@@ -359,6 +366,109 @@ int Evict(const std::string& root) {
   return failed == 0 ? 0 : 1;
 }
 
+// Latin-1 name parts as UTF-8, as every format but ID3v1 stores text.
+std::string Utf8FromLatin1(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+// One song of a format with its artist, album and album artist. One in ten carries what a
+// reader must pass over: a cover of 64 KB before the comment (FLAC), a long text field across
+// Ogg pages, moov after 128 KB of mdat (MP4), a cover item before the text items (APEv2).
+std::string FormatSong(ordalo::AudioFormat format, const std::string& artist,
+                       const std::string& album, bool heavy) {
+  using namespace testing_files;
+  using F = ordalo::AudioFormat;
+  const TagItems vorbis = {{"ARTIST", artist}, {"ALBUM", album}, {"ALBUMARTIST", artist}};
+  testing_files::Id3v2Tag id3{.version = 3};
+  id3.frames = {Artist(3, TextFrameData(TextEncoding::Utf16, {artist})),
+                Album(3, TextFrameData(TextEncoding::Utf16, {album})),
+                AlbumArtist(3, TextFrameData(TextEncoding::Utf16, {artist}))};
+  if (heavy) {
+    Id3v2Frame picture;
+    picture.id = "APIC";
+    picture.data = std::string(64 << 10, '\x5A');
+    id3.frames.insert(id3.frames.begin(), picture);
+  }
+  const std::size_t cover = heavy ? 64 << 10 : 0;
+  const std::string art =
+                        "\xA9"
+                        "ART",
+                    alb =
+                        "\xA9"
+                        "alb";
+  TagItems ape = {{"Artist", artist}, {"Album", album}, {"Album Artist", artist}};
+  if (heavy) ape.insert(ape.begin(), {"Comment", std::string(cover, 'c')});
+  switch (format) {
+    case F::Flac:
+      return FlacFile(vorbis, {.pictureBytes = cover, .audioBytes = 2048});
+    case F::Ogg:
+      return OggFile(OggCodec::Vorbis, vorbis, 255, cover);
+    case F::Opus:
+      return OggFile(OggCodec::Opus, vorbis, 255, cover);
+    case F::Mp4:
+      return Mp4File({{art, artist}, {alb, album}, {"aART", artist}},
+                     {.mdatBytes = heavy ? 128u << 10 : 2048, .moovLast = heavy});
+    case F::Wma:
+      return AsfFile(&artist, {{"WM/AlbumTitle", album}, {"WM/AlbumArtist", artist}});
+    case F::Ape:
+      return ApeFamilyFile(ApeFamily::MonkeysAudio, ape);
+    case F::WavPack:
+      return ApeFamilyFile(ApeFamily::WavPack, ape);
+    case F::Musepack:
+      return ApeFamilyFile(ApeFamily::Musepack, ape);
+    case F::Aiff:
+      return AiffFile(id3.Bytes());
+    case F::Wav:
+      return WavFile(id3.Bytes(), {{"IART", artist}, {"IPRD", album}});
+    case F::Dsf:
+      return DsfFile(id3.Bytes());
+    case F::Mp3:
+      break;
+  }
+  return id3.Bytes() + std::string(4096, '\0');
+}
+
+int MakeFormat(std::uint64_t seed, std::size_t n, const std::string& name, const std::string& dir) {
+  const auto formats = ordalo::ParseFormatList(name);
+  ordalo::AudioFormat format = ordalo::AudioFormat::Mp3;
+  for (const ordalo::AudioFormat f : ordalo::kAllAudioFormats)
+    if (formats && formats->Has(f)) format = f;
+  if (!formats || ordalo::FormatListText(*formats) != ordalo::AudioFormatName(format)) {
+    std::fprintf(stderr, "bench_corpus: one format, as --formats names it\n");
+    return 2;
+  }
+  Random random(seed);
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return 1;
+  std::vector<std::string> artists;
+  for (int i = 0; i < 1000; ++i)
+    artists.push_back(Utf8FromLatin1(std::string(kFirst[random.Below(kFirst.size())]) + " " +
+                                     std::string(kLast[random.Below(kLast.size())])));
+  const std::string extension = format == ordalo::AudioFormat::Mp4    ? "m4a"
+                                : format == ordalo::AudioFormat::Aiff ? "aiff"
+                                : format == ordalo::AudioFormat::Mp3  ? "mp3"
+                                                                      : std::string(name);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& artist = artists[random.Below(artists.size())];
+    const std::string album = Utf8FromLatin1(kWords[random.Below(kWords.size())]);
+    const std::string bytes = FormatSong(format, artist, album, random.Percent(10));
+    const std::string path = dir + "/" + std::to_string(i) + " - Song." + extension;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return 1;
+    std::fclose(file);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,8 +479,10 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 2 && args[0] == "digest") return Digest(args[1]);
   if (args.size() == 2 && args[0] == "evict") return Evict(args[1]);
+  if (args.size() == 5 && args[0] == "formats")
+    return MakeFormat(std::stoull(args[1]), std::stoul(args[2]), args[3], args[4]);
   std::fprintf(stderr,
                "usage: bench_corpus make SEED N K DIR [--id3v2] | bench_corpus digest DIR |"
-               " bench_corpus evict DIR\n");
+               " bench_corpus evict DIR | bench_corpus formats SEED N FORMAT DIR\n");
   return 2;
 }

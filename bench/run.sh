@@ -6,7 +6,7 @@
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
 #                     [--report-only] [--id3v2] [--baseline BUILD] [--cold data|full]
 #                     [--only "LABEL ..."] [--keep] [--share "DELAY_US ..."] [--serial-lookups]
-#                     [--refuse-noreplace] [--nofile L]
+#                     [--refuse-noreplace] [--nofile L] [--formats [LIST]]
 #
 # --docs writes the table and the plot into docs/performance.md; --report-only makes the
 # report again from the last run's bench/results/ without timing anything. --id3v2 times the
@@ -31,6 +31,10 @@
 # losing nothing.
 # --nofile runs every program under a limit of L open files (ulimit -n L) instead of the most
 # this user may have; its rows carry "@nofileL".
+# --formats times, instead of the sorts, every format's reader beside TagLib's on 20,000 files of
+# that format (LIST: the formats as --formats names them, default all), warm and data-cold, and
+# one `ordalo-cli --formats all` over a folder of every format, for its memory; with --docs the
+# table goes into docs/performance.md between its "formats" marks.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
 
@@ -50,6 +54,7 @@ nofile=""
 sizesGiven=0
 serialLookups=0
 refuseNoReplace=0
+formats=""
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -68,7 +73,11 @@ while [ $# -gt 0 ]; do
     --nofile) nofile=$2; shift 2 ;;
     --serial-lookups) serialLookups=1; shift ;;
     --refuse-noreplace) refuseNoReplace=1; shift ;;
-    *) sed -n 6,36p "$0" >&2; exit 2 ;;
+    --formats)
+      formats="mp3 flac ogg opus mp4 wma ape wv mpc aiff wav dsf"
+      if [ $# -gt 1 ] && [[ $2 != --* ]]; then formats=${2//,/ }; shift; fi
+      shift ;;
+    *) sed -n 6,40p "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -88,6 +97,8 @@ if ((!reportOnly)); then
   else
     ensure_packages "${BUILD_PACKAGES[@]}" time procps
   fi
+  # TagLib, beside which --formats times every format's reader.
+  if [ -n "$formats" ]; then ensure_packages pkg-config libtag1-dev; fi
   configure_and_build "$build" >/dev/null
   if [ -n "$share" ] && [ ! -x "$build/bin/bench_latency_fs" ]; then
     echo "--share needs bench_latency_fs, which is built where libfuse3 is found" >&2
@@ -274,6 +285,86 @@ names_of() { awk -F'\t' '{ n = $1; sub(/.*\//, "", n); print n "\t" $2 "\t" $3 }
 raw=$results/raw.tsv
 counts=$results/counts.tsv
 failures=0
+
+# Every format's reader beside TagLib's, then one mixed folder through ordalo-cli.
+if [ -n "$formats" ]; then
+  if ((!reportOnly)) && [ ! -x "$bin/bench_tags_taglib" ]; then
+    echo "bench_tags_taglib is not built: TagLib (libtag1-dev) is missing" >&2
+    exit 1
+  fi
+  table=$results/formats.md
+  median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+  seconds_of() { sed -n 's/^run: \([0-9.]*\) s$/\1/p' "$1"; }
+  files=${ORDALO_BENCH_FORMAT_FILES:-20000}
+  if ((!reportOnly)); then
+    {
+      echo "Machine:"
+      echo
+      machine
+      echo
+      echo "| format | files | Ordalo warm | TagLib warm | TagLib / Ordalo | Ordalo data-cold | TagLib data-cold | TagLib / Ordalo |"
+      echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+    } >"$table"
+    for format in $formats; do
+      dir=$work/format-$format
+      "$bin/bench_corpus" formats "$seed" "$files" "$format" "$dir"
+      declare -A times=()
+      # TagLib 1.13, Debian's, reads no DSF: that row has Ordalo's times alone.
+      readers="bench_tags bench_tags_taglib"
+      if [ "$format" = dsf ]; then readers=bench_tags; fi
+      for ((run = 1; run <= runs; run++)); do
+        for reader in $readers; do
+          for temperature in warm cold; do
+            if [ "$temperature" = cold ]; then sync; "$bin/bench_corpus" evict "$dir"; fi
+            "$bin/$reader" "$dir" >"$work/tags.txt"
+            times[$reader-$temperature]+="$(seconds_of "$work/tags.txt") "
+            found=$(sed -n 's/^found: //p' "$work/tags.txt")
+            if [ "$found" != "$files" ]; then
+              echo "FAIL: $reader found an artist in $found of $files $format files"
+              failures=$((failures + 1))
+            fi
+          done
+        done
+      done
+      m() { tr ' ' '\n' <<<"${times[$1]}" | grep . | median; }
+      ow=$(m bench_tags-warm) oc=$(m bench_tags-cold) tw="" tc=""
+      if [ "$format" != dsf ]; then tw=$(m bench_tags_taglib-warm) tc=$(m bench_tags_taglib-cold); fi
+      awk -v f="$format" -v n="$files" -v ow="$ow" -v tw="$tw" -v oc="$oc" -v tc="$tc" 'BEGIN {
+        if (tw == "") printf "| %s | %d | %.3f s | (none) | | %.3f s | (none) | |\n", f, n, ow, oc
+        else printf "| %s | %d | %.3f s | %.3f s | %.1f | %.3f s | %.3f s | %.1f |\n", f, n, ow, tw, tw / ow, oc, tc, tc / oc }' >>"$table"
+      tail -n 1 "$table"
+      rm -rf "$dir"
+      unset times
+    done
+    # A folder of every format (2,000 files each) with their lyrics, sorted by ordalo-cli: its
+    # memory stays that of an MP3 run, whatever the files hold.
+    mixed=$work/mixed
+    for format in mp3 $formats; do "$bin/bench_corpus" formats "$seed" 2000 "$format" "$mixed"; done
+    for song in "$mixed"/*.flac; do [ -e "$song" ] && echo lyrics >"${song%.flac}.lrc"; done
+    mixedFiles=$(find "$mixed" -type f | wc -l)
+    /usr/bin/time -v -o "$work/time.txt" "$bin/ordalo-cli" --yes --no-journal --mode artist \
+      --formats all "$mixed" >"$work/out.txt" 2>&1 || [ $? -eq 3 ]
+    kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
+    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")
+    {
+      echo
+      echo "ordalo-cli --formats all --mode artist over $mixedFiles files (2,000 of mp3 and of each format timed, with a lyrics file beside each FLAC): $wall wall, $((kib / 1024)) MiB resident at most."
+    } >>"$table"
+    tail -n 1 "$table"
+    rm -rf "$mixed"
+  fi
+  cat "$table"
+  if ((docs)); then
+    out=$ROOT/docs/performance.md
+    awk -v table="$table" '
+      /<!-- formats:begin -->/ { print; while ((getline line < table) > 0) print line; skip = 1; next }
+      /<!-- formats:end -->/ { skip = 0 }
+      !skip' "$out" >"$out.new" && mv "$out.new" "$out"
+    echo "docs/performance.md updated"
+  fi
+  if ((failures)); then echo "$failures checks failed"; exit 1; fi
+  exit 0
+fi
 if ((!reportOnly)); then
 if ((keep)); then machine >>"$results/machine.md"; else machine >"$results/machine.md"; fi
 if ((!keep)); then : >"$raw"; : >"$counts"; fi

@@ -17,7 +17,8 @@ namespace {
 // The options a sort takes, then each command's own option (Commands.h), then those every
 // command shares.
 constexpr KnownOption kSortOptions[] = {
-    {"mode", 'm', true}, {"id3v1-only"}, {"jobs", 'j', true}, {"no-capitalize"}, {"no-journal"},
+    {"mode", 'm', true}, {"formats", 'f', true}, {"id3v1-only"}, {"no-companions"},
+    {"jobs", 'j', true}, {"no-capitalize"},      {"no-journal"},
 };
 constexpr KnownOption kSharedOptions[] = {
     {"yes", 'y'}, {"dry-run", 'n'}, {"verbose", 'v'}, {"quiet", 'q'},
@@ -47,8 +48,9 @@ struct Switch {
   bool CliOptions::*field;
   bool value;
 };
-constexpr std::array<Switch, 10> kSwitches = {{
+constexpr std::array<Switch, 11> kSwitches = {{
     {"id3v1-only", &CliOptions::id3v1Only, true},
+    {"no-companions", &CliOptions::companions, false},
     {"no-capitalize", &CliOptions::capitalise, false},
     {"no-journal", &CliOptions::journal, false},
     {"yes", &CliOptions::assumeYes, true},
@@ -62,6 +64,11 @@ constexpr std::array<Switch, 10> kSwitches = {{
 
 std::string ModeValuesText(std::string_view option) {
   return Fill(Tr("%s braucht einen Wert: filename, artist, album oder albumartist"), {option});
+}
+
+std::string FormatsValuesText(std::string_view option) {
+  return Fill(Tr("%s braucht eine Liste: all oder Formate mit Kommas dazwischen, aus %s"),
+              {option, FormatListText(FormatSet::All())});
 }
 
 std::string JobsValuesText(std::string_view option) {
@@ -124,29 +131,38 @@ std::string SystemUsageText() {
 
 std::string UsageText() {
   return std::string(Tr(
-             "Aufruf: ordalo-cli [-m MODUS] [--id3v1-only] [-j N] [--no-capitalize]\n"
-             "                  [--no-journal] [-y] [-n] [-v|-q] [--json] VERZEICHNIS\n"
+             "Aufruf: ordalo-cli [-m MODUS] [-f LISTE] [--id3v1-only] [-j N]\n"
+             "                  [--no-capitalize] [--no-companions] [--no-journal] [-y] [-n]\n"
+             "                  [-v|-q] [--json] VERZEICHNIS\n"
              "        ordalo-cli --undo [-y] [-n] [-v|-q] [--json] VERZEICHNIS\n"
              "        ordalo-cli --runs [--json] [VERZEICHNIS]\n"
              "\n"
-             "Verschiebt jede *.mp3-Datei, die direkt in VERZEICHNIS liegt, in einen Unterordner.\n"
+             "Verschiebt jede *.mp3-Datei (mit -f auch andere Musikdateien), die direkt in\n"
+             "VERZEICHNIS liegt, in einen Unterordner, mit ihren Liedtexten (NAME.lrc), ihrem Cue\n"
+             "Sheet (NAME.cue) und ihrem macOS-Zwilling (._NAME).\n"
              "Jeder Sortiervorgang, auch einer im Fenster, wird protokolliert und lässt sich mit\n"
              "--undo zurücknehmen.\n"
              "\n"
              "  -m, --mode MODUS     wonach die Ordner heißen:\n"
              "                         filename     nach dem Wort vor dem \"-\" im Dateinamen\n"
              "                                      (Vorgabe)\n"
-             "                         artist       nach dem Interpreten im ID3-Tag\n"
-             "                         album        nach dem Album im ID3-Tag\n"
-             "                         albumartist  nach dem Album-Interpreten im ID3v2-Tag,\n"
-             "                                      sonst wie artist\n"
-             "      --id3v1-only     nur den ID3v1-Tag am Dateiende lesen; sonst zählt zuerst der\n"
-             "                       ID3v2-Tag am Dateianfang\n"
+             "                         artist       nach dem Interpreten im Tag\n"
+             "                         album        nach dem Album im Tag\n"
+             "                         albumartist  nach dem Album-Interpreten im Tag, sonst\n"
+             "                                      wie artist\n"
+             "  -f, --formats LISTE  welche Musikdateien: mp3 (Vorgabe), all oder eine Liste mit\n"
+             "                       Kommas aus mp3, flac, ogg (.ogg, .oga, .spx), opus,\n"
+             "                       mp4 (.m4a, .m4b, .mp4), wma (.wma, .asf), ape, wv, mpc,\n"
+             "                       aiff (.aif, .aiff, .aifc), wav, dsf; die Tag-Modi lesen die\n"
+             "                       Tags des jeweiligen Formats\n"
+             "      --id3v1-only     bei MP3 nur den ID3v1-Tag am Dateiende lesen; sonst zählt\n"
+             "                       zuerst der ID3v2-Tag am Dateianfang\n"
              "  -j, --jobs N         Tags mit bis zu N Threads im Voraus lesen (1 bis 16); 1 "
              "liest\n"
              "                       jede Datei erst, wenn sie an der Reihe ist (Vorgabe: nach\n"
              "                       Anzahl der Dateien)\n"
              "      --no-capitalize  Ordnernamen nicht mit Großbuchstaben beginnen lassen\n"
+             "      --no-companions  Liedtexte, Cue Sheets und macOS-Zwillinge liegen lassen\n"
              "      --no-journal     kein Protokoll schreiben; der Lauf lässt sich dann nicht\n"
              "                       zurücknehmen\n"
              "      --undo           den letzten noch nicht zurückgenommenen Lauf in VERZEICHNIS\n"
@@ -193,6 +209,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
   std::string error = parsed.error;
   if (parsed.missingValue && parsed.missingValue->name == "mode")
     error = ModeValuesText("--mode");
+  else if (parsed.missingValue && parsed.missingValue->name == "formats")
+    error = FormatsValuesText("--formats");
   else if (parsed.missingValue && parsed.missingValue->name == "jobs")
     error = JobsValuesText("--jobs");
   const auto wrong = [&](std::string why) {
@@ -207,6 +225,12 @@ CliParse ParseCommandLine(const std::vector<std::string>& args) {
       else
         wrong(Fill(Tr("unbekannter Modus \"%s\": filename, artist, album oder albumartist"),
                    {given.value}));
+    } else if (name == "formats") {
+      if (const auto formats = ParseFormatList(given.value))
+        options.formats = *formats;
+      else
+        wrong(Fill(Tr("unbekannte Formate \"%s\": all oder eine Liste aus %s"),
+                   {given.value, FormatListText(FormatSet::All())}));
     } else if (name == "jobs") {
       const std::string& value = given.value;
       const bool digits = !value.empty() && value.size() <= 2 &&

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioFormat.h"
 #include "Jobs.h"
 #include "SortMode.h"
 
@@ -19,8 +20,10 @@ struct CliOptions {
   bool journal = true;         // a real run keeps a journal
   SortMode mode = smFileName;  // as the window opens
   bool capitalise = true;
-  bool id3v1Only = false;     // the tag modes read the ID3v1 trailer only
-  int jobs = kAutomaticJobs;  // the threads that read tags, see Jobs.h
+  bool id3v1Only = false;               // the tag modes read the ID3v1 trailer only
+  FormatSet formats = kDefaultFormats;  // the songs the run sorts
+  bool companions = true;               // lyrics, cue sheets and macOS twins move with a song
+  int jobs = kAutomaticJobs;            // the threads that read tags, see Jobs.h
   bool assumeYes = false;
   bool dryRun = false;
   bool verbose = false;  // a line for each file of a real run as well

@@ -13,11 +13,11 @@ namespace ordalo {
 namespace {
 
 // The options only a sort takes, and those that ask or change what a run tells.
-constexpr std::string_view kSortOnly[] = {"mode", "jobs", "id3v1-only", "no-capitalize",
-                                          "no-journal"};
-constexpr std::string_view kSortOrUndoOnly[] = {"mode",          "jobs",       "id3v1-only",
-                                                "no-capitalize", "no-journal", "yes",
-                                                "dry-run",       "verbose",    "quiet"};
+constexpr std::string_view kSortOnly[] = {
+    "mode", "formats", "jobs", "id3v1-only", "no-capitalize", "no-journal", "no-companions"};
+constexpr std::string_view kSortOrUndoOnly[] = {
+    "mode",          "formats", "jobs",    "id3v1-only", "no-capitalize", "no-journal",
+    "no-companions", "yes",     "dry-run", "verbose",    "quiet"};
 
 constexpr Command kCommands[] = {
     {CliAction::Sort, "", {}, false, SortCommand},

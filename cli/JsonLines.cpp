@@ -101,6 +101,18 @@ std::string FileJson(const FileReport& report, bool predicted) {
   else
     object.Name("folder", report.folder);
   object.Text("outcome", WordsFor(report.outcome).name).Reason(report.reason);
+  // The files that belong to a song that moved, each with what became of it.
+  if (!report.companions.empty()) {
+    std::string list = "[";
+    for (const CompanionReport& companion : report.companions) {
+      JsonObject item;
+      item.Name("file", companion.name)
+          .Text("outcome", WordsFor(companion.outcome).name)
+          .Reason(companion.reason);
+      list += (list.size() > 1 ? ", " : "") + item.Close();
+    }
+    object.Raw("companions", list + ']');
+  }
   if (predicted) object.True("predicted");
   return object.Close();
 }

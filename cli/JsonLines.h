@@ -19,8 +19,10 @@ namespace ordalo {
 std::string JsonString(std::string_view text);
 
 // {"file": NAME, "folder": NAME or null, "outcome": NAME (Outcomes.h), "reason": TEXT or null},
-// with "fileBytes" and "folderBytes" beside names that are not UTF-8, and "predicted": true at the
-// end when a dry run tells what would become of the file.
+// with "fileBytes" and "folderBytes" beside names that are not UTF-8; "companions": [{"file":
+// NAME, "outcome": NAME, "reason": TEXT or null}, ...] for the files that belong to a song that
+// was moved (they went to its folder, or stayed); and "predicted": true at the end when a dry
+// run tells what would become of the file.
 std::string FileJson(const FileReport& report, bool predicted = false);
 
 struct RunCounts {

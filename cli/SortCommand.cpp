@@ -50,6 +50,8 @@ class SortTerminal : public SortFrontEnd {
   std::string DirectoryText() override { return options_.directory; }
   bool IsModeChecked(SortMode mode) override { return mode == options_.mode; }
   bool CapitaliseChecked() override { return options_.capitalise; }
+  FormatSet Formats() override { return options_.formats; }
+  bool MovesCompanions() override { return options_.companions; }
   bool AskConfirmation(const std::string& text) override { return Ask(text); }
   bool AskWarning(const std::string& text) override { return Ask(text); }
   // The summary, in the form the run's end asks for, is told by the command's end.
@@ -66,11 +68,18 @@ class SortTerminal : public SortFrontEnd {
     const Render json = [&] { return FileJson(report, options_.dryRun); };
     // A file another program took away is no failure of the run: the summary counts it once.
     gone_ += report.outcome == FileOutcome::Gone;
-    if (options_.dryRun || !CouldNotMove(report.outcome))
+    // A song is told with its companions, and as not moved when it or one of them could not be.
+    const CompanionReport* stayed = nullptr;
+    for (const CompanionReport& companion : report.companions)
+      if (!stayed && CouldNotMove(companion.outcome)) stayed = &companion;
+    if (options_.dryRun || (!CouldNotMove(report.outcome) && !stayed))
       output_.Tell(Told::File, text, json);
-    else
+    else if (CouldNotMove(report.outcome))
       notMoved_.Tell(output_, report.folder, static_cast<int>(report.outcome), report.reason, text,
                      json);
+    else
+      notMoved_.Tell(output_, report.folder, static_cast<int>(stayed->outcome), stayed->reason,
+                     text, json);
   }
 
   // The files the run meant to move and could not.
@@ -127,15 +136,31 @@ int TellEnd(Output& output, const CliOptions& options, const RunResult& result,
 
 }  // namespace
 
-std::string FileLine(const FileReport& report) {
-  const std::string file = '"' + TerminalText(ExtractFileName(report.path)) + '"';
+namespace {
+
+// Where a file went, or why it stays, with the system's reason where it gave one.
+std::string OneFileLine(std::string_view name, const std::string& folderName, FileOutcome outcome,
+                        const std::error_code& reason) {
+  const std::string file = '"' + TerminalText(name) + '"';
   const std::string folder =
-      report.folder.empty() ? "" : '"' + TerminalText(report.folder) + kPathSeparator + '"';
-  if (report.outcome == FileOutcome::Moved) return file + " -> " + folder;
-  std::string why = WordsFor(report.outcome).reason;
-  if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
+      folderName.empty() ? "" : '"' + TerminalText(folderName) + kPathSeparator + '"';
+  if (outcome == FileOutcome::Moved) return file + " -> " + folder;
+  std::string why = WordsFor(outcome).reason;
+  if (reason) why += ": " + TerminalText(platform::ReasonText(reason));
   std::string line = Fill(Tr("%s bleibt: %s"), {file, why});
   if (!folder.empty()) line += " (" + folder + ")";
+  return line;
+}
+
+}  // namespace
+
+std::string FileLine(const FileReport& report) {
+  std::string line =
+      OneFileLine(ExtractFileName(report.path), report.folder, report.outcome, report.reason);
+  // Each companion on a line of its own below its song, indented.
+  for (const CompanionReport& companion : report.companions)
+    line +=
+        "\n  " + OneFileLine(companion.name, report.folder, companion.outcome, companion.reason);
   return line;
 }
 

@@ -38,11 +38,13 @@ set(CPACK_DEBIAN_ORDALO_DESCRIPTION "sort MP3 files into sub-folders by artist o
 ${ordalo_deb_about}
 
 This package holds the window: pick the folder and the way of naming, answer
-two questions, and a summary tells how many files were sorted.")
+two questions, and a summary tells how many files were sorted and lists those
+that stayed. The window's menu shows a dry run and takes the last sort back.")
 # The window is laid out for the metrics of Liberation Sans; a wider font cuts captions off. Qt's
 # own texts (the folder picker's) come in German from Qt's translations.
 set(CPACK_DEBIAN_ORDALO_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-translations-l10n")
-# Without a desktop the window points to the terminal program; it does not need it otherwise.
+# Without a desktop the window points to the terminal program; it does not need it otherwise (its
+# own menu takes a run back).
 set(CPACK_DEBIAN_ORDALO_PACKAGE_SUGGESTS ordalo-cli)
 
 set(CPACK_DEBIAN_ORDALO-CLI_PACKAGE_NAME ordalo-cli)

@@ -7,9 +7,7 @@
 #include <string>
 
 #include "FolderNameChecks.h"
-#include "MP3Tag.h"
 #include "NamingRules.h"
-#include "SortRun.h"
 #include "Text.h"
 
 using namespace ordalo;
@@ -31,9 +29,12 @@ bool IsListedName(const std::string& name) {
 }
 
 void FromFileName(const std::string& fileName, bool capitalise) {
-  static TMP3Tag tag;  // not read in this mode
   const std::string path = std::string(kChosenDirectory) + fileName;
-  const std::string name = DecideFolderName(smFileName, path, capitalise, tag);
+  // The run's own decision; the file-name mode never asks for the tags.
+  const std::string name = FolderNameFor(smFileName, path, capitalise, []() -> TagFields {
+    Require(false, "the file-name mode reads a tag");
+    return {};
+  });
   if (name.empty() || !IsListedName(fileName)) return;
   CheckFolderName(name, fileName);
   // The key is taken from the file name alone, less its control characters; the option changes
@@ -45,9 +46,25 @@ void FromFileName(const std::string& fileName, bool capitalise) {
           "the folder name is not the start of the file name");
 }
 
+// Tag text as the run meets it, through the same decision: as an ID3v1 field and as the
+// field of an ID3v2 tag or another format's tag, in every tag mode.
 void FromTagText(const std::string& text, bool capitalise) {
-  const std::string name = TagFolderName(text, capitalise, TagText::Id3v1);
-  if (!name.empty()) CheckTagFolderName(name);
+  const std::string path = std::string(kChosenDirectory) + "Song.mp3";
+  for (const SortMode mode : {smTagArtist, smTagAlbum, smTagAlbumArtist}) {
+    for (const bool id3v1 : {true, false}) {
+      // The readers of ID3v2 and the other formats give valid UTF-8 without zero bytes only.
+      if (!id3v1 && (!IsValidUtf8(text) || text.find('\0') != std::string::npos)) continue;
+      const std::string name = FolderNameFor(mode, path, capitalise, [&] {
+        TagFields fields;
+        if (id3v1)
+          fields.id3v1Artist = fields.id3v1Album = text.substr(0, 30);  // a field's 30 bytes
+        else
+          fields.id3v2 = {text, text, text};
+        return fields;
+      });
+      if (!name.empty()) CheckTagFolderName(name);
+    }
+  }
 }
 
 }  // namespace
@@ -57,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool capitalise = data[0] & 1;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 2) {
-    FromTagText(text.substr(0, 30), capitalise);  // a tag field holds at most 30 bytes
+    FromTagText(text, capitalise);
   } else {
     FromFileName(text, capitalise);
     FromFileName(text + ".mp3", capitalise);  // as often a name the listing would give

@@ -14,6 +14,7 @@
 
 #include "FolderNameChecks.h"
 #include "Id3v2.h"
+#include "InputReader.h"
 #include "NamingRules.h"
 #include "TagRead.h"
 
@@ -48,25 +49,6 @@ void CheckFolderNames(const Id3v2Text& text, std::span<const unsigned char> inpu
 bool Same(const Id3v2Text& a, const Id3v2Text& b) {
   return a.artist == b.artist && a.album == b.album && a.albumArtist == b.albumArtist;
 }
-
-// Reads from the input as from a file of `fileSize` bytes, of which the input holds the first
-// ones; the read numbered `failing` fails.
-struct InputReader {
-  std::span<const unsigned char> input;
-  long long fileSize;
-  int failing = -1;
-  int reads = 0;
-
-  long long operator()(unsigned char* buffer, std::size_t count, long long offset) {
-    Require(offset >= 0 && static_cast<long long>(count) <= fileSize - offset,
-            "a read leaves the file");
-    if (reads++ == failing) return -1;
-    const auto held = static_cast<long long>(input.size());
-    const long long n = offset >= held ? 0 : std::min(static_cast<long long>(count), held - offset);
-    if (n > 0) std::memcpy(buffer, input.data() + offset, static_cast<std::size_t>(n));
-    return n;
-  }
-};
 
 }  // namespace
 

@@ -31,17 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   block.fill(' ');
   std::memcpy(block.data(), data, size < kTagSize ? size : kTagSize);
 
-  const TID3Rec rec = ParseTagBlock(block);
-  Require(rec.Header.str() == std::string(reinterpret_cast<const char*>(block.data()), 3),
+  const Id3v1Record rec = ParseTagBlock(block);
+  Require(rec.header.str() == std::string(reinterpret_cast<const char*>(block.data()), 3),
           "the header is not the first three bytes");
-  CheckField(rec.Title, block, 3, 30);
-  CheckField(rec.Artist, block, 33, 30);
-  CheckField(rec.Album, block, 63, 30);
-  CheckField(rec.Year, block, 93, 4);
-  CheckField(rec.Comment, block, 97, 30);
-  Require(rec.GenreID == block[127], "the genre is not the last byte");
+  CheckField(rec.title, block, 3, 30);
+  CheckField(rec.artist, block, 33, 30);
+  CheckField(rec.album, block, 63, 30);
+  CheckField(rec.year, block, 93, 4);
+  CheckField(rec.comment, block, 97, 30);
+  Require(rec.genre == block[127], "the genre is not the last byte");
 
-  for (const std::string* field : {&rec.Artist.str(), &rec.Album.str()}) {
+  for (const std::string* field : {&rec.artist.str(), &rec.album.str()}) {
     for (const bool capitalise : {false, true}) {
       const std::string name = TagFolderName(*field, capitalise, TagText::Id3v1);
       if (!name.empty()) CheckTagFolderName(name);

@@ -28,6 +28,8 @@ SCREENSHOT_PACKAGES=(xvfb xauth x11-utils imagemagick)
 # Only the tests use these: TagLib is the reference the ID3v2 reader is compared with; Ordalo
 # itself never links it. mid3v2 (python3-mutagen) and id3v2 tag files as users' taggers do.
 TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
+  # The encoders and taggers that write the files every format's reader is compared on.
+  ffmpeg flac vorbis-tools kid3-cli atomicparsley wavpack
   # The locales the texts are tried in, with glibc's own translations of its reasons.
   locales libc-l10n
   # File systems the moves are tried on: bindfs (no atomic no-replace rename), exFAT and FAT
@@ -137,11 +139,11 @@ start_xvfb() {
   return 1
 }
 
-# Saves a PNG of Ordalo's main window, the top-level window of 452 x 248 pixels (or
-# WINDOW_SIZE, such as 904x496 at 200 %) named after Ordalo, on $DISPLAY (x11-utils,
-# imagemagick); waits up to ten seconds for it to appear.
-save_main_window() {
-  local out=$1 window="" size=${WINDOW_SIZE:-452x248}
+# Prints the id of Ordalo's main window, the top-level window of 452 x 248 pixels (or
+# WINDOW_SIZE, such as 904x496 at 200 %) named after Ordalo, on $DISPLAY (x11-utils) once it has
+# painted; waits up to ten seconds for it to appear.
+main_window_id() {
+  local window="" size=${WINDOW_SIZE:-452x248}
   for _ in $(seq 100); do
     window=$(xwininfo -root -children 2>/dev/null |
       awk -v size=" $size+" '/ Ordalo": / && index($0, size) {print $1; exit}')
@@ -153,7 +155,73 @@ save_main_window() {
     return 1
   fi
   sleep 1 # let the first paint finish
+  echo "$window"
+}
+
+# Saves a PNG of Ordalo's main window (imagemagick).
+save_main_window() {
+  local out=$1 window
+  window=$(main_window_id) || return 1
   import -display "$DISPLAY" -window "$window" "$out"
+}
+
+# Saves a scene of the main window as a PNG: SCENE is "menu" (the window's menu, opened by a
+# right click on the title bar), "dry-run" (the dry run's list, from the menu) or "details" (the
+# summary's Details after a run by Start and Enter at both questions). The window must show a
+# folder with files in its field; the keys and clicks come from the X server (xdotool), at the
+# scale WINDOW_SIZE gives.
+save_scene() {
+  local scene=$1 out=$2 window size=${WINDOW_SIZE:-452x248} scale=1 x y list
+  [ "$size" = 452x248 ] || scale=2
+  window=$(main_window_id) || return 1
+  x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+  y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+  # Where a control of the model lies on the screen.
+  at() { echo $((x + $1 * scale)) $((y + $2 * scale)); }
+  # The keys go where the X server's focus is; no window manager gives it to the window.
+  timeout 10 xdotool windowfocus "$window" || true
+  # The list window of CAPTION, once it is shown.
+  list_window() {
+    for _ in $(seq 100); do
+      # Qt names it after the caption and the application: "CAPTION — ...".
+      list=$(xwininfo -root -children 2>/dev/null |
+        awk -v name="\"$1" 'index($0, name "\": ") || index($0, name " ") {print $1; exit}')
+      [ -n "$list" ] && { sleep 1; import -display "$DISPLAY" -window "$list" "$out"; return 0; }
+      sleep 0.1
+    done
+    echo "screenshot: the list \"$1\" did not appear" >&2
+    return 1
+  }
+  case $scene in
+  menu)
+    timeout 10 xdotool mousemove $(at 60 9) click 3
+    sleep 1
+    # The menu lies over the window: the window's place on the screen, menu and all.
+    import -display "$DISPLAY" -window root -crop "${size}+$x+$y" +repage "$out"
+    timeout 10 xdotool key Escape
+    ;;
+  dry-run)
+    timeout 10 xdotool mousemove $(at 60 9) click 3
+    sleep 1
+    timeout 10 xdotool key Down Return
+    list_window "${DRY_RUN_CAPTION:-Probelauf}"
+    ;;
+  details)
+    # SCENE_PAUSE: the seconds a box takes to come (wine is slower).
+    timeout 10 xdotool mousemove $(at 90 201) click 1
+    for _ in 1 2; do
+      sleep "${SCENE_PAUSE:-1}"
+      timeout 10 xdotool key Return
+    done
+    sleep "${SCENE_PAUSE:-1}"
+    timeout 10 xdotool key Tab space
+    list_window "${DETAILS_CAPTION:-Details}"
+    ;;
+  *)
+    echo "screenshot: no scene $scene" >&2
+    return 2
+    ;;
+  esac
 }
 
 # Saves the main window as save_main_window does, again (ten times at most: a loaded machine

@@ -68,4 +68,14 @@ std::string TagFolderName(std::string_view tagText, bool capitalise, TagText sou
 std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise,
                               std::string* deviceName = nullptr);
 
+// The folder name a file gets in a mode, as the run decides it: from its name (`path` as the
+// run names it), or from its tags, which `readTags` gives as TagFields and is asked for only in
+// the tag modes. `deviceName` as for DiskFolderName.
+template <typename ReadTags>
+std::string FolderNameFor(SortMode mode, std::string_view path, bool capitalise,
+                          ReadTags&& readTags, std::string* deviceName = nullptr) {
+  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise), deviceName);
+  return TagModeFolderName(mode, readTags(), capitalise, deviceName);
+}
+
 }  // namespace ordalo

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "AudioFormat.h"
+#include "Companions.h"
 #include "FileOps.h"
 #include "FolderIndex.h"
 
@@ -16,13 +18,17 @@ namespace ordalo {
 using FileList = std::vector<std::string>;
 
 struct DirectoryScan {
-  FileList files;       // regular files (or links to them) whose names end in ".mp3"
-  FolderIndex folders;  // every other entry of the directory
+  FileList files;             // regular files (or links to them) of the formats chosen
+  FolderIndex folders;        // every other entry of the directory
+  CompanionIndex companions;  // the files among them that may belong to a song, when asked
 };
 
-// Lists the directory `ops` holds open, never its sub-directories, into `scan`. The pattern "*.mp3"
-// ignores the case of ASCII letters. A directory, FIFO, socket or device whose name matches is
-// skipped: only files can be sorted, and opening a FIFO would block the run.
-std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan);
+// Lists the directory `ops` holds open, never its sub-directories, into `scan`: the songs of the
+// `formats`, told by their extensions without regard to the case of ASCII letters (FormatOfName;
+// a macOS twin "._NAME" is never one). A directory, FIFO, socket or device whose name matches is
+// skipped: only files can be sorted, and opening a FIFO would block the run. With `companions`
+// the files that may belong to a song are noted as well.
+std::error_code ScanDirectory(const FileOps& ops, DirectoryScan& scan,
+                              FormatSet formats = kDefaultFormats, bool companions = false);
 
 }  // namespace ordalo

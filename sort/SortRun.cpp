@@ -109,25 +109,79 @@ struct FileHold {
   const std::error_code error;
 };
 
-// What becomes of one file, decided at its turn; `toMove` when it is to be moved into `target`.
+// A file that belongs to the song decided, found at the song's turn: to be moved after it, or
+// to stay with `outcome`.
+struct Companion {
+  std::string name;
+  FileProof proof;  // which file it is, for the journal
+  bool toMove = false;
+  FileOutcome outcome = FileOutcome::MoveFailed;
+  std::error_code reason;
+};
+
+// What becomes of one file, decided at its turn; `toMove` when it is to be moved into `target`,
+// with its companions after it.
 struct Decision {
   std::size_t index = 0;  // the file's place in the list
   FileReport report;      // its path and folder, and its outcome when it stays
   bool toMove = false;
   FolderIndex::Folder* target = nullptr;
   FileProof proof;  // which file it is, for the journal
+  std::vector<Companion> companions;
 };
+
+// Which file a name of the directory is, as the journal notes it, in `proof`: the look told
+// its identity where it tells the file's number (POSIX) and the entry is no link; otherwise the
+// entry itself is asked. Where the file system keeps no numbers, a fingerprint of the file's
+// bytes goes with it: the one its reader ahead took (`read`, of the very file looked at) needs no
+// open of its own.
+std::error_code Prove(FileOps& ops, const std::string& name, EntryKind kind, bool identify,
+                      FileProof& proof, const PrefetchedTag* read = nullptr) {
+  if (identify && (kind == EntryKind::LinkToFile || proof.identity.index == 0)) {
+    if (const auto error = ops.Identify(name, proof.identity)) return error;
+  }
+  proof.stableNumbers = ops.KeepsFileNumbers();
+  if (identify && !proof.stableNumbers && kind == EntryKind::File) {
+    if (read && read->hasFingerprint) {
+      proof.hasFingerprint = true;
+      proof.fingerprint = read->fingerprint;
+    } else {
+      proof.hasFingerprint = !ops.Fingerprint(name, proof.fingerprint);
+    }
+  }
+  return {};
+}
+
+// The companions of a song decided to be moved, each looked at now: one that is gone or no file
+// any more is left out, a link written relative to where it lies stays, as a song would.
+void FindCompanions(FileOps& ops, const std::string& song, bool identify,
+                    CompanionIndex& companions, std::vector<Companion>& out) {
+  for (std::string& name : companions.TakeFor(song)) {
+    Companion c;
+    c.name = std::move(name);
+    const EntryKind kind = ops.LookAt(c.name, identify ? &c.proof.identity : nullptr);
+    if (kind != EntryKind::File && kind != EntryKind::LinkToFile) continue;
+    if (kind == EntryKind::LinkToFile && ops.IsRelativeLink(c.name))
+      c.outcome = FileOutcome::RelativeLink;
+    else if (const auto error = Prove(ops, c.name, kind, identify, c.proof))
+      c.reason = error;
+    else
+      c.toMove = true;
+    out.push_back(std::move(c));
+  }
+}
 
 // Decides one file at its turn. It is looked at again first: another program may have taken it
 // away or put something else in its place since the listing, and that is never opened or moved.
 // `name` is the file's name in the directory. With `identify`, the decision carries which file
 // is to be moved, as the journal notes it: the look tells that where it tells the file's number
 // (POSIX) and the entry is no link; otherwise the entry itself is asked. Where the file system
-// keeps no numbers, a fingerprint of the file's bytes goes with it: the readers ahead take it from
-// the open they read the file through, where they read the very file looked at.
+// keeps no numbers, a fingerprint of the file's bytes goes with it (from the reader ahead that
+// read the very file looked at, where one did). With `companions`, the files that belong to a
+// song to be moved are found as well.
 void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
             FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
-            Decision& d) {
+            CompanionIndex* companions, Decision& d) {
   FileReport& r = d.report;
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
@@ -156,9 +210,8 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
   PrefetchedTag* const read = ReadAheadFor(ahead, identity, tag);
   std::string deviceName;  // a name only Windows' devices refuse
   try {
-    r.folder = mode == smFileName
-                   ? DiskFolderName(FileNameKey(r.path, capitalise), &deviceName)
-                   : TagModeFolderName(mode, ReadTags(r.path, tag, read), capitalise, &deviceName);
+    r.folder = FolderNameFor(
+        mode, r.path, capitalise, [&] { return ReadTags(r.path, tag, read); }, &deviceName);
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use; any other file that cannot
     // be opened or read stays with the system's reason (none for a read that came up short),
@@ -180,46 +233,42 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& ta
   }
   r.folder = target->name;
   d.proof.identity = identity;
-  if (identify && (kind == EntryKind::LinkToFile || identity.index == 0)) {
-    if (const auto error = ops.Identify(name, d.proof.identity)) {
-      r.reason = error;
-      return;
-    }
-  }
-  d.proof.stableNumbers = ops.KeepsFileNumbers();
-  if (identify && !d.proof.stableNumbers && kind == EntryKind::File) {
-    // The reader's fingerprint is of the very file looked at: it needs no open of its own.
-    if (read && read->hasFingerprint) {
-      d.proof.hasFingerprint = true;
-      d.proof.fingerprint = read->fingerprint;
-    } else {
-      d.proof.hasFingerprint = !ops.Fingerprint(name, d.proof.fingerprint);
-    }
+  if (const auto error = Prove(ops, name, kind, identify, d.proof, read)) {
+    r.reason = error;
+    return;
   }
   d.toMove = true;
   d.target = target;
+  if (companions) FindCompanions(ops, name, identify, *companions, d.companions);
 }
 
-// Moves a file decided to be moved.
+// Moves a file of the directory into a folder; what that ended with, and `reason` where the
+// system's reason tells more.
+FileOutcome MoveInto(FileOps& ops, const std::string& name, const std::string& folder,
+                     std::error_code& reason) {
+  const auto error = ops.MoveIntoFolder(name, folder);
+  if (!error) return FileOutcome::Moved;
+  // A file of the same name in the folder is reason enough on its own.
+  if (error == std::errc::file_exists) return FileOutcome::TargetExists;
+  // Another program has begun to write it since its turn.
+  if (error == std::errc::device_or_resource_busy) return FileOutcome::InUse;
+  // Another program took it away since its turn (another run in the same directory).
+  if (error == std::errc::no_such_file_or_directory && ops.LookAt(name) == EntryKind::Missing)
+    return FileOutcome::Gone;
+  reason = error;
+  return FileOutcome::MoveFailed;
+}
+
+// Moves a file decided to be moved, and then its companions into the same folder: each never
+// replaces a file there, and stays where its name is taken.
 void Act(FileOps& ops, const std::string& name, Decision& d) {
   FileReport& r = d.report;
-  const auto error = ops.MoveIntoFolder(name, r.folder);
-  if (!error) {
-    d.target->used = true;
-    r.outcome = FileOutcome::Moved;
-  } else if (error == std::errc::file_exists) {
-    // A file of the same name in the folder is reason enough on its own.
-    r.outcome = FileOutcome::TargetExists;
-  } else if (error == std::errc::device_or_resource_busy) {
-    // Another program has begun to write it since its turn.
-    r.outcome = FileOutcome::InUse;
-  } else if (error == std::errc::no_such_file_or_directory &&
-             ops.LookAt(name) == EntryKind::Missing) {
-    // Another program took it away since its turn (another run in the same directory).
-    r.outcome = FileOutcome::Gone;
-  } else {
-    r.outcome = FileOutcome::MoveFailed;
-    r.reason = error;
+  r.outcome = MoveInto(ops, name, r.folder, r.reason);
+  if (r.outcome != FileOutcome::Moved) return;
+  d.target->used = true;
+  for (Companion& c : d.companions) {
+    if (c.toMove) c.outcome = MoveInto(ops, c.name, r.folder, c.reason);
+    r.companions.push_back({c.name, c.outcome, c.reason});
   }
 }
 
@@ -377,7 +426,8 @@ bool Passes::ListDirectory(const std::string& typed) {
   directory_ = WithFinalSeparator(typed);
   std::error_code failure = ops_.CheckHandles();
   if (!failure) failure = ops_.OpenDirectory(directory_);
-  if (!failure) failure = ScanDirectory(ops_, scan_);
+  if (!failure)
+    failure = ScanDirectory(ops_, scan_, frontEnd_.Formats(), frontEnd_.MovesCompanions());
   if (failure && !IsAbsent(failure)) {
     result_.end = RunEnd::ListError;
     result_.error = ErrorDisplayText(ListErrorText(typed, failure));
@@ -462,11 +512,15 @@ bool Passes::CommitAndMoveBatch() {
   bool noted = false;
   unsigned long long firstMove = 0;
   if (journal_) {
+    // A companion's move is noted as any other, after its song's, so that the undo takes it
+    // back with it.
     for (const Decision& d : deciding_) {
       if (!d.toMove) continue;
       const auto number = journal_->MoveAhead(scan_.files[d.index], d.report.folder, d.proof);
       if (!noted) firstMove = number;
       noted = true;
+      for (const Companion& c : d.companions)
+        if (c.toMove) journal_->MoveAhead(c.name, d.report.folder, c.proof);
     }
     const long long decided = journal_->Clock() - batchStartedAt_;
     if (const auto error = journal_->CommitMoves()) return JournalBroke(error);
@@ -484,7 +538,14 @@ bool Passes::CommitAndMoveBatch() {
     Act(ops_, scan_.files[deciding_[i].index], deciding_[i]);
   std::string outcomes;
   for (Decision& d : deciding_) {
-    if (d.toMove) outcomes += d.report.outcome == FileOutcome::Moved ? '1' : '0';
+    if (d.toMove) {
+      // One for each move noted, in the same order: the song's, then its companions'.
+      outcomes += d.report.outcome == FileOutcome::Moved ? '1' : '0';
+      for (const Companion& c : d.companions)
+        if (c.toMove)
+          outcomes +=
+              d.report.outcome == FileOutcome::Moved && c.outcome == FileOutcome::Moved ? '1' : '0';
+    }
     Count(d);
     frontEnd_.FileDone(d.report);
   }
@@ -535,10 +596,11 @@ bool Passes::SortPass(SortMode mode) {
     lead.At(index);
     Decision& d = deciding_.emplace_back();
     d.index = index;
-    d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}};
+    d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}, {}};
     const ReadAhead ahead{readers ? &*readers : nullptr, index};
     Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink_, scan_.folders,
-           ops_, ahead, journal_ != nullptr, d);
+           ops_, ahead, journal_ != nullptr,
+           frontEnd_.MovesCompanions() ? &scan_.companions : nullptr, d);
     if (folderNoteFailed_) return JournalBroke(folderNoteFailed_);
     if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
       if (const platform::Directory* held = ops_.HeldFolder(d.target->name))
@@ -560,8 +622,11 @@ void Passes::NoteHowTheRunEnded() {
 
 }  // namespace
 
-std::string ConfirmationText(const std::string& directoryText) {
-  return Fill(Tr("Wollen Sie alle *.mp3 Dateien im Ordner \"%s\" sortieren ?"), {directoryText});
+std::string ConfirmationText(const std::string& directoryText, FormatSet formats) {
+  if (formats == kDefaultFormats)
+    return Fill(Tr("Wollen Sie alle *.mp3 Dateien im Ordner \"%s\" sortieren ?"), {directoryText});
+  return Fill(Tr("Wollen Sie alle Musikdateien (%s) im Ordner \"%s\" sortieren ?"),
+              {FormatListText(formats), directoryText});
 }
 
 std::string WarningText() {
@@ -629,13 +694,6 @@ const char* StayedText(FileOutcome outcome) {
   return "";
 }
 
-std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise,
-                             TMP3Tag& tag) {
-  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise));
-  tag.SetFilename(path);
-  return TagModeFolderName(mode, tag.Fields(), capitalise);
-}
-
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
                   RunJournal* journal) {
   RunResult result;
@@ -643,7 +701,7 @@ RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
   if (directoryText.empty()) return result;
   // A question ended by an interrupt or a close request stops the run; any other answer but
   // "&Ja" declines it.
-  const bool yes = frontEnd.AskConfirmation(ConfirmationText(directoryText)) &&
+  const bool yes = frontEnd.AskConfirmation(ConfirmationText(directoryText, frontEnd.Formats())) &&
                    frontEnd.AskWarning(WarningText());
   if (!yes) {
     result.end = frontEnd.StopRequested() ? RunEnd::Stopped : RunEnd::Declined;

@@ -4,7 +4,9 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "AudioFormat.h"
 #include "Jobs.h"
 #include "SortMode.h"
 
@@ -14,8 +16,9 @@ class FileOps;
 class RunJournal;
 class TMP3Tag;
 
-// The run's texts, in the language in use.
-std::string ConfirmationText(const std::string& directoryText);
+// The run's texts, in the language in use. The question names the formats a run sorts where they
+// are not the MP3s alone.
+std::string ConfirmationText(const std::string& directoryText, FormatSet formats = kDefaultFormats);
 std::string WarningText();
 // The error for a directory that exists but cannot be listed, with the system's reason.
 std::string ListErrorText(const std::string& directoryText, const std::error_code& reason);
@@ -31,10 +34,6 @@ std::string ErrorDisplayText(const std::string& message);
 // The run's texts break lines with CR LF, which Windows' message boxes show as one break; a
 // terminal and other message boxes want a plain line feed.
 std::string PlainLineBreaks(std::string text);
-
-// The folder name for one file in one mode, the way it will reach the disk; empty when the
-// file cannot be sorted. The tag modes read the tag through the given component.
-std::string DecideFolderName(SortMode mode, const std::string& path, bool capitalise, TMP3Tag& tag);
 
 // What happened to one file of the list.
 enum class FileOutcome {
@@ -53,12 +52,23 @@ enum class FileOutcome {
 // Why a file of this outcome stays where it is, in words (empty for a moved file).
 const char* StayedText(FileOutcome outcome);
 
+// A file that belongs to a song and moves with it (see Companions.h): where the song moved, what
+// became of it.
+struct CompanionReport {
+  std::string name;  // in the directory
+  FileOutcome outcome = FileOutcome::Moved;
+  std::error_code reason;
+};
+
 struct FileReport {
   std::string path;
   std::string folder;  // the folder's name inside the directory, when one was derived
                        // (for a blocked folder, the name it was to have)
   FileOutcome outcome;
   std::error_code reason;  // why the move or the folder failed, where the system said
+  // The files that belong to it, once it was moved: each moved into its folder after it, or
+  // left where it lies with its outcome.
+  std::vector<CompanionReport> companions;
 };
 
 // What the run needs from the window or the terminal. Everything is called on the caller's
@@ -70,6 +80,10 @@ class SortFrontEnd {
   virtual std::string DirectoryText() = 0;
   virtual bool IsModeChecked(SortMode mode) = 0;
   virtual bool CapitaliseChecked() = 0;
+  // The formats of the songs the run sorts (the window sorts the MP3s), and whether the files
+  // that belong to a song (its lyrics, its cue sheet, its macOS twin) move with it.
+  virtual FormatSet Formats() { return kDefaultFormats; }
+  virtual bool MovesCompanions() { return true; }
 
   virtual bool AskConfirmation(const std::string& text) = 0;  // true for "&Ja"
   virtual bool AskWarning(const std::string& text) = 0;       // true for "&Ja"

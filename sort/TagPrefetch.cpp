@@ -216,9 +216,13 @@ void TagPrefetch::ReadOne(std::size_t index, std::optional<PrefetchedTag>& out) 
     return platform::ReadAt(file, buffer, count, offset, tag.error);
   };
   TagBytes bytes;
-  const TagReadResult result = ReadTagBytes(readAt, file.size, withId3v2_, bytes);
+  const TagReadResult result = ReadTagBytes(readAt, file.size, withId3v2_, bytes,
+                                            FormatOfName(name).value_or(AudioFormat::Mp3));
   tag.failed = result == TagReadResult::ReadError;
-  if (tag.failed) return;
+  if (tag.failed) {
+    if (!tag.error) tag.error = bytes.damage;
+    return;
+  }
   tag.fields = FieldsOf(result, std::move(bytes));
   // A long text grown a character at a time keeps up to twice its size; the window holds it
   // for a while, so it gives the rest back.

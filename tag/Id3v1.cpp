@@ -13,40 +13,32 @@ void AppendBytes(ShortString<N>& field, std::span<const unsigned char, kTagSize>
 
 }  // namespace
 
-void ClearTag(TID3Rec& rec) {
-  rec.Header.clear();
-  rec.Title.clear();
-  rec.Artist.clear();
-  rec.Album.clear();
-  rec.Year.clear();
-  rec.Comment.clear();
-  rec.GenreID = kGenreOther;
+void ClearTag(Id3v1Record& rec) {
+  rec = Id3v1Record{};
+  rec.genre = kGenreOther;
 }
 
 void TrimTrailingSpaces(std::string& text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
-TID3Rec ParseTagBlock(std::span<const unsigned char, kTagSize> block) {
-  TID3Rec rec;
-  ClearTag(rec);
-  AppendBytes(rec.Header, block, 0, 3);
-  AppendBytes(rec.Year, block, 93, 4);
-  AppendBytes(rec.Title, block, 3, 30);
-  AppendBytes(rec.Artist, block, 33, 30);
-  AppendBytes(rec.Album, block, 63, 30);
-  AppendBytes(rec.Comment, block, 97, 30);
-  rec.GenreID = block[127];
-  TrimTrailingSpaces(rec.Artist.raw());
-  TrimTrailingSpaces(rec.Title.raw());
-  TrimTrailingSpaces(rec.Album.raw());
-  TrimTrailingSpaces(rec.Comment.raw());
-  TrimTrailingSpaces(rec.Year.raw());
+Id3v1Record ParseTagBlock(std::span<const unsigned char, kTagSize> block) {
+  Id3v1Record rec;
+  AppendBytes(rec.header, block, 0, 3);
+  AppendBytes(rec.year, block, 93, 4);
+  AppendBytes(rec.title, block, 3, 30);
+  AppendBytes(rec.artist, block, 33, 30);
+  AppendBytes(rec.album, block, 63, 30);
+  AppendBytes(rec.comment, block, 97, 30);
+  rec.genre = block[127];
+  for (std::string* text :
+       {&rec.artist.raw(), &rec.title.raw(), &rec.album.raw(), &rec.comment.raw(), &rec.year.raw()})
+    TrimTrailingSpaces(*text);
   return rec;
 }
 
-bool IsId3v1Tag(const TID3Rec& rec) {
-  return rec.Header == std::string_view("TAG");
+bool IsId3v1Tag(const Id3v1Record& rec) {
+  return rec.header == std::string_view("TAG");
 }
 
 }  // namespace ordalo

@@ -36,30 +36,27 @@ class ShortString {
   std::string text_;
 };
 
-using String30 = ShortString<30>;
-using String04 = ShortString<4>;
-using String03 = ShortString<3>;
-
-struct TID3Rec {
-  String03 Header;
-  String30 Title;
-  String30 Artist;
-  String30 Album;
-  String04 Year;
-  String30 Comment;
-  std::uint8_t GenreID = 0;
+// The fields of an ID3v1 trailer, byte for byte.
+struct Id3v1Record {
+  ShortString<3> header;  // "TAG" in a trailer that is an ID3v1 tag
+  ShortString<30> title;
+  ShortString<30> artist;
+  ShortString<30> album;
+  ShortString<4> year;
+  ShortString<30> comment;
+  std::uint8_t genre = 0;
 };
 
 inline constexpr std::size_t kTagSize = 128;
 inline constexpr std::uint8_t kGenreOther = 12;
 
 // Resets every text of the record and sets the genre to "Other".
-void ClearTag(TID3Rec& rec);
+void ClearTag(Id3v1Record& rec);
 // Removes blanks (value 32) from the end only; a zero byte stops the trimming.
 void TrimTrailingSpaces(std::string& text);
 // Splits a 128-byte trailer into the record's fields, byte for byte.
-TID3Rec ParseTagBlock(std::span<const unsigned char, kTagSize> block);
+Id3v1Record ParseTagBlock(std::span<const unsigned char, kTagSize> block);
 // True when the record came from a trailer that is an ID3v1 tag: it starts with "TAG".
-bool IsId3v1Tag(const TID3Rec& rec);
+bool IsId3v1Tag(const Id3v1Record& rec);
 
 }  // namespace ordalo

@@ -10,22 +10,17 @@
 #include <type_traits>
 #include <vector>
 
-#include "PlainText.h"
+#include "TagText.h"
 
 namespace ordalo {
 namespace {
-
-using platform::AppendUtf8;
-using platform::Utf8CharacterLength;
 
 using Bytes = std::span<const unsigned char>;
 
 constexpr long long kHeaderSize = 10;
 // The first read holds the header and, in most files, every small frame before the picture.
 constexpr std::size_t kWindowSize = 4096;
-// A folder name holds 255 bytes at most; a longer text frame is read only this far, so that a
-// damaged size cannot make the reader hold much.
-constexpr long long kMaxTextBytes = 64 * 1024;
+constexpr auto kMaxFrameText = static_cast<long long>(kMaxTextBytes);
 
 std::uint32_t BigEndian(const unsigned char* p, int count) {
   std::uint32_t value = 0;
@@ -175,77 +170,6 @@ class TagBody {
   Resync resync_;
 };
 
-std::string_view AsText(Bytes bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-void AppendLatin1(Bytes text, std::string& out) {
-  for (const unsigned char b : text) AppendUtf8(out, b);
-}
-
-// Text declared UTF-8 that is not is mostly Latin-1 from a writer that got the encoding byte
-// wrong. A sequence cut by the end of a cut frame is dropped.
-void AppendUtf8Value(Bytes value, bool cut, std::string& out) {
-  for (std::size_t i = 0; i < value.size();) {
-    bool incomplete = false;
-    const std::size_t length = Utf8CharacterLength(AsText(value.subspan(i)), &incomplete);
-    if (length > 0) {
-      i += length;
-      continue;
-    }
-    if (incomplete && cut) {
-      value = value.first(i);
-      break;
-    }
-    AppendLatin1(value, out);
-    return;
-  }
-  out.append(AsText(value));
-}
-
-// One- and two-byte encodings end a value with one or two zero bytes; the reader takes the
-// first value that is not empty: an empty artist names no folder.
-void DecodeSingleByte(Bytes text, bool cut, bool utf8, std::string& out) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto zero = std::find(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), 0);
-    const auto end = static_cast<std::size_t>(zero - text.begin());
-    if (end > start) {
-      const Bytes value = text.subspan(start, end - start);
-      const bool valueCut = cut && zero == text.end();
-      if (utf8)
-        AppendUtf8Value(value, valueCut, out);
-      else
-        AppendLatin1(value, out);
-      return;
-    }
-    start = end + 1;
-  }
-}
-
-// Pairs of surrogates become one code point; a surrogate without its other half becomes
-// U+FFFD, unless the frame was cut right after it.
-void AppendUtf16Value(Bytes value, bool bigEndian, bool cut, std::string& out) {
-  const std::size_t units = value.size() / 2;
-  auto unitAt = [&](std::size_t k) -> char32_t {
-    const unsigned hi = bigEndian ? value[2 * k] : value[2 * k + 1];
-    const unsigned lo = bigEndian ? value[2 * k + 1] : value[2 * k];
-    return static_cast<char32_t>((hi << 8) | lo);
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    const char32_t unit = unitAt(i);
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    if (high && i + 1 < units && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
-      ++i;
-    } else if (high && i + 1 == units && cut) {
-      return;
-    } else {
-      AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : unit);
-    }
-  }
-}
-
 // UTF-16: each value may start with a byte-order mark; a value without one takes the order of
 // the first value's mark and, with none, little-endian as most writers without a mark use it.
 // Encoding 2 is big-endian unless a mark says otherwise.
@@ -269,7 +193,7 @@ void DecodeUtf16(Bytes text, bool cut, bool bigEndianDefault, std::string& out) 
       ++first;
     }
     if (first < end) {
-      AppendUtf16Value(text.subspan(2 * first, 2 * (end - first)), bigEndian, cut && end == units,
+      DecodeUtf16Value(text.subspan(2 * first, 2 * (end - first)), bigEndian, cut && end == units,
                        out);
       return;
     }
@@ -283,7 +207,7 @@ void DecodeTextFrame(Bytes data, bool cut, std::string& out) {
   const Bytes text = data.subspan(1);
   const unsigned char encoding = data[0];  // 0 Latin-1, 1 UTF-16, 2 UTF-16BE, 3 UTF-8
   if (encoding == 0 || encoding == 3)
-    DecodeSingleByte(text, cut, encoding == 3, out);
+    DecodeSingleByteValues(text, cut, encoding == 3, out);
   else if (encoding == 1 || encoding == 2)
     DecodeUtf16(text, cut, encoding == 2, out);
   // any other encoding gives no text
@@ -413,7 +337,7 @@ class Parser {
         version_ == 4 && (allFramesUnsynchronised_ || (format & 0x02) != 0);
     if (size <= extra) return 0;
     const long long used = body.Skip(extra);
-    const long long wanted = std::min(size - extra, kMaxTextBytes);
+    const long long wanted = std::min(size - extra, kMaxFrameText);
     // The common case: stored as it is and inside one window, decoded where it lies.
     if (!body.unsynchronised() && !frameUnsynchronised &&
         wanted <= static_cast<long long>(kWindowSize)) {

@@ -9,20 +9,15 @@
 #include <span>
 #include <string>
 
+#include "TagSource.h"
+#include "TagText.h"
+
 namespace ordalo {
 
-// The fields the sort run uses, as valid UTF-8: the first non-empty one of several values
-// separated by zeros; empty when the frame is missing, or compressed or encrypted.
-struct Id3v2Text {
-  std::string artist;       // TPE1, TP1 in 2.2
-  std::string album;        // TALB, TAL
-  std::string albumArtist;  // TPE2, TP2
-};
-
-// Reads `count` bytes at `offset`; returns the bytes read (fewer at the end of the file) or -1
-// on an I/O error.
-using ReadAtFn =
-    std::function<long long(unsigned char* buffer, std::size_t count, long long offset)>;
+// The fields the sort run uses: the artist TPE1 (TP1 in 2.2), the album TALB (TAL) and the
+// album artist TPE2 (TP2), each the first non-empty one of several values separated by zeros;
+// empty when the frame is missing, or compressed or encrypted.
+using Id3v2Text = TagTexts;
 
 enum class Id3v2Status {
   NoTag,      // no ID3v2 header at the first byte

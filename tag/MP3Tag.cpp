@@ -12,7 +12,6 @@ TMP3Tag::TMP3Tag(TComponent* owner) : TComponent(owner) {}
 void TMP3Tag::SetFilename(const std::string& fileName) {
   fileName_ = fileName;
   ReadTag();
-  if (onFileNameChange) onFileNameChange(this);
 }
 
 void TMP3Tag::ReadTag() {
@@ -33,9 +32,11 @@ void TMP3Tag::ReadTag() {
     error_ = kErrFileMissing;
   } else if (opened) {
     throw EFOpenError(fileName_, opened);
-  } else if (const auto read = ReadTagBytes(readAt, file.size, readsId3v2_, bytes);
+  } else if (const auto read =
+                 ReadTagBytes(readAt, file.size, readsId3v2_, bytes,
+                              FormatOfName(ExtractFileName(fileName_)).value_or(AudioFormat::Mp3));
              read == TagReadResult::ReadError) {
-    throw EReadError(readError);
+    throw EReadError(readError ? readError : bytes.damage);
   } else {
     hasId3v2_ = bytes.hasId3v2;
     id3v2_ = std::move(bytes.id3v2);
@@ -44,13 +45,12 @@ void TMP3Tag::ReadTag() {
     } else if (rec_ = ParseTagBlock(bytes.trailer); !IsId3v1Tag(rec_)) {
       error_ = kErrNoTag;
       ClearTag();
-      rec_.Header = String03("TAG");
-      rec_.Title = String30(ExtractFileName(fileName_));
+      rec_.header = ShortString<3>("TAG");
+      rec_.title = ShortString<30>(ExtractFileName(fileName_));
     } else {
       valid_ = true;
     }
   }
-  if (!valid_ && onError) onError(this, error_);
 }
 
 TagFileOpener TMP3Tag::SetFileOpener(TagFileOpener opener) {
@@ -65,35 +65,6 @@ std::error_code TMP3Tag::OpenFile(const std::string& path, platform::ReadFile& o
 long long TMP3Tag::ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
                           long long offset, std::error_code& error) {
   return platform::ReadAt(file, buffer, count, offset, error);
-}
-
-void TMP3Tag::Changed() {
-  if (onChange) onChange(this);
-}
-
-void TMP3Tag::SetTitle(std::string_view value) {
-  rec_.Title = String30(value);
-  Changed();
-}
-void TMP3Tag::SetArtist(std::string_view value) {
-  rec_.Artist = String30(value);
-  Changed();
-}
-void TMP3Tag::SetAlbum(std::string_view value) {
-  rec_.Album = String30(value);
-  Changed();
-}
-void TMP3Tag::SetYear(std::string_view value) {
-  rec_.Year = String04(value);
-  Changed();
-}
-void TMP3Tag::SetComment(std::string_view value) {
-  rec_.Comment = String30(value);
-  Changed();
-}
-void TMP3Tag::SetGenreID(std::uint8_t value) {
-  rec_.GenreID = value;
-  Changed();
 }
 
 }  // namespace ordalo

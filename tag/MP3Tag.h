@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The tag component: assigning it a file name reads that file's ID3v1 tag (the last 128 bytes)
-// and, in the same open, the artist, album and album artist of an ID3v2 tag at the file's start.
+// The tag reader at a file's turn: assigning it a file name reads that file's tags, the same way
+// the readers ahead do (TagRead.h): for an MP3 its ID3v1 tag (the last 128 bytes) and, in the
+// same open, the artist, album and album artist of an ID3v2 tag at its start; for any other
+// format its own tags. It stays a component of the window, which names it and sets its genre
+// and its auto-save as the window always did.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "Component.h"
@@ -14,7 +16,6 @@
 #include "Id3v1.h"
 #include "Id3v2.h"
 #include "TagErrors.h"
-#include "TagEvents.h"
 #include "TagRead.h"
 
 namespace ordalo {
@@ -27,17 +28,17 @@ class TMP3Tag : public TComponent {
   const std::string& Filename() const { return fileName_; }
   void SetFilename(const std::string& fileName);
 
-  const String30& Title() const { return rec_.Title; }
-  const String30& Artist() const { return rec_.Artist; }
-  const String30& Album() const { return rec_.Album; }
-  const String04& Year() const { return rec_.Year; }
-  const String30& Comment() const { return rec_.Comment; }
-  std::uint8_t GenreID() const { return rec_.GenreID; }
-  const std::string& Genre() const { return genre_; }
+  // The ID3v1 trailer's fields of the last read.
+  const ShortString<30>& Title() const { return rec_.title; }
+  const ShortString<30>& Artist() const { return rec_.artist; }
+  const ShortString<30>& Album() const { return rec_.album; }
+  std::uint8_t GenreID() const { return rec_.genre; }
   bool EditAutoSave() const { return editAutoSave_; }
+  // True when the last read found an ID3v1 trailer; else Error() tells why (it keeps the reason
+  // of the last read that found none).
   bool Valid() const { return valid_; }
   const std::string& Error() const { return error_; }
-  const TID3Rec& Record() const { return rec_; }
+  const Id3v1Record& Record() const { return rec_; }
 
   // The ID3v2 tag read with the trailer: whether the file starts with one, and the fields it
   // gave (empty when it has none). Cleared at every read, like the record; a file too small
@@ -48,24 +49,15 @@ class TMP3Tag : public TComponent {
   bool ReadsId3v2() const { return readsId3v2_; }
   void SetReadsId3v2(bool value) { readsId3v2_ = value; }
   // The texts of the last read that the tag modes name folders after.
-  TagFields Fields() const { return {rec_.Artist, rec_.Album, id3v2_}; }
+  TagFields Fields() const { return {rec_.artist, rec_.album, id3v2_}; }
 
-  // These change only the record in memory; nothing is ever written to a file.
-  void SetTitle(std::string_view value);
-  void SetArtist(std::string_view value);
-  void SetAlbum(std::string_view value);
-  void SetYear(std::string_view value);
-  void SetComment(std::string_view value);
-  void SetGenreID(std::uint8_t value);
+  // The window's settings of the component; nothing is ever written to a file.
+  void SetGenreID(std::uint8_t value) { rec_.genre = value; }
   void SetEditAutoSave(bool value) { editAutoSave_ = value; }
 
   // How files are opened: by their path when empty (the default). The sort run opens the files
   // of its directory relative to the directory it holds open, and returns the opener it found.
   TagFileOpener SetFileOpener(TagFileOpener opener);
-
-  TNotifyEvent onFileNameChange;
-  TNotifyEvent onChange;
-  TErrorEvent onError;
 
  protected:
   void ReadTag();
@@ -80,12 +72,9 @@ class TMP3Tag : public TComponent {
                            long long offset, std::error_code& error);
 
  private:
-  void Changed();
-
   std::string fileName_;
   bool valid_ = false;
-  TID3Rec rec_;
-  std::string genre_;
+  Id3v1Record rec_;
   std::string error_;
   bool editAutoSave_ = true;
   TagFileOpener opener_;

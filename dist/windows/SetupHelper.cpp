@@ -6,7 +6,10 @@
 //   ordalo-setup-helper.exe path-add DIR       DIR at the end of the system's PATH, once
 //   ordalo-setup-helper.exe path-remove DIR    every entry that names DIR out of it, nothing else
 //   ordalo-setup-helper.exe running DIR        1 while DIR\ordalo.exe or DIR\ordalo-cli.exe runs
-//   ordalo-setup-helper.exe close DIR          asks those programs' windows to close, waits
+//   ordalo-setup-helper.exe close DIR          asks those programs' windows to close, waits; a
+//                                              window in the middle of a run is not asked
+//   ordalo-setup-helper.exe wait-idle DIR      waits until no window of ordalo.exe there is at
+//                                              work on a run (or an undo), then as close
 //   ordalo-setup-helper.exe start-as-user EXE  starts EXE with the rights of the desktop's user
 //
 // Exit status 0: done (path-*: also when there was nothing to do); 1: not done (still running,
@@ -261,18 +264,30 @@ int Running(const std::wstring& folder) {
   return any ? kNotDone : kDone;
 }
 
+// The main window of ordalo.exe says so by this property while a run or an undo is at work
+// (Win32MainWindow.h): a close request would end it.
+constexpr const wchar_t* kBusyProperty = L"ordalo.Busy";
+// How long wait-idle waits for a run to end at most, and how often it looks.
+constexpr DWORD kIdleWaitMs = 60 * 60 * 1000;
+constexpr DWORD kIdleLookMs = 250;
+
 struct CloseRequest {
   std::vector<DWORD> processIds;
+  bool close = true;  // ask the idle windows to close; else only look for busy ones
+  bool busy = false;  // a window is at work on a run
 };
 
 // Each visible top-level window of the programs gets WM_CLOSE, as a click on its cross would
-// send: the window decides, and one in the middle of a run stays open.
+// send, unless it is at work on a run: the installer never ends a run.
 BOOL CALLBACK AskToClose(HWND window, LPARAM parameter) {
-  const auto& request = *reinterpret_cast<const CloseRequest*>(parameter);
+  auto& request = *reinterpret_cast<CloseRequest*>(parameter);
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
   for (const DWORD id : request.processIds) {
-    if (id == processId && ::IsWindowVisible(window) && !::GetWindow(window, GW_OWNER)) {
+    if (id != processId || !::IsWindowVisible(window) || ::GetWindow(window, GW_OWNER)) continue;
+    if (::GetPropW(window, kBusyProperty)) {
+      request.busy = true;
+    } else if (request.close) {
       ::PostMessageW(window, WM_CLOSE, 0, 0);
     }
   }
@@ -285,9 +300,28 @@ int Close(const std::wstring& folder) {
   CloseRequest request;
   for (const HANDLE process : running) request.processIds.push_back(::GetProcessId(process));
   ::EnumWindows(AskToClose, reinterpret_cast<LPARAM>(&request));
-  ::WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), TRUE, kCloseWaitMs);
+  // A window at work stays open: the user is told, or the installer waits for it.
+  if (!request.busy)
+    ::WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), TRUE,
+                             kCloseWaitMs);
   CloseAll(running);
-  return Running(folder);
+  return request.busy ? kNotDone : Running(folder);
+}
+
+// Waits while a window of the programs is at work on a run, then asks them to close.
+int CloseWhenIdle(const std::wstring& folder) {
+  for (DWORD waited = 0; waited < kIdleWaitMs; waited += kIdleLookMs) {
+    std::vector<HANDLE> running = ProgramsRunningFrom(folder);
+    CloseRequest request;
+    request.close = false;
+    for (const HANDLE process : running) request.processIds.push_back(::GetProcessId(process));
+    CloseAll(running);
+    if (request.processIds.empty()) return kDone;
+    ::EnumWindows(AskToClose, reinterpret_cast<LPARAM>(&request));
+    if (!request.busy) return Close(folder);
+    ::Sleep(kIdleLookMs);
+  }
+  return kNotDone;
 }
 
 // ---- Starting a program as the desktop's user -----------------------------------------------
@@ -394,6 +428,7 @@ int Run(int count, wchar_t** arguments) {
   if (command == L"path-remove") return RemoveFromPath(argument);
   if (command == L"running") return Running(argument);
   if (command == L"close") return Close(argument);
+  if (command == L"wait-idle") return CloseWhenIdle(argument);
   if (command == L"start-as-user") return StartAsUser(argument);
   return kWrongUse;
 }

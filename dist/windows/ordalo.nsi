@@ -75,7 +75,9 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "MIT-Lizenz"
 
 ; A running ordalo.exe or ordalo-cli.exe of this installation would keep its file: it is asked
 ; to close (its window gets what a click on its cross sends) before anything is replaced or
-; removed. One that stays open, in the middle of a run or in a console, is left to the user.
+; removed. A window in the middle of a run is never asked: a silent run waits until the run has
+; ended, an interactive one says so and lets the user wait or give up. One that stays open in a
+; console is left to the user; a silent run that cannot go on ends with status 2.
 !macro CloseRunningOrdalo un
   Function ${un}CloseRunningOrdalo
     !insertmacro RunHelper running "$INSTDIR"
@@ -83,8 +85,16 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "MIT-Lizenz"
     ${OrIf} $0 == ""
       Return
     ${EndIf}
+    ${If} ${Silent}
+      !insertmacro RunHelper wait-idle "$INSTDIR"
+      ${If} $0 == 0
+        Return
+      ${EndIf}
+      SetErrorLevel 2
+      Abort "Ordalo ist noch geöffnet."
+    ${EndIf}
     MessageBox MB_OKCANCEL|MB_ICONINFORMATION \
-      "Ordalo ist noch geöffnet. Mit OK wird es geschlossen." /SD IDOK IDOK close
+      "Ordalo ist noch geöffnet. Mit OK wird es geschlossen." IDOK close
     Abort "Ordalo ist noch geöffnet."
   close:
     !insertmacro RunHelper close "$INSTDIR"
@@ -92,9 +102,9 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "MIT-Lizenz"
       Return
     ${EndIf}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "Ordalo lässt sich nicht schließen: Es sortiert vielleicht gerade, oder ordalo-cli \
-      arbeitet in einer Eingabeaufforderung. Bitte beenden Sie es und wählen Sie \
-      $\"Wiederholen$\"." /SD IDCANCEL IDRETRY close
+      "Ordalo lässt sich jetzt nicht schließen: Es sortiert gerade (ein Sortiervorgang wird nie \
+      abgebrochen), oder ordalo-cli arbeitet in einer Eingabeaufforderung. Bitte warten Sie, bis \
+      es fertig ist, oder beenden Sie es, und wählen Sie $\"Wiederholen$\"." IDRETRY close
     Abort "Ordalo ist noch geöffnet."
   FunctionEnd
 !macroend

@@ -252,6 +252,15 @@ install_silently "over a running ordalo.exe"
 ordalo_runs 0 || fail "the installation left ordalo.exe running"
 wait "$running_ordalo" || true
 expect_system_path "$base;$programs" "installed again"
+# Over a window in the middle of a run: the installer waits for the run to end and its summary to
+# be read, then closes the window.
+during="$work/during/Müsik"
+music "$during"
+LC_ALL=de_DE.UTF-8 timeout 180 wine "$build/bin/win32_driver.exe" --installer \
+  "$programs\\ordalo.exe" "$(windows_path "$during")" "$(windows_path "$installer")" \
+  >"$build/gui-installer.log" 2>&1 || { cat "$build/gui-installer.log"; fail "the installer ended a run"; }
+ordalo_runs 0 || fail "the installation left ordalo.exe running after the run"
+expect_system_path "$base;$programs" "installed during a run"
 set_system_path "$long;c:\\program files\\ordalo\\"
 install_silently "with a long PATH"
 expect_system_path "$long;c:\\program files\\ordalo\\" "installed with a long PATH"

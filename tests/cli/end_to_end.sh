@@ -448,6 +448,34 @@ check "a name taken since the run is told" 1 \
 check "a name taken since the run loses nothing" "$taken" "$(bytes_only "$back")"
 check "the file stays in its folder" 1 "$(find "$back/Abba" -type f | wc -l)"
 
+# Every format chosen, sorted by its own tags, with the files that belong to each song; a macOS
+# twin is never a song; a companion whose name is taken stays, and the undo takes all back.
+corpus="$(cd "$(dirname "$0")/../../fuzz/corpus" && pwd)"
+f="$work/formate"
+mkdir -p "$f/Björk"
+cp "$corpus/fuzz_flac/comment" "$f/Song.flac"
+cp "$corpus/fuzz_opus/opus" "$f/Other.OPUS"
+cp "$corpus/fuzz_mp4/items" "$f/Third.m4a"
+echo lyrics >"$f/Song.lrc"
+echo cue >"$f/Song.CUE"
+echo twin >"$f/._Song.flac"
+echo lone >"$f/._Lone.mp3"
+echo taken >"$f/Björk/Other.lrc"
+echo lyrics >"$f/Other.lrc"
+echo text >"$f/notes.txt"
+before=$(listing "$f")
+out=$("$cli" --dry-run --mode artist --formats flac,opus "$f"); check "--formats runs dry" 0 $?
+check "the dry run shows the companions" "$(printf '%s\n' "\"Song.flac\" -> \"Björk$sep\"" "  \"Song.lrc\" -> \"Björk$sep\"" "  \"Song.CUE\" -> \"Björk$sep\"" "  \"._Song.flac\" -> \"Björk$sep\"")" "$(grep -A3 '^"Song.flac"' <<<"$out")"
+check "the dry run counts songs" 1 "$(grep -c '^Probelauf abgeschlossen. 2 Dateien von insgesamt 2 würden sortiert, $' <<<"$out")"
+out=$("$cli" --yes --json -m artist -f all "$f" 2>"$work/err"); check "a companion that could not be moved exits 3" 3 $?
+json_lines "--formats all writes JSON Lines" "$out"
+check "companions come with their song" 1 "$(grep -cF '"file": "Other.OPUS", "folder": "Björk", "outcome": "moved", "reason": null, "companions": [{"file": "Other.lrc", "outcome": "target-exists", "reason": null}]' <<<"$out")"
+check "a companion whose name is taken is told" 1 "$(grep -cF "  \"Other.lrc\" bleibt: im Ordner liegt schon eine Datei dieses Namens (\"Björk$sep\")" "$work/err")"
+check "the summary counts songs" 1 "$(grep -cF '{"summary": {"files": 3, "sorted": 3, "notSorted": 0}}' <<<"$out")"
+check "songs and companions moved, the rest stayed" "$(printf '%s\n' ._Lone.mp3 A/Third.m4a Björk/._Song.flac Björk/Other.OPUS Björk/Other.lrc Björk/Song.CUE Björk/Song.flac Björk/Song.lrc Other.lrc notes.txt)" "$(cd "$f" && find . -type f | sed 's#^\./##' | LC_ALL=C sort)"
+"$cli" --undo --yes "$f" >/dev/null; check "the undo of formats and companions exits 0" 0 $?
+check "the undo takes songs and companions back" "$before" "$(listing "$f")"
+
 make_music "$work/ohne"
 "$cli" --yes --no-journal "$work/ohne" >/dev/null; check "--no-journal runs" 0 $?
 "$cli" --undo --yes "$work/ohne" 2>/dev/null; check "a run without a journal cannot be taken back" 2 $?

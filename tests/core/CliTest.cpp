@@ -73,8 +73,17 @@ TEST(ParseCommandLine, TakesPrefixesBundlesAndValuesAsGnuToolsDo) {
       {{"--m", "album", "d"}, [](const CliOptions& o) { return o.mode == smTagAlbum; }},
       {{"--mo=artist", "d"}, [](const CliOptions& o) { return o.mode == smTagArtist; }},
       {{"--jo", "3", "d"}, [](const CliOptions& o) { return o.jobs == 3; }},
-      {{"--no-c", "--id3", "d"}, [](const CliOptions& o) { return !o.capitalise && o.id3v1Only; }},
+      {{"--no-cap", "--id3", "d"},
+       [](const CliOptions& o) { return !o.capitalise && o.id3v1Only; }},
       {{"-yn", "d"}, [](const CliOptions& o) { return o.assumeYes && o.dryRun; }},
+      {{"d"}, [](const CliOptions& o) { return o.formats == kDefaultFormats && o.companions; }},
+      {{"-f", "flac, OPUS", "d"},
+       [](const CliOptions& o) {
+         return o.formats.Has(AudioFormat::Flac) && o.formats.Has(AudioFormat::Opus) &&
+                !o.formats.Has(AudioFormat::Mp3);
+       }},
+      {{"--form=all", "--no-comp", "d"},
+       [](const CliOptions& o) { return o.formats == FormatSet::All() && !o.companions; }},
       {{"-nvj4", "d"}, [](const CliOptions& o) { return o.dryRun && o.verbose && o.jobs == 4; }},
       {{"-j", "2", "-malbum", "d"},
        [](const CliOptions& o) { return o.jobs == 2 && o.mode == smTagAlbum; }},
@@ -127,6 +136,15 @@ TEST(ParseCommandLine, RejectsWrongUseWithAReason) {
       {{"--jobs=17", "d"}, ""},
       {{"-j-1", "d"}, ""},
       {{"--jobs=", "d"}, ""},
+      {{"-f"},
+       "--formats braucht eine Liste: all oder Formate mit Kommas dazwischen, aus mp3, "
+       "flac, ogg, opus, mp4, wma, ape, wv, mpc, aiff, wav, dsf"},
+      {{"--formats", "flac,aac", "d"},
+       "unbekannte Formate \"flac,aac\": all oder eine Liste aus mp3, flac, ogg, opus, mp4, "
+       "wma, ape, wv, mpc, aiff, wav, dsf"},
+      {{"--formats=", "d"}, ""},
+      {{"--undo", "-f", "all", "d"}, "--undo und --formats schließen einander aus"},
+      {{"--runs", "--no-companions"}, "--runs und --no-companions schließen einander aus"},
       // Each command goes with its own options only, and with no other command.
       {{"--undo", "--runs", "d"}, "--undo und --runs schließen einander aus"},
       {{"--runs", "--undo"}, "--runs und --undo schließen einander aus"},

@@ -204,15 +204,13 @@ TEST_P(TagOfNotAFile, CountsAsAMissingFileWithoutOpeningIt) {
   fs::create_directory(dir / "Sub");
   const fs::path odd = dir / "Odd.mp3";
   if (!GetParam().make(odd, dir / "Sub")) GTEST_SKIP() << "cannot make a " << GetParam().what;
-  std::vector<std::string> errors;
   FaultyTag tag;
-  tag.onError = [&](TObject*, const std::string& e) { errors.push_back(e); };
   {
     const ScopedHangLimit limit(kHangSeconds);
     tag.SetFilename(odd.string());
   }
   EXPECT_EQ(tag.reads, 0);
-  EXPECT_EQ(errors, std::vector<std::string>{kErrFileMissing});
+  EXPECT_EQ(tag.Error(), kErrFileMissing);
   EXPECT_FALSE(tag.Valid());
 }
 

@@ -63,6 +63,19 @@ TEST(FileJson, TellsTheOutcomeWithTheNamesAndTheSystemsReason) {
       {{dir + "\xE4rzte - x.mp3", "\xC4rzte", FileOutcome::Moved, {}},
        R"({"file": "\ufffdrzte - x.mp3", "fileBytes": "e4727a7465202d20782e6d7033", )"
        R"("folder": "\ufffdrzte", "folderBytes": "c4727a7465", "outcome": "moved", "reason": null})"},
+      // The files that belong to a song come with it, each with what became of it.
+      {{dir + "D - x.flac",
+        "D",
+        FileOutcome::Moved,
+        {},
+        {{"D - x.lrc", FileOutcome::Moved, {}},
+         {"._D - x.flac", FileOutcome::TargetExists, {}},
+         {"D - x.\xFF.cue", FileOutcome::InUse, {}}}},
+       R"({"file": "D - x.flac", "folder": "D", "outcome": "moved", "reason": null, )"
+       R"("companions": [{"file": "D - x.lrc", "outcome": "moved", "reason": null}, )"
+       R"({"file": "._D - x.flac", "outcome": "target-exists", "reason": null}, )"
+       R"({"file": "D - x.\ufffd.cue", "fileBytes": "44202d20782eff2e637565", )"
+       R"("outcome": "in-use", "reason": null}]})"},
   };
   for (const auto& c : cases) EXPECT_EQ(FileJson(c.report), c.json) << c.report.path;
   // A dry run's objects say that they are predictions.

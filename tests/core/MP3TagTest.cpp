@@ -13,7 +13,7 @@ using namespace testing_files;
 
 namespace {
 
-TID3Rec Parse(const Id3v1& tag) {
+Id3v1Record Parse(const Id3v1& tag) {
   const auto bytes = tag.Bytes();
   return ParseTagBlock(bytes);
 }
@@ -32,14 +32,14 @@ TEST(ParseTagBlock, SplitsTheTrailerIntoItsFields) {
             .comment = "Eurovision",
             .genre = 13,
             .pad = ' '};
-  const TID3Rec rec = Parse(tag);
-  EXPECT_EQ(rec.Header, "TAG");
-  EXPECT_EQ(rec.Title, "Waterloo");
-  EXPECT_EQ(rec.Artist, "ABBA");
-  EXPECT_EQ(rec.Album, "Gold");
-  EXPECT_EQ(rec.Year, "1974");
-  EXPECT_EQ(rec.Comment, "Eurovision");
-  EXPECT_EQ(rec.GenreID, 13);
+  const Id3v1Record rec = Parse(tag);
+  EXPECT_EQ(rec.header, "TAG");
+  EXPECT_EQ(rec.title, "Waterloo");
+  EXPECT_EQ(rec.artist, "ABBA");
+  EXPECT_EQ(rec.album, "Gold");
+  EXPECT_EQ(rec.year, "1974");
+  EXPECT_EQ(rec.comment, "Eurovision");
+  EXPECT_EQ(rec.genre, 13);
 }
 
 struct TrimCase {
@@ -56,7 +56,7 @@ class TitleTrimming : public testing::TestWithParam<TrimCase> {};
 
 TEST_P(TitleTrimming, TrimsOnlyBlanksAtTheVeryEnd) {
   Id3v1 tag{.title = GetParam().stored};
-  EXPECT_EQ(Parse(tag).Title.str(), GetParam().expected) << GetParam().what;
+  EXPECT_EQ(Parse(tag).title.str(), GetParam().expected) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseTagBlock, TrimsYearAndCommentButKeepsZerosInside) {
   Id3v1 tag{.year = "19 ", .comment = std::string("a\0b", 3), .pad = ' '};
-  const TID3Rec rec = Parse(tag);
-  EXPECT_EQ(rec.Year, "19");
-  EXPECT_EQ(rec.Comment.str(), std::string("a\0b", 3));
+  const Id3v1Record rec = Parse(tag);
+  EXPECT_EQ(rec.year, "19");
+  EXPECT_EQ(rec.comment.str(), std::string("a\0b", 3));
 }
 
 TEST(TrimTrailingSpaces, StopsAtAnythingButABlank) {
@@ -91,7 +91,6 @@ TEST(TMP3Tag, ConstructorValues) {
   EXPECT_TRUE(tag.Error().empty());
   EXPECT_TRUE(tag.EditAutoSave());
   EXPECT_TRUE(tag.Title().empty());
-  EXPECT_TRUE(tag.Genre().empty());
   EXPECT_TRUE(tag.Filename().empty());
 }
 
@@ -125,21 +124,17 @@ TEST_P(ReadTagFromFile, ReportsWhatTheFileHolds) {
   Id3v1 tag{.title = "Waterloo", .artist = "ABBA", .genre = 1};
   WriteMp3(dir / c.name, c.bodySize, c.withTag ? &tag : nullptr);
   TMP3Tag reader;
-  std::vector<std::string> errors;
-  reader.onError = [&](TObject*, const std::string& e) { errors.push_back(e); };
   reader.SetFilename((dir / c.name).string());
   EXPECT_EQ(reader.Valid(), c.valid);
   EXPECT_EQ(reader.Error(), c.error);
-  EXPECT_EQ(reader.Record().Header, c.header);
+  EXPECT_EQ(reader.Record().header, c.header);
   EXPECT_EQ(reader.Title(), c.title);
   EXPECT_EQ(reader.GenreID(), c.valid ? 1 : 12);
   if (!c.valid) {
     EXPECT_TRUE(reader.Artist().empty());
     EXPECT_TRUE(reader.Album().empty());
-    EXPECT_EQ(errors, std::vector<std::string>{c.error});
   } else {
     EXPECT_EQ(reader.Artist(), "ABBA");
-    EXPECT_TRUE(errors.empty());
   }
 }
 
@@ -165,22 +160,15 @@ TEST(TMP3Tag, LowerCaseTagMarkerCountsAsAbsent) {
   EXPECT_TRUE(reader.Artist().empty());
 }
 
-TEST(TMP3Tag, MissingFileCallsOnErrorBeforeOnFileNameChange) {
+TEST(TMP3Tag, AMissingFileOrADirectoryIsNoTagWithItsReason) {
   TempDir dir;
   TMP3Tag reader;
-  std::vector<std::string> calls;
-  reader.onError = [&](TObject* sender, const std::string& e) {
-    EXPECT_EQ(sender, &reader);
-    calls.push_back("error:" + e);
-  };
-  reader.onFileNameChange = [&](TObject*) { calls.push_back("filename"); };
-  reader.SetFilename((dir / "gone.mp3").string());
-  EXPECT_EQ(calls, (std::vector<std::string>{std::string("error:") + kErrFileMissing, "filename"}));
-  EXPECT_EQ(reader.GenreID(), 12);
-
-  calls.clear();
-  reader.SetFilename(dir.str());  // a directory is no file
-  EXPECT_EQ(calls, (std::vector<std::string>{std::string("error:") + kErrFileMissing, "filename"}));
+  for (const fs::path& path : {dir / "gone.mp3", dir.path()}) {
+    reader.SetFilename(path.string());
+    EXPECT_FALSE(reader.Valid()) << path;
+    EXPECT_EQ(reader.Error(), kErrFileMissing) << path;
+    EXPECT_EQ(reader.GenreID(), 12) << path;
+  }
 }
 
 TEST(TMP3Tag, SameNameTwiceReadsTwiceAndErrorSurvivesASuccess) {
@@ -188,8 +176,6 @@ TEST(TMP3Tag, SameNameTwiceReadsTwiceAndErrorSurvivesASuccess) {
   Id3v1 tag{.artist = "ABBA"};
   WriteMp3(dir / "a.mp3", 200, &tag);
   TMP3Tag reader;
-  int changes = 0;
-  reader.onFileNameChange = [&](TObject*) { ++changes; };
   reader.SetFilename((dir / "missing.mp3").string());
   reader.SetFilename((dir / "a.mp3").string());
   EXPECT_TRUE(reader.Valid());
@@ -199,23 +185,6 @@ TEST(TMP3Tag, SameNameTwiceReadsTwiceAndErrorSurvivesASuccess) {
   WriteMp3(dir / "a.mp3", 200, &other);
   reader.SetFilename((dir / "a.mp3").string());
   EXPECT_EQ(reader.Artist(), "Queen");
-  EXPECT_EQ(changes, 3);
-}
-
-TEST(TMP3Tag, SettersCutToCapacityAndFireOnChange) {
-  TMP3Tag reader;
-  int changes = 0;
-  reader.onChange = [&](TObject*) { ++changes; };
-  reader.SetTitle(std::string(40, 'x'));
-  reader.SetYear("199999");
-  reader.SetArtist("ABBA");
-  reader.SetAlbum("Gold");
-  reader.SetComment("c");
-  reader.SetGenreID(7);
-  EXPECT_EQ(reader.Title().size(), 30u);
-  EXPECT_EQ(reader.Year(), "1999");
-  EXPECT_EQ(reader.GenreID(), 7);
-  EXPECT_EQ(changes, 6);
 }
 
 TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
@@ -227,9 +196,6 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
   FaultyTag reader;
   reader.SetFilename(path);
   ASSERT_TRUE(reader.Valid());
-  bool eventFired = false;
-  reader.onError = [&](TObject*, const std::string&) { eventFired = true; };
-  reader.onFileNameChange = [&](TObject*) { eventFired = true; };
 
   reader.fault = FaultyTag::Fault::Open;
   try {
@@ -262,7 +228,6 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
     EXPECT_EQ(e.Reason(), std::errc::io_error);
   }
   EXPECT_FALSE(IsStillOpen(reader.lastHandle)) << "the file was left open";
-  EXPECT_FALSE(eventFired);
   EXPECT_TRUE(reader.Error().empty());  // a raised error leaves Error unchanged
 }
 

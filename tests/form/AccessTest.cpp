@@ -102,7 +102,8 @@ TEST_F(AccessTest, SpacePressesTheFocusedButtonLinkPictureOrCheckBox) {
   };
   const Row rows[] = {
       {main, main.browseButton, [&] { return static_cast<int>(dialogs.pickerPrompts.size()); }},
-      {main, main.startButton, [&] { return static_cast<int>(dialogs.questions.size()); }},
+      // "/musik" is not there: the error display says so, before any question.
+      {main, main.startButton, [&] { return static_cast<int>(dialogs.errors.size()); }},
       {main, main.infoButton, [&] { return mainHost.infoShown; }},
       {main, main.closeButton, [&] { return mainHost.closeRequests; }},
       {main, main.capitaliseCheckBox, [&] { return toggles; }},

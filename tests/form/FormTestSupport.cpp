@@ -114,17 +114,25 @@ void TestCanvas::DrawBitmap(Point topLeft, const Bitmap& bitmap) {
 
 bool FakeDialogs::AskConfirmation(const std::string& text) {
   questions.push_back("confirmation: " + text);
+  if (onQuestion) onQuestion();
   return confirmationAnswer;
 }
 
 bool FakeDialogs::AskWarning(const std::string& text) {
   questions.push_back("warning: " + text);
+  if (onQuestion) onQuestion();
   return warningAnswer;
 }
 
 void FakeDialogs::ShowMessage(const std::string& text) {
   messages.push_back(text);
   if (onMessage) onMessage();
+}
+
+bool FakeDialogs::ShowSummary(const std::string& text, bool details) {
+  summaryDetails.push_back(details);
+  ShowMessage(text);
+  return details && detailsAnswer;
 }
 
 std::optional<std::string> FakeDialogs::PickFolder(const Form& owner, const std::string& prompt) {

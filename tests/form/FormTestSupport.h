@@ -117,8 +117,21 @@ class FakeMainHost : public FakeHost<MainWindowHost> {
   int eventRounds = 0;
   std::function<void()> onEvents;  // runs where the window would handle its pending events
 
+  std::optional<MenuCommand> menuAnswer;  // what the menu is answered with
+  std::vector<Point> menusShown;          // where the menu was shown
+  std::vector<MenuEntry> menuEntries;     // the entries of the last one
+  int minimised = 0;
+  std::vector<bool> busy;  // each change of the busy state
+
   void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
   void ShowInfoWindow() override { ++infoShown; }
+  std::optional<MenuCommand> ShowMenu(const std::vector<MenuEntry>& entries, Point at) override {
+    menusShown.push_back(at);
+    menuEntries = entries;
+    return menuAnswer;
+  }
+  void MinimiseWindow() override { ++minimised; }
+  void SetBusy(bool on) override { busy.push_back(on); }
   void ProcessPendingEvents() override {
     ++eventRounds;
     if (onEvents) onEvents();
@@ -131,7 +144,17 @@ class FakeDialogs : public Dialogs {
   bool confirmationAnswer = true;
   bool warningAnswer = true;
   std::optional<std::string> folder;
-  std::function<void()> onMessage;  // runs while the summary would be on screen
+  std::function<void()> onMessage;   // runs while the summary would be on screen
+  std::function<void()> onQuestion;  // runs while a question would be on screen
+  bool detailsAnswer = false;        // the summary's "Details…" pressed where it is offered
+
+  struct Shown {
+    std::string caption;
+    std::string heading;
+    std::vector<std::string> lines;
+  };
+  std::vector<bool> summaryDetails;  // for each summary: whether it offered "Details…"
+  std::vector<Shown> lists;
 
   std::vector<std::string> questions;  // "confirmation: ..." and "warning: ..."
   std::vector<std::string> messages;
@@ -142,10 +165,16 @@ class FakeDialogs : public Dialogs {
   bool AskConfirmation(const std::string& text) override;
   bool AskWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
+  // A summary is a message too, in `messages`.
+  bool ShowSummary(const std::string& text, bool details) override;
+  void ShowList(const std::string& caption, const std::string& heading,
+                const std::vector<std::string>& lines) override {
+    lists.push_back({caption, heading, lines});
+  }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   std::optional<std::string> PickFolder(const Form& owner, const std::string& prompt) override;
   std::size_t Calls() const {
-    return questions.size() + messages.size() + errors.size() + pickerPrompts.size();
+    return questions.size() + messages.size() + errors.size() + pickerPrompts.size() + lists.size();
   }
 };
 

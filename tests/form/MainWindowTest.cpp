@@ -4,7 +4,11 @@
 // answered in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "ChildProcess.h"
+#include "Commands.h"
 #include "FaultyTag.h"
 #include "FormTestSupport.h"
 #include "MP3Tag.h"
@@ -109,55 +113,49 @@ TEST_F(MainWindowTest, WindowAndStartState) {
   EXPECT_EQ(window.browseButton.Glyph().Width(), 18);
 }
 
-// Every control's place, size and caption as the window is designed. Labels take the size of
-// their text, so only their place is fixed.
+// The window is built from its layout table (whose pixels the screenshots pin): every control at
+// the table's place, on the control the table names, in the table's order, a label in the size
+// of its text. Then each caption as designed.
 TEST_F(MainWindowTest, LayoutAsDesigned) {
-  struct Row {
-    const Control& control;
-    Rect bounds;
-    std::string caption;
-    bool sizedToText = false;
-    const Control* parent = nullptr;
-  };
-  const Row rows[] = {
-      {window.titleBar, {0, 0, 452, 19}, "::: " ORDALO_PUBLISHER_SITE "  Ordalo"},
-      {window.closeButton, {432, 0, 19, 19}, "", false, &window.titleBar},
-      {window.folderLabel, {10, 34, 57, 13}, "Verzeichnis:", true},
-      {window.folderEdit, {10, 52, 170, 19}, ""},
-      {window.browseButton, {189, 49, 25, 25}, ""},
-      {window.fileNameModeButton, {9, 79, 223, 17}, "Wort vor dem \"-\" im Dateinamen sortieren"},
-      {window.artistModeButton, {9, 96, 237, 17}, "Nach dem Interpreten im ID3-Tag sortieren "},
-      {window.albumModeButton, {9, 115, 237, 17}, "Nach dem Album im ID3-Tag sortieren "},
-      {window.capitaliseCheckBox, {10, 143, 217, 17}, "Jedes neue Wort im \"Ordner Namen\" mit"},
-      {window.capitaliseSecondLine, {27, 158, 160, 13}, "einem Großbuchstaben beginnen.", true},
-      {window.startButton, {11, 189, 162, 25}, "Start"},
-      {window.infoButton, {193, 189, 25, 25}, ""},
-      {window.helpText, {258, 33, 185, 169}, ""},
-      {window.progressBar, {2, 224, 444, 16}, ""},
-  };
-  std::vector<const Control*> inTable;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.control.Name());
-    inTable.push_back(&row.control);
-    Rect expected = row.bounds;
-    if (row.sizedToText) {
-      const Size text = measure.TextBox(row.caption, window.TextFont());
+  std::vector<const Control*> built;
+  for (const LayoutEntry& entry : MainWindow::Layout()) {
+    SCOPED_TRACE(entry.control);
+    const Control* control = window.Find(entry.control);
+    ASSERT_NE(control, nullptr);
+    built.push_back(control);
+    Rect expected = entry.bounds;
+    if (auto* label = dynamic_cast<const Label*>(control)) {
+      const Size text = measure.TextBox(label->Caption(), window.TextFont());
       expected.width = text.width;
       expected.height = text.height;
     }
-    EXPECT_EQ(row.control.Bounds(), expected);
-    EXPECT_EQ(row.control.Parent(), row.parent);
-    EXPECT_EQ(window.Find(row.control.Name()), &row.control);
-    std::string caption;
-    if (auto* button = dynamic_cast<const FlatButton*>(&row.control)) caption = button->Caption();
-    if (auto* toggle = dynamic_cast<const FlatToggle*>(&row.control)) caption = toggle->Caption();
-    if (auto* label = dynamic_cast<const Label*>(&row.control)) caption = label->Caption();
-    if (auto* bar = dynamic_cast<const FlatTitlebar*>(&row.control)) caption = bar->Caption();
-    EXPECT_EQ(caption, row.caption);
+    EXPECT_EQ(control->Bounds(), expected);
+    EXPECT_EQ(control->Parent(), entry.parent ? window.Find(entry.parent) : nullptr);
   }
-  // The table holds every control of the window, in the order they lie on each other.
-  EXPECT_EQ(inTable,
-            std::vector<const Control*>(window.Controls().begin(), window.Controls().end()));
+  EXPECT_EQ(built, std::vector<const Control*>(window.Controls().begin(), window.Controls().end()));
+
+  const std::pair<const Control*, std::string> captions[] = {
+      {&window.titleBar, "::: " ORDALO_PUBLISHER_SITE "  Ordalo"},
+      {&window.folderLabel, "Verzeichnis:"},
+      {&window.fileNameModeButton, "Wort vor dem \"-\" im Dateinamen sortieren"},
+      {&window.artistModeButton, "Nach dem Interpreten im ID3-Tag sortieren "},
+      {&window.albumModeButton, "Nach dem Album im ID3-Tag sortieren "},
+      {&window.capitaliseCheckBox, "Jedes neue Wort im \"Ordner Namen\" mit"},
+      {&window.capitaliseSecondLine, "einem Großbuchstaben beginnen."},
+      {&window.startButton, "Start"},
+  };
+  for (const Control* control : window.Controls()) {
+    SCOPED_TRACE(control->Name());
+    std::string caption;
+    if (auto* button = dynamic_cast<const FlatButton*>(control)) caption = button->Caption();
+    if (auto* toggle = dynamic_cast<const FlatToggle*>(control)) caption = toggle->Caption();
+    if (auto* label = dynamic_cast<const Label*>(control)) caption = label->Caption();
+    if (auto* bar = dynamic_cast<const FlatTitlebar*>(control)) caption = bar->Caption();
+    std::string designed;
+    for (const auto& [captioned, text] : captions)
+      if (captioned == control) designed = text;
+    EXPECT_EQ(caption, designed);
+  }
 }
 
 // Tab passes over a stop that is not shown, and only a plain Tab or Shift+Tab moves the focus:
@@ -508,6 +506,25 @@ TEST_F(MainWindowTest, FullRunByFileName) {
   ExpectNothingLost(before, TakeSnapshot(dir.path()));
 }
 
+// The window sorts the MP3s, as it always did, and each one's lyrics, cue sheet and macOS twin
+// go with it; the twin is no song, and a file of another format stays.
+TEST_F(MainWindowTest, TheWindowsRunCarriesTheSongsCompanions) {
+  MakeFiles({{"abba - waterloo.mp3", ""}});
+  WriteFile(dir / "abba - waterloo.lrc", "lyrics");
+  WriteFile(dir / "abba - waterloo.cue", "cue sheet");
+  WriteFile(dir / "._abba - waterloo.mp3", "twin");
+  WriteFile(dir / "queen - one.flac", "fLaC");
+  const Snapshot before = TakeSnapshot(dir.path());
+  StartRun();
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(1, 1)});
+  const Snapshot after = TakeSnapshot(dir.path());
+  ExpectNothingLost(before, after);
+  EXPECT_EQ(Paths(after),
+            (std::vector<std::string>{"Abba/._abba - waterloo.mp3", "Abba/abba - waterloo.cue",
+                                      "Abba/abba - waterloo.lrc", "Abba/abba - waterloo.mp3",
+                                      "queen - one.flac"}));
+}
+
 TEST_F(MainWindowTest, TagRunShowsProgressPerFileAndHandlesEventsOncePerFile) {
   const Snapshot before =
       MakeFiles({{"1.mp3", "queen"}, {"2.mp3", "queen"}, {"3.mp3", ""}, {"4.mp3", "abba"}});
@@ -585,15 +602,15 @@ TEST_F(MainWindowTest, AnUnreadableFileStaysAndTheRunGoesOn) {
   }
 }
 
-// Whatever end of a run comes with an error text, the error display shows it: here the
-// directory cannot be listed, its name being longer than any a file system takes, or on Windows
-// (which takes such names) it being held by another program that shares it with nobody.
+// A directory that cannot be listed is told by the error display before anything is asked:
+// here its name is longer than any a file system takes, or on Windows (which takes such names)
+// it is held by another program that shares it with nobody.
 TEST_F(MainWindowTest, ADirectoryThatCannotBeListedIsShownByTheErrorDisplay) {
   const std::string typed = kWindows ? dir.str() : (dir / std::string(300, 'x')).string();
   const auto holder = HoldUnshared(dir.path());
   window.folderEdit.TextEdited(typed);
   Click(window, window.startButton);
-  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_TRUE(dialogs.questions.empty());
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0].rfind("Verzeichnis " + typed + " kann nicht gelesen werden: ", 0), 0u)
       << dialogs.errors[0];
@@ -674,22 +691,340 @@ TEST_F(MainWindowTest, StartDuringARunIsIgnored) {
   ExpectNothingLost(before, TakeSnapshot(dir.path()));
 }
 
-TEST_F(MainWindowTest, CloseDuringARunEndsItAfterTheFileInHand) {
+// A close request during a run ends it after the file in hand, shows what was done so far, and
+// then closes the window; the installer finds the window busy until then.
+TEST_F(MainWindowTest, CloseDuringARunEndsItAfterTheFileInHandAndSaysSo) {
   // The system's close request arrives while the first file is in hand.
   const auto [before, probe] = RunOverThreeTaggedFiles([&] {
     host.CloseWindow();
     EXPECT_FALSE(host.closed);
   });
   EXPECT_EQ(probe->opens, 1);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages,
+            std::vector<std::string>{"Sortiervorgang unterbrochen. 1 Datei von insgesamt 3 "
+                                     "sortiert, \r\n0 Dateien konnten nicht sortiert werden, 2 "
+                                     "blieben unberührt."});
+  EXPECT_EQ(dialogs.summaryDetails, std::vector<bool>{false});
   EXPECT_TRUE(host.closed);
   EXPECT_EQ(host.closeRequests, 2);  // the system's, and the window's own after the run
+  EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
   EXPECT_FALSE(window.Running());
   const Snapshot after = TakeSnapshot(dir.path());
   ExpectNothingLost(before, after);
   int leftAtTop = 0;
   for (const auto& path : Paths(after)) leftAtTop += path.find('/') == std::string::npos;
   EXPECT_EQ(leftAtTop, 2);
+}
+
+// A close request while a question is open is refused and forgotten: the answer is the user's,
+// and "Ja" then starts the run as asked.
+TEST_F(MainWindowTest, ACloseRequestAtAQuestionIsRefusedAndForgotten) {
+  const Snapshot before = MakeFiles({{"abba - a.mp3", ""}, {"queen - b.mp3", ""}});
+  bool closedAtTheQuestion = true;
+  dialogs.onQuestion = [&] {
+    host.CloseWindow();
+    closedAtTheQuestion = host.closed;
+  };
+  StartRun();
+  EXPECT_FALSE(closedAtTheQuestion);
+  EXPECT_FALSE(host.closed);
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{Summary(2, 2)});
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+}
+
+// Before any question, Start checks the folder the field names: one that is not there or is a
+// file is an error with ordalo-cli's words, "~" is the home folder on Linux, a journal that
+// cannot be made is told too, and an empty field does nothing.
+TEST_F(MainWindowTest, StartChecksTheFolderBeforeTheQuestions) {
+  WriteFile(dir / "a-file.mp3", "x");
+  TempDir home;
+  fs::create_directory(home / "Musik");
+  TempDir state;
+  WriteFile(state / "a-file", "");
+  const std::string missing = (dir / "Gibtsnicht").string();
+  const std::string file = (dir / "a-file.mp3").string();
+  struct Case {
+    std::string typed;
+    std::string error;  // "" for none: the questions come
+    bool journalUnwritable = false;
+  };
+  std::vector<Case> cases = {
+      {missing, "Verzeichnis \"" + missing + "\" nicht gefunden."},
+      {"\"" + missing + "\"", "Verzeichnis \"" + missing + "\" nicht gefunden."},
+      {file, "\"" + file + "\" ist kein Verzeichnis."},
+      {"", ""},
+      {dir.str(), "Das Protokoll für die Rücknahme kann in ", true},
+  };
+  if (!kWindows) {
+    cases.push_back(
+        {"~/Gibtsnicht", "Verzeichnis \"" + home.str() + "/Gibtsnicht\" nicht gefunden."});
+    cases.push_back({"~/Musik", ""});
+    cases.push_back({"~", ""});
+  }
+#ifndef _WIN32
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.str().c_str(), 1);
+#endif
+  dialogs.confirmationAnswer = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs.questions.clear();
+    dialogs.errors.clear();
+    window.folderEdit.TextEdited(c.typed);
+    {
+      std::optional<ScopedStateBase> unwritable;
+      if (c.journalUnwritable) unwritable.emplace(state / "a-file");
+      Click(window, window.startButton);
+    }
+    if (c.error.empty()) {
+      EXPECT_TRUE(dialogs.errors.empty());
+      EXPECT_EQ(dialogs.questions.size(), c.typed.empty() ? 0u : 1u);
+      // The question names the folder as it is sorted: "~" is the home folder.
+      if (!c.typed.empty()) {
+        const std::string shown = c.typed == "~" ? home.str() + "\"" : home.str() + "/Musik\"";
+        EXPECT_NE(dialogs.questions[0].find("\"" + shown), std::string::npos)
+            << dialogs.questions[0];
+      }
+    } else {
+      ASSERT_EQ(dialogs.errors.size(), 1u);
+      EXPECT_EQ(dialogs.errors[0].substr(0, c.error.size()), c.error);
+      EXPECT_TRUE(dialogs.questions.empty());
+    }
+  }
+#ifndef _WIN32
+  if (oldHome.empty())
+    ::unsetenv("HOME");
+  else
+    ::setenv("HOME", oldHome.c_str(), 1);
+#endif
+  EXPECT_TRUE(fs::exists(dir / "a-file.mp3"));
+}
+
+// The summary offers "Details…" only when a file stayed; the list names each with its reason in
+// ordalo-cli -v's words, under the summary.
+TEST_F(MainWindowTest, DetailsOnlyWhenAFileStayed) {
+  const Snapshot before = MakeFiles({{"abba - a.mp3", ""}, {"nodash.mp3", ""}});
+  dialogs.detailsAnswer = true;
+  StartRun();
+  EXPECT_EQ(dialogs.summaryDetails, std::vector<bool>{true});
+  ASSERT_EQ(dialogs.lists.size(), 1u);
+  EXPECT_EQ(dialogs.lists[0].caption, "Details");
+  EXPECT_EQ(dialogs.lists[0].heading, Summary(1, 2));
+  EXPECT_EQ(dialogs.lists[0].lines,
+            std::vector<std::string>{"\"nodash.mp3\" bleibt: kein Ordnername"});
+  ExpectNothingLost(before, TakeSnapshot(dir.path()));
+
+  // Every file moved: the box as ever, without "Details…".
+  TempDir all;
+  WriteMp3(all / "queen - b.mp3", 400);
+  window.folderEdit.TextEdited(all.str());
+  Click(window, window.startButton);
+  EXPECT_EQ(dialogs.summaryDetails, (std::vector<bool>{true, false}));
+  EXPECT_EQ(dialogs.lists.size(), 1u);
+}
+
+// The menu comes by a right click on the title bar and by its keys; Ctrl+Z takes the latest run
+// back. The menu's keys open nothing while a run works.
+TEST_F(MainWindowTest, TheMenusEntriesAndKeys) {
+  std::vector<std::string> captions;
+  for (const MenuEntry& entry : window.MenuEntries()) captions.push_back(entry.caption);
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"&Probelauf…", "&Letzten Sortiervorgang zurücknehmen…",
+                                      "&Alle Musikdateien", "Mi&nimieren", "&Info", "&Schließen"}));
+  EXPECT_EQ(window.MenuEntries()[1].shortcut, "Strg+Z");
+  EXPECT_EQ(window.MenuEntries()[5].shortcut, "Alt+F4");
+  EXPECT_TRUE(window.MenuEntries()[2].checkable);
+  EXPECT_FALSE(window.MenuEntries()[2].checked);
+
+  Click(window, window.titleBar, MouseButton::Right);
+  ASSERT_EQ(host.menusShown.size(), 1u);
+  EXPECT_EQ(host.menusShown[0], MiddleOf(window, window.titleBar));
+  Click(window, window.titleBar);  // the left button moves the window, and opens nothing
+  EXPECT_EQ(host.menusShown.size(), 1u);
+  const KeyEvent opening[] = {{.key = Key::Space, .otherModifiers = true, .alt = true},
+                              {.key = Key::ContextMenu},
+                              {.key = Key::F10, .shift = true}};
+  for (const KeyEvent& key : opening) {
+    PressKey(window, key);
+    EXPECT_EQ(host.menusShown.back(), (Point{0, 19}));
+  }
+  EXPECT_EQ(host.menusShown.size(), 4u);
+  // Neither Space, F10 nor Z alone opens anything.
+  for (const KeyEvent& key : {KeyEvent{.key = Key::F10}, KeyEvent{.key = Key::Z},
+                              KeyEvent{.key = Key::Space, .shift = true}})
+    PressKey(window, key);
+  EXPECT_EQ(host.menusShown.size(), 4u);
+
+  host.menuAnswer = MenuCommand::Minimise;
+  Click(window, window.titleBar, MouseButton::Right);
+  EXPECT_EQ(host.minimised, 1);
+  host.menuAnswer = MenuCommand::Info;
+  PressKey(window, {.key = Key::ContextMenu});
+  EXPECT_EQ(host.infoShown, 1);
+  host.menuAnswer = MenuCommand::Close;
+  PressKey(window, {.key = Key::ContextMenu});
+  EXPECT_TRUE(host.closed);
+
+  // Ctrl+Z: the undo of the field's folder, which has no run.
+  window.folderEdit.TextEdited(dir.str());
+  PressKey(window, {.key = Key::Z, .otherModifiers = true, .control = true});
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0],
+            "Im Ordner \"" + dir.str() +
+                "\" gibt es keinen Sortiervorgang, der sich zurücknehmen ließe.");
+}
+
+// The dry run shows what Start then does, file by file, and changes nothing; the undo from the
+// menu then gives the folder back exactly as ordalo-cli --undo does with a copy of it.
+TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
+  const Snapshot before = MakeFiles(
+      {{"abba - a.mp3", ""}, {"queen - b.mp3", ""}, {"abba - c.mp3", ""}, {"nodash.mp3", ""}});
+  TempDir other;
+  for (const auto& path : Paths(before)) fs::copy_file(dir / path, other / path);
+  window.folderEdit.TextEdited(dir.str());
+  host.menuAnswer = MenuCommand::DryRun;
+  Click(window, window.titleBar, MouseButton::Right);
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_EQ(TakeSnapshot(dir.path()), before);
+  ASSERT_EQ(dialogs.lists.size(), 1u);
+  EXPECT_EQ(dialogs.lists[0].caption, "Probelauf");
+  EXPECT_EQ(dialogs.lists[0].heading,
+            "Probelauf abgeschlossen. 3 Dateien von insgesamt 4 würden sortiert, \r\n"
+            "1 Datei könnte nicht sortiert werden.");
+  const std::vector<std::string> predicted = dialogs.lists[0].lines;
+  EXPECT_EQ(predicted.size(), 4u);
+
+  StartRun();
+  const Snapshot sorted = TakeSnapshot(dir.path());
+  ExpectNothingLost(before, sorted);
+  // Each line of the dry run says where the file now lies, or that it stayed.
+  std::vector<std::string> done;
+  for (const std::string& path : Paths(sorted)) {
+    const auto slash = path.find('/');
+    if (slash == std::string::npos)
+      done.push_back("\"" + path + "\" bleibt: kein Ordnername");
+    else
+      done.push_back("\"" + path.substr(slash + 1) + "\" -> \"" + path.substr(0, slash) +
+                     platform::kPathSeparator + "\"");
+  }
+  std::vector<std::string> expected = predicted;
+  std::sort(expected.begin(), expected.end());
+  std::sort(done.begin(), done.end());
+  EXPECT_EQ(done, expected);
+
+  // The same files in another folder, sorted by the window too and taken back by ordalo-cli.
+  window.folderEdit.TextEdited(other.str());
+  Click(window, window.startButton);
+  CliOptions options;
+  options.action = CliAction::Undo;
+  options.assumeYes = true;
+  options.directory = other.str();
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCli(options, {in, out, err, false, false}), 0) << err.str();
+  EXPECT_EQ(Paths(TakeSnapshot(other.path())), Paths(before));
+  window.folderEdit.TextEdited(dir.str());
+
+  dialogs.questions.clear();
+  host.menuAnswer = MenuCommand::Undo;
+  Click(window, window.titleBar, MouseButton::Right);
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0].rfind("confirmation: Wollen Sie den Sortiervorgang vom ", 0), 0u)
+      << dialogs.questions[0];
+  EXPECT_NE(dialogs.questions[0].find("(filename, 3 Dateien) im Ordner \"" + dir.str() +
+                                      "\" zurücknehmen ?"),
+            std::string::npos)
+      << dialogs.questions[0];
+  EXPECT_EQ(dialogs.messages.back(),
+            "Rücknahme abgeschlossen. 3 Dateien zurückverschoben, 0 Dateien konnten nicht "
+            "zurückverschoben werden, 2 Ordner entfernt.");
+  EXPECT_EQ(dialogs.messages.back() + "\n", out.str());
+  EXPECT_EQ(dialogs.summaryDetails.back(), false);
+  EXPECT_FALSE(window.progressBar.Visible());
+  EXPECT_EQ(TakeSnapshot(dir.path()), before);
+  // A second undo finds nothing left to take back.
+  host.menuAnswer = std::nullopt;
+  PressKey(window, {.key = Key::Z, .otherModifiers = true, .control = true});
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+// The drop rules, in the model both hosts ask: a folder goes alone, files of one folder name it,
+// a link to a folder is that folder; several folders, a folder with files, files of several
+// folders and anything that is not there are refused and leave the field as it was.
+TEST_F(MainWindowTest, DropRules) {
+  for (const char* folder : {"Musik", "Neu"}) fs::create_directories(dir / folder);
+  WriteMp3(dir / "Musik" / "a - b.mp3", 300);
+  WriteMp3(dir / "Musik" / "c - d.mp3", 301);
+  WriteMp3(dir / "Neu" / "e - f.mp3", 302);
+  std::error_code noLink;
+  fs::create_directory_symlink(dir / "Neu", dir / "Verweis", noLink);
+  const std::string musik = (dir / "Musik").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> dropped;  // inside the directory
+    std::optional<std::string> folder;
+  };
+  std::vector<Case> cases = {
+      {"a folder", {"Musik"}, musik},
+      {"a file names its folder", {"Musik/a - b.mp3"}, musik},
+      {"files of one folder", {"Musik/a - b.mp3", "Musik/c - d.mp3"}, musik},
+      {"two folders", {"Musik", "Neu"}, std::nullopt},
+      {"a folder and a file", {"Neu", "Musik/a - b.mp3"}, std::nullopt},
+      {"a file and a folder", {"Musik/a - b.mp3", "Neu"}, std::nullopt},
+      {"files of two folders", {"Musik/a - b.mp3", "Neu/e - f.mp3"}, std::nullopt},
+      {"nothing that is there", {"Fort"}, std::nullopt},
+      {"a file and one that is not there", {"Musik/a - b.mp3", "Musik/fort.mp3"}, std::nullopt},
+      {"nothing at all", {}, std::nullopt},
+  };
+  if (!noLink) cases.push_back({"a link to a folder", {"Verweis"}, (dir / "Verweis").string()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> paths;
+    for (const std::string& name : c.dropped)
+      paths.push_back((dir / name).make_preferred().string());
+    EXPECT_EQ(MainWindow::DroppedFolder(paths),
+              c.folder ? std::optional<std::string>(fs::path(*c.folder).make_preferred().string())
+                       : std::nullopt);
+    window.folderEdit.SetText("alt");
+    EXPECT_EQ(window.OnDropped(paths), c.folder.has_value());
+    EXPECT_EQ(window.folderEdit.Text(),
+              c.folder ? fs::path(*c.folder).make_preferred().string() : std::string("alt"));
+  }
+  EXPECT_EQ(dialogs.Calls(), 0u) << "a drop starts nothing";
+}
+
+// "Alle Musikdateien", checked in the menu: the question names the music files, and Start and
+// the dry run take every format; unchecked again, the MP3s alone.
+TEST_F(MainWindowTest, AllMusicFilesTakesEveryFormat) {
+  MakeFiles({{"abba - a.mp3", ""}});
+  WriteFile(dir / "queen - b.flac", std::string(400, '\0'));
+  WriteFile(dir / "toto - c.ogg", std::string(400, '\0'));
+  host.menuAnswer = MenuCommand::AllFormats;
+  Click(window, window.titleBar, MouseButton::Right);
+  EXPECT_TRUE(window.AllFormats());
+  EXPECT_TRUE(window.MenuEntries()[2].checked);
+
+  host.menuAnswer = MenuCommand::DryRun;
+  window.folderEdit.TextEdited(dir.str());
+  Click(window, window.titleBar, MouseButton::Right);
+  ASSERT_EQ(dialogs.lists.size(), 1u);
+  EXPECT_EQ(dialogs.lists[0].lines.size(), 3u) << "every music file in the dry run";
+
+  dialogs.confirmationAnswer = false;
+  StartRun();
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions[0], "confirmation: " + ConfirmationText(dir.str(), FormatSet::All()));
+  EXPECT_NE(dialogs.questions[0].find("Musikdateien"), std::string::npos);
+
+  host.menuAnswer = MenuCommand::AllFormats;
+  Click(window, window.titleBar, MouseButton::Right);
+  EXPECT_FALSE(window.AllFormats());
+  dialogs.confirmationAnswer = true;
+  StartRun();
+  EXPECT_EQ(dialogs.questions[1], "confirmation: " + ConfirmationText(dir.str()));
+  EXPECT_TRUE(fs::exists(dir / "queen - b.flac")) << "the MP3s alone";
+  EXPECT_TRUE(fs::exists(dir / "Abba" / "abba - a.mp3"));
 }
 
 }  // namespace

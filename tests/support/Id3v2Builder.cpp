@@ -26,6 +26,8 @@ void PutUnit(std::string& out, char32_t unit, bool bigEndian) {
   out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
 }
 
+}  // namespace
+
 void PutUtf16(std::string& out, std::string_view utf8, bool bigEndian) {
   for (const char32_t cp : CodePoints(utf8)) {
     if (cp < 0x10000) {
@@ -36,6 +38,8 @@ void PutUtf16(std::string& out, std::string_view utf8, bool bigEndian) {
     }
   }
 }
+
+namespace {
 
 std::string BigEndianBytes(std::uint32_t value, int count) {
   std::string out;

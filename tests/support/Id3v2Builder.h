@@ -21,6 +21,9 @@ enum class Utf16Order { LittleWithMark, BigWithMark, LittleWithoutMark };
 std::string TextFrameData(TextEncoding encoding, const std::vector<std::string>& values,
                           Utf16Order order = Utf16Order::LittleWithMark, bool terminated = false);
 
+// Appends UTF-8 text as UTF-16 in the given byte order, without a mark or a final zero.
+void PutUtf16(std::string& out, std::string_view utf8, bool bigEndian);
+
 // Inserts a zero after every 0xFF that is followed by 0x00, by a byte of 0xE0 or more, or by
 // nothing, as writers unsynchronise.
 std::string Unsynchronise(std::string_view bytes);

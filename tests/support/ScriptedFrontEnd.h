@@ -23,6 +23,8 @@ class ScriptedFrontEnd : public SortFrontEnd {
   bool answerConfirmation = true;
   bool answerWarning = true;
   bool stop = false;
+  FormatSet formats = kDefaultFormats;
+  bool companions = true;
   // Called once per file, where a window would handle its pending events; the argument is
   // the progress position at that moment. Lets a test change the world between two files.
   std::function<void(int position)> onEvents;
@@ -39,6 +41,8 @@ class ScriptedFrontEnd : public SortFrontEnd {
   std::string DirectoryText() override { return directory; }
   bool IsModeChecked(SortMode m) override { return m == mode; }
   bool CapitaliseChecked() override { return capitalise; }
+  FormatSet Formats() override { return formats; }
+  bool MovesCompanions() override { return companions; }
   bool AskConfirmation(const std::string& text) override;
   bool AskWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;

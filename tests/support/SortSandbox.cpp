@@ -257,6 +257,18 @@ void SortSandbox::CheckReports(const ScriptedFrontEnd& fe, const RunResult& outc
       EXPECT_TRUE(after.contains(Rel(Utf8Path(r.path))))
           << r.path << " is not sorted, yet it moved";
     }
+    // Companions are told only with a song that moved; each went to its song's folder or stayed.
+    if (!r.companions.empty()) {
+      EXPECT_EQ(r.outcome, FileOutcome::Moved) << r.path;
+    }
+    for (const CompanionReport& c : r.companions) {
+      const fs::path companion = Utf8Path(c.name);
+      if (c.outcome == FileOutcome::Moved) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(music / folder / companion))) << c.name;
+      } else if (before.contains(Rel(music / companion))) {
+        EXPECT_TRUE(after.contains(Rel(music / companion))) << c.name << " stays, yet it moved";
+      }
+    }
   }
 }
 

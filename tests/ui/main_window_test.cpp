@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTest>
@@ -558,10 +559,31 @@ void MainWindowTest::titleBarDragMovesTheWindow() {
   QVERIFY(!bar->Dragging());
   QApplication::sendEvent(bar, &move);
   QCOMPARE(window_->pos(), start + QPoint(30, 10));
-  // A right button press starts no drag.
+  // A right button press starts no drag; its release opens the window's menu there, in the
+  // window's flat look, with a name for screen readers.
   QTest::mousePress(bar, Qt::RightButton, {}, QPoint(10, 8));
   QVERIFY(!bar->Dragging());
+  QStringList entries;
+  QString menuName;
+  QPoint menuAt;
+  QTimer::singleShot(0, [&] {
+    QMenu* menu = window_->OpenMenu();
+    if (!menu) return;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) entries << action->text();
+    menuName = menu->accessibleName();
+    menuAt = menu->pos();
+    menu->close();
+  });
   QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(10, 8));
+  QCOMPARE(entries,
+           (QStringList{QStringLiteral("&Probelauf…"),
+                        QStringLiteral("&Letzten Sortiervorgang zurücknehmen…\tStrg+Z"),
+                        QStringLiteral("&Alle Musikdateien"), QStringLiteral("Mi&nimieren"),
+                        QStringLiteral("&Info"), QStringLiteral("&Schließen\tAlt+F4")}));
+  QCOMPARE(menuName, QStringLiteral("Fenstermenü"));
+  QCOMPARE(menuAt, bar->mapToGlobal(QPoint(10, 8)));
+  QCOMPARE(dialogs_->Calls(), 0);
 }
 
 void MainWindowTest::crossClosesTheWindow() {
@@ -690,9 +712,15 @@ void MainWindowTest::closeDuringARunEndsItAfterTheFileInHand() {
     else
       QVERIFY(window_->isVisible());  // not reached: the run stops before the second file
   };
+  // The summary of what was done so far shows while the window is still there.
+  bool visibleAtTheSummary = false;
+  dialogs_->onMessage = [&] { visibleAtTheSummary = window_->isVisible(); };
   StartRun();
   QCOMPARE(probe.opens, 1);
-  QVERIFY(dialogs_->messages.isEmpty());
+  QCOMPARE(dialogs_->messages.size(), 1);
+  QVERIFY(
+      dialogs_->messages[0].startsWith(QStringLiteral("Sortiervorgang unterbrochen. 1 Datei von")));
+  QVERIFY(visibleAtTheSummary);
   QVERIFY(!window_->isVisible());
   QVERIFY(!window_->Model().Running());
   const Snapshot after = TakeSnapshot(dir_->path());

@@ -7,7 +7,8 @@
 #                                          folder typed in quotes, then given as `ordalo DIR`
 #   real_window.sh scales ORDALO SOURCE   at 96 dpi pixel for pixel as SOURCE/docs/screenshot.png;
 #                                          at 200 %, by QT_SCALE_FACTOR=2 and by the desktop's
-#                                          Xft.dpi of 192, 904 x 496 with its glyphs drawn anew
+#                                          Xft.dpi of 192, 904 x 496 with its glyphs drawn anew;
+#                                          the menu, a dry run and Details as their screenshots
 #
 # Every wait has a deadline.
 set -euo pipefail
@@ -38,7 +39,7 @@ screen-reader)
   # no desktop has switched accessibility on.
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
   # Debian's Python, which the Debian package of pyatspi is for.
-  for way in typed given; do
+  for way in typed given menu; do
     mkdir "$work/$way"
     timeout 80 dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$ordalo" \
       "$work/$way" "$way" || fail "the window for a screen reader and the keyboard, folder $way"
@@ -84,7 +85,27 @@ scales)
   crisp scale-factor
   XFT_DPI=192 shot xft-dpi 904x496
   crisp xft-dpi
-  echo "scales: 96 dpi as the screenshot; QT_SCALE_FACTOR=2 and Xft.dpi 192 at 904 x 496, crisp"
+  # The window's menu, a dry run's list and Details over the folder tools/screenshot makes, each
+  # pixel for pixel as its screenshot.
+  for scene in menu dry-run details; do
+    XVFB_SCREEN=1920x1200x24 start_xvfb || fail "no virtual X server"
+    folder="$work/$scene/Musik"
+    mkdir -p "$folder"
+    for name in "Abba - Waterloo" "Abba - SOS" "Queen - One Vision" "Toto - Africa" "Solo"; do
+      head -c 2000 /dev/zero >"$folder/$name.mp3"
+    done
+    # The menu over the empty field; the lists show no path.
+    [ "$scene" = menu ] && folder=""
+    XDG_STATE_HOME="$work/$scene/state" timeout 60 "$ordalo" ${folder:+"$folder"} &
+    app=$!
+    WINDOW_SIZE=452x248 save_scene "$scene" "$work/$scene.png" || fail "$scene: no picture"
+    stop
+    differing=$(compare -metric AE "$work/$scene.png" "$source_dir/docs/screenshot-$scene.png" \
+      null: 2>&1) || true
+    [ "$differing" = 0 ] || fail "$scene differs from docs/screenshot-$scene.png in [$differing] pixels"
+  done
+  echo "scales: 96 dpi as the screenshot; QT_SCALE_FACTOR=2 and Xft.dpi 192 at 904 x 496, crisp;" \
+    "the menu, a dry run and Details as their screenshots"
   ;;
 *)
   fail "usage: real_window.sh screen-reader ORDALO | scales ORDALO SOURCE"

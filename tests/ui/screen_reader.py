@@ -7,11 +7,15 @@ starts the run, Enter answers both questions and the summary, and the folder is 
 file there exactly once, its bytes unchanged. Keys come from the X server (xdotool). Every wait
 has a deadline.
 
-    screen_reader.py ORDALO WORK_DIRECTORY typed|given
+    screen_reader.py ORDALO WORK_DIRECTORY typed|given|menu
 
 typed: the folder is typed into the field in double quotes, as a file manager copies a path;
 given: ordalo is started with the folder, as a file manager's "Open with" starts it, and the
-field shows it while nothing starts by itself.
+field shows it while nothing starts by itself;
+menu: a folder that is not there is an error and nothing is asked; the window's menu comes by
+Alt+Space and by a right click on the title bar, named for the reader; its dry run lists what
+Start then does; the summary's "Details…" lists the file that stayed; Ctrl+Z takes the run back
+and the folder is as it was.
 """
 import hashlib
 import os
@@ -98,8 +102,148 @@ def snapshot(folder):
     return files
 
 
+def shown_window(app, name):
+    return wait_for("\"%s\" appears" % name, lambda: next(
+        (w for w in app if w is not None and w.name == name and
+         states(w).contains(pyatspi.STATE_ACTIVE)), None))
+
+
+def says(window, text):
+    return any(text in (n.name or "") for n in walk(window))
+
+
+# The objects that got the focus, as a reader hears of them: a popup menu is in no window's tree,
+# a reader learns of it by the focus on its entries.
+focus_sources = []
+
+
+def menu_shown(after):
+    """The window's menu whose entry got the focus after `after` events: its name and entries."""
+    for source in focus_sources[after:]:
+        try:
+            if source.getRoleName() != "menu item":
+                continue
+            menu = source.parent
+            entries = [menu.getChildAtIndex(i).name.split("\t")[0] for i in range(menu.childCount)
+                       if menu.getChildAtIndex(i).getRoleName() == "menu item"]
+            return menu.name, entries
+        except Exception:
+            continue
+    return None
+
+
+def list_in(window, name):
+    """The list of a list window: the text named as the window that the keyboard reaches (the
+    title bar beside it is text of that name too)."""
+    return next((n for n in walk(window) if n.name == name and n.getRoleName() == "text" and
+                 states(n).contains(pyatspi.STATE_FOCUSABLE)), None)
+
+
+def focus_start(window, start):
+    """Back in the window after a box closed (no window manager gives it the focus back)."""
+    subprocess.run(["timeout", "10", "xdotool", "search", "--onlyvisible", "--name",
+                    "^" + window.name + "$", "windowfocus"], check=False)
+    start.queryComponent().grabFocus()
+    wait_for("the window is active again with Start focused",
+             lambda: states(window).contains(pyatspi.STATE_ACTIVE) and focused(start))
+
+
+MENU = ["Probelauf…", "Letzten Sortiervorgang zurücknehmen…", "Alle Musikdateien", "Minimieren",
+        "Info", "Schließen"]
+
+
+def menu_way(app, window, controls, folder, work, before):
+    field = controls["Verzeichnis"]
+    start = controls["Start"]
+
+    # A folder that is not there: the error display, and no question.
+    missing = os.path.join(work, "Gibtsnicht")
+    field.queryEditableText().setTextContents(missing)
+    wait_for("the field holds the missing folder", lambda: field.queryText().getText(0, -1) == missing)
+    start.queryAction().doAction(0)
+    error = shown_window(app, window.name)
+    check(says(error, 'Verzeichnis "%s" nicht gefunden.' % missing), "the error names the folder")
+    check(not any(w is not None and w.name == "Bestätigung" for w in app), "nothing is asked")
+    key("Return")
+    wait_for("Enter closes the error", lambda: gone(error))
+
+    field.queryEditableText().setTextContents(folder)
+    wait_for("the field holds the folder", lambda: field.queryText().getText(0, -1) == folder)
+    focus_start(window, start)
+
+    # The menu by Alt+Space, then by a right click on the title bar, named for the reader (Down
+    # goes to its first entry); Esc closes it.
+    heard = len(focus_sources)
+    key("alt+space")
+    time.sleep(0.5)
+    key("Down")
+    shown = wait_for("Alt+Space opens the window's menu", lambda: menu_shown(heard))
+    check(shown == ("Fenstermenü", MENU), "the menu and its entries: %s" % (shown,))
+    key("Escape")
+    focus_start(window, start)
+    x, y = window.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
+    heard = len(focus_sources)
+    subprocess.run(["timeout", "10", "xdotool", "mousemove", str(x + 60), str(y + 9), "click", "3"],
+                   check=True)
+    time.sleep(0.5)
+    key("Down")
+    shown = wait_for("a right click on the title bar opens it", lambda: menu_shown(heard))
+    check(shown == ("Fenstermenü", MENU), "the menu by the right click: %s" % (shown,))
+
+    # The dry run: a list of where each file would go, nothing changed.
+    key("p")
+    dry = shown_window(app, "Probelauf")
+    check(says(dry, "Probelauf abgeschlossen. 3 Dateien von insgesamt 4 würden sortiert,"),
+          "the dry run's heading")
+    listed = list_in(dry, "Probelauf")
+    check(listed is not None, "the dry run's list is named for the reader")
+    lines = listed.queryText().getText(0, -1).split("\n")
+    check('"queen - one.mp3" -> "Queen/"' in lines and
+          '"nodash.mp3" bleibt: kein Ordnername' in lines, "the dry run's list: %s" % lines)
+    check(snapshot(folder) == before, "the dry run changes nothing")
+    key("Return")
+    wait_for("Enter closes the list", lambda: gone(dry))
+
+    # Start, both questions, and the summary's Details.
+    focus_start(window, start)
+    start.queryAction().doAction(0)
+    for caption in ("Bestätigung", "Warnung"):
+        dialog = shown_window(app, caption)
+        key("Return")
+        wait_for("Enter closes \"%s\"" % caption, lambda: gone(dialog))
+    summary = shown_window(app, window.name)
+    check(says(summary, "Sortiervorgang abgeschlossen. 3 Dateien von insgesammt 4"), "the summary")
+    details = next((n for n in walk(summary) if n.name == "Details…"), None)
+    check(details is not None, "the summary offers Details…")
+    details.queryAction().doAction(0)
+    shown = shown_window(app, "Details")
+    listed = list_in(shown, "Details")
+    check(listed is not None and listed.queryText().getText(0, -1) ==
+          '"nodash.mp3" bleibt: kein Ordnername', "Details names the file that stayed")
+    sorted_now = {p[0] for p in snapshot(folder).values()}
+    check(all(("nodash" in line) == (line.find("/") < 0) for line in sorted_now),
+          "the folder is sorted as the dry run said: %s" % sorted_now)
+    key("Escape")
+    wait_for("Esc closes the list", lambda: gone(shown))
+
+    # Ctrl+Z: the question, then the folder as it was.
+    focus_start(window, start)
+    key("ctrl+z")
+    question = shown_window(app, "Bestätigung")
+    check(says(question, "Wollen Sie den Sortiervorgang vom"), "the undo asks first")
+    key("Return")
+    wait_for("Enter closes the question", lambda: gone(question))
+    done = shown_window(app, window.name)
+    check(says(done, "Rücknahme abgeschlossen. 3 Dateien zurückverschoben"), "the undo's summary")
+    key("Return")
+    wait_for("Enter closes the summary", lambda: gone(done))
+    check(snapshot(folder) == before, "Ctrl+Z gives the folder back exactly")
+
+
 def main():
     ordalo, work, way = sys.argv[1], sys.argv[2], sys.argv[3]
+    # The runs' journals go to a state directory of the test's own.
+    os.environ["XDG_STATE_HOME"] = os.path.join(work, "state")
     folder = os.path.join(work, "Musik")
     os.makedirs(folder)
     for i, name in enumerate(["abba - waterloo.mp3", "ABBA - sos.mp3", "queen - one.mp3",
@@ -109,9 +253,13 @@ def main():
     before = snapshot(folder)
 
     announced = []
-    pyatspi.Registry.registerEventListener(
-        lambda event: announced.append(event.source.name) if event.detail1 else None,
-        "object:state-changed:focused")
+
+    def heard(event):
+        if event.detail1:
+            announced.append(event.source.name)
+            focus_sources.append(event.source)
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:focused")
     program = subprocess.Popen(["timeout", "120", ordalo] + ([folder] if way == "given" else []))
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("Ordalo on the accessibility bus",
@@ -154,6 +302,16 @@ def main():
         pyatspi.STATE_CHECKED), "the album mode is not checked")
     check(not states(controls["Fortschritt"]).contains(pyatspi.STATE_VISIBLE),
           "the progress bar is hidden")
+
+    if way == "menu":
+        menu_way(app, window, controls, folder, work, before)
+        controls["Schließen"].queryAction().doAction(0)
+        end = time.monotonic() + DEADLINE
+        while program.poll() is None and time.monotonic() < end:
+            time.sleep(0.1)
+        check(program.poll() == 0, "the cross ends the program")
+        print("screen reader, the menu: %d checks" % checks)
+        return
 
     field = controls["Verzeichnis"]
     start = controls["Start"]

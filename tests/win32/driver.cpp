@@ -9,13 +9,16 @@
 //
 //   win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE
 //
-// reads every control's name, role and state through oleacc, types DIRECTORY into the field,
-// declines the first question by Esc, then sorts the folder in the file-name mode by the
-// keyboard alone (Tab from the field to Start, the space bar, both questions answered "&Ja" by
-// Enter), writes the summary's text (plain line breaks, UTF-8) to SUMMARY_FILE, opens the Info
-// window and closes it by its picture, and closes the program by the cross on its title bar. A
-// second ordalo.exe is closed while its warning waits: its run must end there, without a
-// summary.
+// reads every control's name, role and state through oleacc, finds that a folder that is not
+// there is an error before any question, types DIRECTORY into the field, declines the first
+// question by Esc, then sorts the folder in the file-name mode by the keyboard alone (Tab from
+// the field to Start, the space bar, both questions answered "&Ja" by Enter), writes the
+// summary's text (plain line breaks, UTF-8) to SUMMARY_FILE, opens its Details, opens the
+// window's menu by a right click on the title bar and by Alt+Space, takes the run back from it
+// (the folder as it was), shows the dry run from it, sorts again as the dry run said, opens the
+// Info window and closes it by its picture, and closes the program by the cross on its title
+// bar. A second ordalo.exe gets a close request while its warning waits: it is forgotten, the
+// run goes on to its summary and the window stays.
 //
 //   win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE
 //
@@ -27,6 +30,11 @@
 //
 // with the screen at 200 % (192 dpi): the window must be twice its size, and its glyphs drawn
 // anew for the density, not enlarged into blocks of pixels.
+//
+//   win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER
+//
+// starts the silent installer while ORDALO_EXE (the installed one) sorts DIRECTORY: the run must
+// go on to its summary before the installer closes the window (see DriveInstallerDuringARun).
 // It expects the texts in the language the programs take from the user's settings, which it
 // takes from them too.
 #include <windows.h>
@@ -41,6 +49,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -55,9 +65,11 @@
 #include "GdiCanvas.h"
 #include "InfoWindow.h"
 #include "Language.h"
+#include "ListWindow.h"
 #include "MainWindow.h"
 #include "SortRun.h"
 #include "Win32InfoWindow.h"
+#include "Win32ListWindow.h"
 #include "Win32MainWindow.h"
 
 namespace {
@@ -314,6 +326,33 @@ void PressKeyOnFocus(HWND window, WPARAM key) {
   PressKey(focus ? focus : window, key);
 }
 
+void RightClickAt(HWND window, Point at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  PointerTo(window, at);
+  ::PostMessageW(window, WM_MOUSEMOVE, 0, where);
+  ::PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, where);
+  ::PostMessageW(window, WM_RBUTTONUP, 0, where);
+}
+
+// Alt+Space as the keyboard brings it: a system key with Alt held (bit 29).
+void PressAltSpace(HWND window) {
+  ::PostMessageW(window, WM_SYSKEYDOWN, VK_SPACE, 1 | 1 << 29);
+  ::PostMessageW(window, WM_SYSKEYUP, VK_SPACE, 1 | 1 << 29 | 3u << 30);
+}
+
+// Every file under a folder with its bytes, by its path inside it.
+std::map<std::string, std::string> FolderContents(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  const std::filesystem::path root(ApiText(directory));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[ModelText(std::filesystem::relative(entry.path(), root).wstring())] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
 // The client area of a window as a screen reader sees it, released when it goes.
 class AccessibleWindow {
  public:
@@ -388,6 +427,10 @@ struct NoHost : Host {
   bool StartSystemMove() override { return false; }
 };
 struct NoMainHost : NoHost<MainWindowHost> {
+  std::optional<MenuCommand> ShowMenu(const std::vector<MenuEntry>&, Point) override {
+    return std::nullopt;
+  }
+  void MinimiseWindow() override {}
   void SetApplicationTitle(const std::string&) override {}
   void ShowInfoWindow() override {}
   void ProcessPendingEvents() override {}
@@ -561,6 +604,32 @@ void AnswerYes(const Session& session, const char* caption, const std::string& t
           [&] { return !::IsWindow(box); });
 }
 
+// The list window, shown over the main window with its caption.
+HWND ShownList(const Session& session, const char* caption) {
+  const HWND list = WaitFor(std::string("the list \"") + caption + "\" appears", [&] {
+    const HWND found = FindWindowOf(session.id, kListWindowClass);
+    return found && ::IsWindowVisible(found) && TextOf(found) == ApiText(caption) ? found : nullptr;
+  });
+  Check(::GetWindow(list, GW_OWNER) == session.main && !::IsWindowEnabled(session.main),
+        "it is owned by the main window, which it disables");
+  return list;
+}
+
+// The window's menu, the system's popup menu of the program.
+HWND ShownMenu(const Session& session) {
+  return WaitFor("the window's menu opens", [&] {
+    const HWND menu = FindWindowOf(session.id, L"#32768");
+    return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+  });
+}
+
+// The menu's entry at `place` (from 1), by the arrow keys and Enter as a keyboard chooses it.
+void ChooseFromMenu(HWND menu, int place) {
+  for (int i = 0; i < place; ++i) PressKey(menu, VK_DOWN);
+  PressKey(menu, VK_RETURN);
+  WaitFor("the menu closes", [&] { return !::IsWindow(menu) || !::IsWindowVisible(menu); });
+}
+
 void Drive(const std::wstring& programPath, const std::string& directory,
            const std::string& summaryFile) {
   NoDialogs noDialogs;
@@ -569,6 +638,10 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   NoHost<FormHost> noInfoHost;
   const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
   const InfoWindow i(noInfoHost, noLinks, GdiTextMeasure::Instance());
+
+  NoHost<FormHost> noListHost;
+  const ListWindow l(noListHost, GdiTextMeasure::Instance());
+  const auto unsorted = FolderContents(directory);
 
   const Session first(programPath);
   const HWND main = first.main;
@@ -602,6 +675,21 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     PressKey(editor, VK_RETURN);
     PressKey(editor, VK_ESCAPE);
   }
+
+  // A folder that is not there: the error display with ordalo-cli's words, and no question.
+  const std::string missing = directory + "\\Gibtsnicht";
+  first.TypeFolder(missing);
+  ClickAt(main, Middle(m, m.startButton));
+  const HWND notFound = WaitFor("the error display appears", [&] {
+    return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  Check(MessageText(notFound) ==
+            ApiText(Fill(Tr("Verzeichnis \"%s\" nicht gefunden"), {missing}) + "."),
+        "it says the folder is not there");
+  Check(!FindWindowOf(first.id, L"#32770", ApiText(Tr("Bestätigung"))), "nothing is asked");
+  Press(notFound, ChildWithText(notFound, L"Button", L"OK"));
+  WaitFor("the error is closed", [&] { return !::IsWindow(notFound) && ::IsWindowEnabled(main); });
+  ::SendMessageW(first.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
   first.TypeFolder(directory);
 
   // The check box has the focus; Enter and Esc there do nothing, a click on the caption's
@@ -667,9 +755,77 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   AnswerYes(first, Tr("Bestätigung"), ConfirmationText(directory), true);
   AnswerYes(first, Tr("Warnung"), WarningText(), true);
   const HWND summary = SaveSummary(first, summaryFile);
-  Check(ButtonTexts(summary) == std::set<std::wstring>{L"OK"}, "the summary has one button, OK");
-  Press(summary, ChildWithText(summary, L"Button", L"OK"));
-  WaitFor("the summary is closed", [&] { return !::IsWindow(summary) && ::IsWindowEnabled(main); });
+  // A file stayed: "Details…" beside OK lists it, with the reason ordalo-cli -v gives.
+  const std::wstring details = ApiText(Tr("&Details…"));
+  Check(ButtonTexts(summary) == std::set<std::wstring>{L"OK", details},
+        "the summary has OK and \"Details…\"");
+  Press(summary, ChildWithText(summary, L"Button", details));
+  const HWND list = ShownList(first, Tr("Details"));
+  const std::string stays = Fill(Tr("%s bleibt: %s"), {"", ""});
+  Check(ModelText(TextOf(ChildOfClass(list, L"Edit"))).find(stays) != std::string::npos,
+        "Details names the file that stayed");
+  PressKeyOnFocus(list, VK_RETURN);
+  WaitFor("Enter closes the list",
+          [&] { return !::IsWindowVisible(list) && ::IsWindowEnabled(main); });
+
+  // The window's menu by a right click on the title bar, closed again; then by Alt+Space, its
+  // second entry the undo, which asks, then gives the folder back exactly.
+  RightClickAt(main, {60, m.titleBar.Bounds().height / 2});
+  const HWND menu = ShownMenu(first);
+  ::PostMessageW(main, WM_CANCELMODE, 0, 0);
+  WaitFor("the menu closes", [&] { return !::IsWindow(menu) || !::IsWindowVisible(menu); });
+  PressAltSpace(main);
+  ChooseFromMenu(ShownMenu(first), 2);
+  const HWND undoQuestion = Question(first, Tr("Bestätigung"));
+  const std::string asked =
+      Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" zurücknehmen ?");
+  Check(ModelText(MessageText(undoQuestion)).starts_with(asked.substr(0, asked.find('%'))),
+        "the undo asks first");
+  PressKeyOnFocus(undoQuestion, VK_RETURN);
+  const HWND undone = WaitFor("the undo's summary appears", [&] {
+    return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  const std::string undoSummary = Tr("Rücknahme abgeschlossen. %s, %s, %s.");
+  Check(ModelText(MessageText(undone)).starts_with(undoSummary.substr(0, undoSummary.find('%'))),
+        "it says the run was taken back");
+  Press(undone, ChildWithText(undone, L"Button", L"OK"));
+  WaitFor("the summary is closed", [&] { return !::IsWindow(undone) && ::IsWindowEnabled(main); });
+  Check(FolderContents(directory) == unsorted, "the undo gives the folder back exactly");
+
+  // The dry run from the menu lists what Start then does, and changes nothing; Start sorts the
+  // folder again as it said.
+  RightClickAt(main, {60, m.titleBar.Bounds().height / 2});
+  ChooseFromMenu(ShownMenu(first), 1);
+  const HWND dry = ShownList(first, Tr("Probelauf"));
+  const std::string predicted = ModelText(TextOf(ChildOfClass(dry, L"Edit")));
+  const AccessibleWindow dryReader(dry);
+  const auto listId = static_cast<long>(
+      std::find(l.Controls().begin(), l.Controls().end(), &l.listText) - l.Controls().begin() + 1);
+  Check(dryReader.Name(listId) == Tr("Probelauf"), "a screen reader names the dry run's list");
+  Check(FolderContents(directory) == unsorted, "the dry run changes nothing");
+  PressKeyOnFocus(dry, VK_ESCAPE);
+  WaitFor("Esc closes the list",
+          [&] { return !::IsWindowVisible(dry) && ::IsWindowEnabled(main); });
+  ClickAt(main, Middle(m, m.startButton));
+  AnswerYes(first, Tr("Bestätigung"), ConfirmationText(directory));
+  AnswerYes(first, Tr("Warnung"), WarningText());
+  const HWND again = WaitFor("the summary appears", [&] {
+    return FindWindowOf(first.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  Press(again, ChildWithText(again, L"Button", L"OK"));
+  WaitFor("the summary is closed", [&] { return !::IsWindow(again) && ::IsWindowEnabled(main); });
+  for (const auto& [path, bytes] : FolderContents(directory)) {
+    // Files in folders that were there before stay out of it.
+    const std::size_t slash = path.find('\\');
+    if (unsorted.contains(path) && slash != std::string::npos) continue;
+    std::string line = "\"";
+    if (slash == std::string::npos) {
+      line.append(path).append("\"").append(stays);
+    } else {
+      line.append(path, slash + 1).append("\" -> \"").append(path, 0, slash + 1).append("\"");
+    }
+    Check(predicted.find(line) != std::string::npos, "the dry run said: " + line);
+  }
 
   // The Info window: modal over the main window, the picture decoded, closed by a click on it.
   ClickAt(main, Middle(m, m.infoButton));
@@ -720,11 +876,17 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   const HWND warning = Question(second, Tr("Warnung"));
   ::PostMessageW(second.main, WM_CLOSE, 0, 0);
   Press(warning, ChildWithText(warning, L"Button", ApiText(Tr("&Ja"))));
-  const auto closed = WaitFor("a close request during the run ends it and then the program", [&] {
-    if (FindWindowOf(second.id, L"#32770", ApiText(kApplicationTitle)))
-      throw Failure("the run went on to its summary");
-    return second.program.ExitCode();
+  const HWND forgotten = WaitFor("the run goes on to its summary", [&] {
+    return FindWindowOf(second.id, L"#32770", ApiText(kApplicationTitle));
   });
+  Check(!second.program.ExitCode(), "the window stays open");
+  Press(forgotten, ChildWithText(forgotten, L"Button", L"OK"));
+  WaitFor("the summary is closed", [&] { return !::IsWindow(forgotten); });
+  Check(!second.program.ExitCode() && ::IsWindow(second.main),
+        "a close request at a question is forgotten");
+  ::PostMessageW(second.main, WM_CLOSE, 0, 0);
+  const auto closed =
+      WaitFor("a close request then closes the program", [&] { return second.program.ExitCode(); });
   Check(*closed == 0, "with status 0");
 }
 
@@ -753,9 +915,17 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
   AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
   AnswerYes(session, Tr("Warnung"), WarningText());
   const HWND summary = SaveSummary(session, summaryFile);
-  Press(summary, ChildWithText(summary, L"Button", L"OK"));
-  WaitFor("the summary is closed",
-          [&] { return !::IsWindow(summary) && ::IsWindowEnabled(session.main); });
+  // The run went on past the file it could not take, and Details names it with its reason.
+  Press(summary, ChildWithText(summary, L"Button", ApiText(Tr("&Details…"))));
+  const HWND list = ShownList(session, Tr("Details"));
+  const std::string listed = ModelText(TextOf(ChildOfClass(list, L"Edit")));
+  Check(listed.find(
+            Fill(Tr("%s bleibt: %s"), {"\"" + heldName + "\"", StayedText(FileOutcome::InUse)})) !=
+            std::string::npos,
+        "Details names the file in use, with its reason: " + listed);
+  PressKeyOnFocus(list, VK_ESCAPE);
+  WaitFor("the list is closed",
+          [&] { return !::IsWindowVisible(list) && ::IsWindowEnabled(session.main); });
   const std::string sub = directory + "\\Unter";
   struct Drop {
     const char* what;
@@ -777,6 +947,37 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
   ::PostMessageW(session.main, WM_CLOSE, 0, 0);
   const auto code = WaitFor("the window closes", [&] { return session.program.ExitCode(); });
   Check(*code == 0, "with status 0");
+}
+
+// The silent installer started while the installed ordalo.exe sorts DIRECTORY (its question
+// open, so the run is surely at work): it waits, the window stays, the run goes on to its end and
+// its summary; only then does the installer close the window, and it ends with status 0.
+void DriveInstallerDuringARun(const std::wstring& programPath, const std::string& directory,
+                              const std::wstring& installerPath) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const Session session(programPath);
+  session.TypeFolder(directory);
+  ClickAt(session.main, Middle(m, m.startButton));
+  const HWND confirmation = Question(session, Tr("Bestätigung"));
+  const Program installer(installerPath, L"/S");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Check(!installer.ExitCode(), "the installer waits while the window is at work");
+  Check(::IsWindow(confirmation) && !session.program.ExitCode(), "the window and its run stay");
+  Press(confirmation, ChildWithText(confirmation, L"Button", ApiText(Tr("&Ja"))));
+  WaitFor("the first question is answered", [&] { return !::IsWindow(confirmation); });
+  AnswerYes(session, Tr("Warnung"), WarningText());
+  const HWND summary = WaitFor("the run goes on to its summary", [&] {
+    return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
+  });
+  Check(!installer.ExitCode(), "the installer still waits while the summary is shown");
+  Press(summary, ChildWithText(summary, L"Button", L"OK"));
+  const auto closed = WaitFor(
+      "then the installer closes the window", [&] { return session.program.ExitCode(); }, true);
+  Check(*closed == 0, "which ends with status 0");
+  const auto installed = WaitFor("the installer ends", [&] { return installer.ExitCode(); });
+  Check(*installed == 0, "with status 0");
 }
 
 // At 200 %: the window twice its size, and the folder glyph on the browse button drawn for the
@@ -814,10 +1015,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   const bool scaled = arguments.size() == 2 && arguments[0] == "--scaled";
   const bool given = arguments.size() == 5 && arguments[0] == "--given";
-  if (arguments.size() != 3 && !scaled && !given) {
+  const bool installer = arguments.size() == 4 && arguments[0] == "--installer";
+  if (arguments.size() != 3 && !scaled && !given && !installer) {
     std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n"
                  "       win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE\n"
-                 "       win32_driver.exe --scaled ORDALO_EXE\n";
+                 "       win32_driver.exe --scaled ORDALO_EXE\n"
+                 "       win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER\n";
     return 2;
   }
   try {
@@ -826,6 +1029,8 @@ int main(int argc, char** argv) {
       NoMainHost noMainHost;
       const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
       DriveScaled(ApiText(arguments[1]), m);
+    } else if (installer) {
+      DriveInstallerDuringARun(ApiText(arguments[1]), arguments[2], ApiText(arguments[3]));
     } else if (given) {
       DriveGiven(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
     } else {

@@ -17,12 +17,14 @@ class Form;
 class FormHost;
 
 enum class MouseButton { Left, Right, Middle, Other };
-enum class Key { Space, Enter, Escape, Tab, Left, Up, Right, Down, Other };
+enum class Key { Space, Enter, Escape, Tab, Left, Up, Right, Down, ContextMenu, F10, Z, Other };
 
 struct KeyEvent {
   Key key = Key::Other;
   bool shift = false;
   bool otherModifiers = false;  // Ctrl, Alt, the logo key, a keypad key
+  bool control = false;         // Ctrl among them
+  bool alt = false;             // Alt among them
   bool autoRepeat = false;      // sent again while the key is held
 
   bool Plain() const { return !shift && !otherModifiers; }

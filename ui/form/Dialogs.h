@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "OrdaloConfig.h"
 
@@ -26,6 +27,19 @@ class Dialogs {
   virtual bool AskWarning(const std::string& text) = 0;
   // The application title as caption, no icon, "OK".
   virtual void ShowMessage(const std::string& text) = 0;
+  // A run's summary: as ShowMessage, and with `details` a second button "Details…" beside "OK";
+  // Return and Esc still mean "OK". True when "Details…" was pressed.
+  virtual bool ShowSummary(const std::string& text, bool details) {
+    (void)details;
+    ShowMessage(text);
+    return false;
+  }
+  // The list window (ListWindow) over the application's window, modal: its caption, a heading
+  // of up to two lines and the list.
+  virtual void ShowList(const std::string& caption, const std::string& heading,
+                        const std::vector<std::string>& lines) {
+    (void)caption, (void)heading, (void)lines;
+  }
   // The error display: the application title as caption, stop icon, "OK". The text is shown as
   // given (the run has already ended it with its full stop).
   virtual void ShowError(const std::string& text) = 0;

@@ -49,18 +49,23 @@ class FlatEdit : public FlatTextControl {
 };
 
 // Its text wraps at its width and can be selected and copied; it takes the focus, Tab moves on
-// from it (it types no tab), and it has no scroll bars.
+// from it (it types no tab), and it has no scroll bars unless it scrolls.
 class FlatMemo : public FlatTextControl {
  public:
   explicit FlatMemo(std::string name = {}) : FlatTextControl(std::move(name)) {}
 
   const std::vector<std::string>& Lines() const { return lines_; }
   void SetLines(std::vector<std::string> lines);
+  // A long text scrolls, with a vertical scroll bar where it does not fit; set before the host
+  // shows the memo.
+  bool Scrolls() const { return scrolls_; }
+  void SetScrolls(bool scrolls) { scrolls_ = scrolls; }
   // The lines, each ended by a line break but the last.
   std::string AccessibleValue() const override;
 
  private:
   std::vector<std::string> lines_;
+  bool scrolls_ = false;
 };
 
 }  // namespace ordalo

@@ -38,8 +38,13 @@ EventResult FlatTitlebar::MouseMove(Point at) {
   return EventResult::Handled;
 }
 
-EventResult FlatTitlebar::MouseUp(MouseButton, Point) {
+// A right click, on its release as Windows does it, opens the window's menu where it has one.
+EventResult FlatTitlebar::MouseUp(MouseButton button, Point at) {
   dragging_ = false;
+  if (button == MouseButton::Right && OnRightClick) {
+    OnRightClick(at);
+    return EventResult::Clicked;
+  }
   return EventResult::Handled;
 }
 

@@ -4,6 +4,7 @@
 // left button moves the window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Control.h"
@@ -35,6 +36,9 @@ class FlatTitlebar : public Control {
   EventResult MouseMove(Point at) override;
   EventResult MouseUp(MouseButton button, Point at) override;
   void Paint(Canvas& canvas) const override;
+
+  // The window's handler of a right click on the bar, with where it was released.
+  std::function<void(Point at)> OnRightClick;
 
   static constexpr Color kColor = kBlack;
   static constexpr Color kActiveText = kWhite;

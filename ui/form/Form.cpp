@@ -154,6 +154,7 @@ void Form::MouseLeave() {
 
 bool Form::KeyDown(const KeyEvent& key) {
   KeyPressed(key);
+  if (WindowKey(key)) return true;
   Control* focused = FocusedControl();
   if (key.key == Key::Tab && !key.otherModifiers) {
     if (Control* next = NextTabStop(focused, !key.shift)) MoveFocus(next);

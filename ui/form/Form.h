@@ -80,6 +80,14 @@ class Form {
   // showings keep the place it was left at.
   bool PlaceOnFirstShow();
 
+  // A key the window itself answers before the focused control gets it (a shortcut, the keys
+  // of a window's menu); true when it was taken. A host that hands keys to the controls itself
+  // asks it first.
+  virtual bool WindowKey(const KeyEvent& key) {
+    (void)key;
+    return false;
+  }
+
   // The window's own face beneath the controls.
   virtual void PaintBackground(Canvas& canvas) const { (void)canvas; }
 

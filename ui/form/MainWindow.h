@@ -23,9 +23,28 @@ namespace ordalo {
 
 class TMP3Tag;
 
+// The entries of the window's menu.
+enum class MenuCommand { DryRun, Undo, AllFormats, Minimise, Info, Close };
+
+struct MenuEntry {
+  MenuCommand command;
+  std::string caption;   // "&" before the letter that chooses it
+  std::string shortcut;  // the key beside it ("Strg+Z"), or empty
+  bool checkable = false;
+  bool checked = false;
+};
+
 // What the main window needs of its host besides a window's basics.
 class MainWindowHost : public FormHost {
  public:
+  // Shows the window's menu with its top-left corner at `at` (client coordinates), in the flat
+  // look; returns the entry chosen, or nothing when it was closed without a choice.
+  virtual std::optional<MenuCommand> ShowMenu(const std::vector<MenuEntry>& entries, Point at) = 0;
+  // Minimises the window to the task bar.
+  virtual void MinimiseWindow() = 0;
+  // A run or an undo is at work, or no longer: the installer asks for it before it closes the
+  // window.
+  virtual void SetBusy(bool busy) { (void)busy; }
   // The name the desktop shows for the application.
   virtual void SetApplicationTitle(const std::string& title) = 0;
   // Shows the Info window modally; returns when it is closed.
@@ -34,8 +53,21 @@ class MainWindowHost : public FormHost {
   virtual void ProcessPendingEvents() = 0;
 };
 
+// One control's place in the main window as it is designed: the control's name, the one it lies
+// on (none: the window), and its bounds in that one's coordinates. A label takes the size of its
+// text at its place.
+struct LayoutEntry {
+  const char* control;
+  const char* parent;
+  Rect bounds;
+};
+
 class MainWindow : public Form {
  public:
+  // Every control of the window in the order they lie on each other, from the bottom: the
+  // window is built from it, and the tests read it.
+  static const std::vector<LayoutEntry>& Layout();
+
   // The questions, messages and the folder picker go through `dialogs`; host and dialogs must
   // outlive the window.
   MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure& measure);
@@ -63,7 +95,7 @@ class MainWindow : public Form {
 
   static constexpr Color kColor = kFormColor;
 
-  // True while OnStartClicked is working through a run.
+  // True while OnStartClicked (or the undo) is working through a run.
   bool Running() const { return running_; }
 
   // Sets the application title; the host calls it once the window is made.
@@ -71,9 +103,33 @@ class MainWindow : public Form {
   // The window's grey and a one-pixel black frame along its edge (the title bar covers the top
   // line).
   void PaintBackground(Canvas& canvas) const override;
-  // A close request (the cross, or the system's): false refuses it. During a run the run ends
-  // after the file in hand and then closes the window again.
+  // A close request (the cross, or the system's): false refuses it. During a run (or an undo)
+  // it ends after the file in hand, the summary of what was done so far is shown, and then the
+  // window closes. While a question of a run is open the request is refused and forgotten: the
+  // answer is the user's.
   bool OnCloseRequest();
+
+  // The window's menu: right click on the title bar, Alt+Space, the context-menu key or
+  // Shift+F10.
+  std::vector<MenuEntry> MenuEntries() const;
+  // "Alle Musikdateien" is checked: Start, the dry run and the question take every format.
+  bool AllFormats() const { return allFormats_; }
+  void OpenMenu(Point at);
+  void OnMenuCommand(MenuCommand command);
+  // The menu's keys, and Ctrl+Z for the undo.
+  bool WindowKey(const KeyEvent& key) override;
+  // What Start would do, shown as a list; nothing changes.
+  void OnDryRunClicked();
+  // Takes back the latest run in the field's folder, after a question.
+  void OnUndoClicked();
+
+  // The error the error display shows before anything is asked, for the folder the field names
+  // (a folder that is not there, a file, one that cannot be listed); none for a folder that can
+  // be sorted.
+  static std::optional<std::string> FolderError(const std::string& folder);
+  // The folder the field names: without double quotes, and on Linux "~" and "~/…" in the home
+  // folder, as a shell takes them.
+  std::string FieldFolder() const;
 
   // The folder picker fills the field, or empties it when cancelled.
   void OnBrowseClicked();
@@ -96,10 +152,21 @@ class MainWindow : public Form {
 
  private:
   class RunFrontEnd;
+  class UndoWindowFrontEnd;
+
+  // Marks the window at work while it lives, and closes the window on its end when a close
+  // request came meanwhile.
+  class Work;
+  // The field's folder, or nothing after its error was shown (or for an empty field).
+  std::optional<std::string> CheckedFolder();
+  // Shows a summary, with "Details…" when a file stayed, and the list of those when asked.
+  void ShowSummary(const std::string& text, const std::vector<std::string>& stayed);
 
   MainWindowHost& host_;
   Dialogs& dialogs_;
   bool running_ = false;
+  bool asking_ = false;  // a question of a run or an undo is open
+  bool allFormats_ = false;
   bool closeRequested_ = false;  // a close request came during a run
 };
 

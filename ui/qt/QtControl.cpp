@@ -60,9 +60,20 @@ KeyEvent ModelKey(const QKeyEvent& event) {
     case Qt::Key_Down:
       key.key = Key::Down;
       break;
+    case Qt::Key_Menu:
+      key.key = Key::ContextMenu;
+      break;
+    case Qt::Key_F10:
+      key.key = Key::F10;
+      break;
+    case Qt::Key_Z:
+      key.key = Key::Z;
+      break;
     default:
       break;
   }
+  key.control = event.modifiers().testFlag(Qt::ControlModifier);
+  key.alt = event.modifiers().testFlag(Qt::AltModifier);
   key.shift = event.modifiers().testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
   // The arrow keys come with the keypad modifier; it is no modifier of the user's.
   key.otherModifiers =

@@ -12,6 +12,7 @@
 
 #include "Form.h"
 #include "Language.h"
+#include "QtListWindow.h"
 #include "Screen.h"
 #include "SortRun.h"
 
@@ -100,6 +101,24 @@ bool QtDialogs::AskWarning(const std::string& text) {
 
 void QtDialogs::ShowMessage(const std::string& text) {
   ExecOverActiveWindow(*MakeMessageBox(MessageKind::Message, QString::fromStdString(text)));
+}
+
+// "Details…" goes beside "OK", which stays the default and the answer to Esc.
+bool QtDialogs::ShowSummary(const std::string& text, bool details) {
+  const auto box = MakeMessageBox(MessageKind::Message, QString::fromStdString(text));
+  QPushButton* more =
+      details ? box->addButton(QString::fromUtf8(Tr("&Details…")), QMessageBox::ActionRole)
+              : nullptr;
+  ExecOverActiveWindow(*box);
+  return more && box->clickedButton() == more;
+}
+
+void QtDialogs::ShowList(const std::string& caption, const std::string& heading,
+                         const std::vector<std::string>& lines) {
+  QtListWindow window(QApplication::activeWindow());
+  window.Model().SetContents(caption, heading, lines);
+  window.setWindowTitle(QString::fromStdString(caption));
+  window.exec();
 }
 
 void QtDialogs::ShowError(const std::string& text) {

@@ -17,6 +17,9 @@ class QtDialogs : public Dialogs {
   bool AskConfirmation(const std::string& text) override;
   bool AskWarning(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
+  bool ShowSummary(const std::string& text, bool details) override;
+  void ShowList(const std::string& caption, const std::string& heading,
+                const std::vector<std::string>& lines) override;
   void ShowError(const std::string& text) override;
   std::optional<std::string> PickFolder(const Form& owner, const std::string& prompt) override;
 };

@@ -10,7 +10,7 @@ QtFlatMemo::QtFlatMemo(FlatMemo* shared, QWidget* parent) : QtTextHost(shared, p
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(model_.Scrolls() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);

@@ -7,13 +7,17 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 #include <QWindow>
 #include <vector>
 
+#include "Language.h"
 #include "QtCanvas.h"
+#include "QtControl.h"
 #include "QtDialogs.h"
 #include "QtFlatButton.h"
 #include "QtFlatCheckBox.h"
@@ -93,6 +97,7 @@ QtMainWindow::QtMainWindow(Dialogs& dialogs, QWidget* parent)
   // A drop over the field, too, is the window's: the field would take the path as text.
   setAcceptDrops(true);
   folderEdit->setAcceptDrops(false);
+  QCoreApplication::instance()->installEventFilter(this);
   m.OnCreated();
 }
 
@@ -116,6 +121,52 @@ void QtMainWindow::ShowInfoWindow() {
 
 void QtMainWindow::ProcessPendingEvents() {
   QCoreApplication::processEvents();
+}
+
+// The menu in the window's flat look: its grey, a black line round it, the entry under the
+// pointer or the keyboard white.
+std::optional<MenuCommand> QtMainWindow::ShowMenu(const std::vector<MenuEntry>& entries, Point at) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("windowMenu"));
+  menu.setAccessibleName(QString::fromUtf8(Tr("Fenstermenü")));
+  menu.setFont(font());
+  menu.setStyleSheet(
+      QStringLiteral(
+          "QMenu { background: %1; color: black; border: 1px solid black; padding: 1px; }"
+          "QMenu::item { padding: 3px 20px 3px 12px; }"
+          "QMenu::item:selected { background: white; color: black; }")
+          .arg(QtColor(MainWindow::kColor).name()));
+  std::vector<std::pair<QAction*, MenuCommand>> actions;
+  for (const MenuEntry& entry : entries) {
+    QString text = QString::fromStdString(entry.caption);
+    if (!entry.shortcut.empty()) text += QLatin1Char('\t') + QString::fromStdString(entry.shortcut);
+    QAction* action = menu.addAction(text);
+    action->setCheckable(entry.checkable);
+    action->setChecked(entry.checked);
+    actions.emplace_back(action, entry.command);
+    // A separator before the window's own entries, as Windows draws its system menu.
+    if (entry.command == MenuCommand::AllFormats) menu.addSeparator();
+  }
+  openMenu_ = &menu;
+  QAction* chosen = menu.exec(mapToGlobal(QPoint(at.x, at.y)));
+  openMenu_ = nullptr;
+  for (const auto& [action, command] : actions)
+    if (action == chosen) return command;
+  return std::nullopt;
+}
+
+void QtMainWindow::MinimiseWindow() {
+  showMinimized();
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this)
+    return QWidget::eventFilter(watched, event);
+  const KeyEvent key = ModelKey(*static_cast<QKeyEvent*>(event));
+  // Ctrl+Z in the field takes back what was typed there, as in every field.
+  if (key.key == Key::Z && watched == folderEdit) return false;
+  return model_->WindowKey(key);
 }
 
 void QtMainWindow::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 #include "QtFormHost.h"
 
 class QDialog;
+class QMenu;
 
 namespace ordalo {
 
@@ -55,6 +56,11 @@ class QtMainWindow : public QWidget, public QtFormHost<MainWindowHost> {
   void SetApplicationTitle(const std::string& title) override;
   void ShowInfoWindow() override;
   void ProcessPendingEvents() override;
+  std::optional<MenuCommand> ShowMenu(const std::vector<MenuEntry>& entries, Point at) override;
+  void MinimiseWindow() override;
+
+  // The window's menu, while it is open (for the tests).
+  QMenu* OpenMenu() const { return openMenu_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -64,10 +70,13 @@ class QtMainWindow : public QWidget, public QtFormHost<MainWindowHost> {
   // Folders and files dropped from a file manager, over any part of the window.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The window's keys (its menu, Ctrl+Z) reach the model before any of its widgets.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::unique_ptr<MainWindow> model_;
   QDialog* infoWindow_ = nullptr;
+  QMenu* openMenu_ = nullptr;
 };
 
 }  // namespace ordalo

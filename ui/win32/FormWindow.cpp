@@ -51,12 +51,25 @@ KeyEvent ModelKey(WPARAM virtualKey, LPARAM flags, bool down) {
     case VK_DOWN:
       key.key = Key::Down;
       break;
+    case VK_APPS:
+      key.key = Key::ContextMenu;
+      break;
+    case VK_F10:
+      key.key = Key::F10;
+      break;
+    case 'Z':
+      key.key = Key::Z;
+      break;
     default:
       break;
   }
   const auto held = [](int key) { return ::GetKeyState(key) < 0; };
   key.shift = held(VK_SHIFT);
-  key.otherModifiers = held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN);
+  key.control = held(VK_CONTROL);
+  // A system key carries Alt in its flags (bit 29), also where it was posted.
+  key.alt = held(VK_MENU) || (flags & (1 << 29)) != 0;
+  key.otherModifiers = held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN) ||
+                       (flags & (1 << 29)) != 0;
   // Bit 30 is the key's state before the message: down already means the key repeats. A
   // release always has it set.
   key.autoRepeat = down && (flags & (1 << 30)) != 0;
@@ -110,8 +123,11 @@ class NativeEditor : public ControlView {
         control_(control),
         edit_(dynamic_cast<FlatEdit*>(&control)),
         memo_(dynamic_cast<FlatMemo*>(&control)) {
-    const DWORD style = WS_CHILD | ES_LEFT |
-                        (memo_ ? ES_MULTILINE | ES_READONLY : static_cast<DWORD>(ES_AUTOHSCROLL));
+    const DWORD style =
+        WS_CHILD | ES_LEFT |
+        (memo_ ? ES_MULTILINE | ES_READONLY |
+                     (memo_->Scrolls() ? static_cast<DWORD>(WS_VSCROLL | ES_AUTOVSCROLL) : 0)
+               : static_cast<DWORD>(ES_AUTOHSCROLL));
     const RECT place = Place();
     handle_ = ::CreateWindowExW(0, L"EDIT", L"", style, place.left, place.top,
                                 place.right - place.left, place.bottom - place.top, window.Handle(),
@@ -146,11 +162,12 @@ class NativeEditor : public ControlView {
     if (window_.Handle()) ::InvalidateRect(window_.Handle(), nullptr, FALSE);
   }
   // The font and the margins at the window's scale, and the place. The help text keeps its
-  // lines: its font is made as much smaller as its longest line needs to fit.
+  // lines: its font is made as much smaller as its longest line needs to fit. A list that
+  // scrolls keeps its font and wraps.
   void ApplyScale() {
     const double scale = window_.Scale();
     HFONT font = GdiFont(control_.TextFont(), scale);
-    if (memo_) {
+    if (memo_ && !memo_->Scrolls()) {
       const RECT place = Place();
       const int width = place.right - place.left - 2 * ToDevice(1, scale);
       std::wstring longest;
@@ -254,8 +271,12 @@ LRESULT CALLBACK NativeEditor::Procedure(HWND handle, UINT message, WPARAM wPara
         window.form_->KeyDown(ModelKey(wParam, lParam, true));
         return 0;
       }
-      // A multi-line editor would close a dialog it thinks it lies in.
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) return 0;
+      // A multi-line editor would close a dialog it thinks it lies in; the window may take them
+      // (the list window closes).
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        window.form_->WindowKey(ModelKey(wParam, lParam, true));
+        return 0;
+      }
       break;
     case WM_CHAR:
       if (wParam == L'\t' || wParam == L'\r' || wParam == L'\n' || wParam == 0x1B) return 0;
@@ -342,6 +363,23 @@ void FormWindow::Create(Form& form, const wchar_t* className, HWND owner,
       views_.push_back(std::make_unique<PaintedView>(*this, *control));
     }
   }
+}
+
+void FormWindow::ShowModal(HWND owner) {
+  ::EnableWindow(owner, FALSE);
+  Show();
+  MSG message{};
+  while (window_ && ::IsWindowVisible(window_)) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  ::EnableWindow(owner, TRUE);
+  Hide();
 }
 
 void FormWindow::Show() {
@@ -508,6 +546,12 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_KEYDOWN ? form_->KeyDown(key) : form_->KeyUp(key)) return 0;
       break;
     }
+    // F10 and keys with Alt come as the system's: the window's own among them (Shift+F10) go to
+    // the window; Alt+F4 and the rest to the system. Alt+Space comes back as the system menu's
+    // command (below), from the field's editor too.
+    case WM_SYSKEYDOWN:
+      if (wParam != VK_SPACE && form_->WindowKey(ModelKey(wParam, lParam, true))) return 0;
+      break;
     case WM_CHAR:
       return 0;  // the window types nothing
     case WM_ACTIVATE: {
@@ -584,6 +628,10 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // The window has no menu bar: Alt alone opens nothing (Alt+Space still opens the system
       // menu).
       if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) return 0;
+      // Alt+Space from the field's editor: the window's menu, where the system menu would be.
+      if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ' &&
+          form_->WindowKey({.key = Key::Space, .otherModifiers = true, .alt = true}))
+        return 0;
       break;
     default:
       break;

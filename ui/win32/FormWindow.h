@@ -41,6 +41,9 @@ class FormWindow {
   // screen (its own when it has no owner).
   void Show();
   void Hide();
+  // Shows it with `owner` disabled and returns when it is hidden again (or the application
+  // ends, whose quit message goes back to the main loop).
+  void ShowModal(HWND owner);
 
   // The window's top-left corner on the screen, and moving it, in the form's pixels.
   Point Position() const;

@@ -12,6 +12,7 @@
 #include "Form.h"
 #include "Language.h"
 #include "Win32Form.h"
+#include "Win32ListWindow.h"
 
 namespace ordalo {
 
@@ -24,7 +25,9 @@ struct OpeningBox {
   HHOOK hook = nullptr;
   HWND owner = nullptr;
   bool yesNo = false;
+  bool okAndDetails = false;
 };
+constexpr const wchar_t* kEscapeAnswer = L"ordalo.EscapeAnswer";
 OpeningBox opening;
 
 // Esc and a close request send IDCANCEL, which a box without a Cancel button ignores: they
@@ -32,11 +35,13 @@ OpeningBox opening;
 LRESULT CALLBACK YesNoBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto original = reinterpret_cast<WNDPROC>(::GetPropW(box, kOriginalProcedure));
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-    wParam = MAKEWPARAM(IDNO, BN_CLICKED);
-    lParam = reinterpret_cast<LPARAM>(::GetDlgItem(box, IDNO));
+    const int answer = static_cast<int>(reinterpret_cast<INT_PTR>(::GetPropW(box, kEscapeAnswer)));
+    wParam = MAKEWPARAM(answer, BN_CLICKED);
+    lParam = reinterpret_cast<LPARAM>(::GetDlgItem(box, answer));
   } else if (message == WM_NCDESTROY) {
     ::SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     ::RemovePropW(box, kOriginalProcedure);
+    ::RemovePropW(box, kEscapeAnswer);
   }
   return ::CallWindowProcW(original, box, message, wParam, lParam);
 }
@@ -66,8 +71,12 @@ LRESULT CALLBACK OnBoxActivation(int code, WPARAM wParam, LPARAM lParam) {
       opening.hook = nullptr;
       ::UnhookWindowsHookEx(hook);
       if (opening.yesNo) {
-        ::SetDlgItemTextW(box, IDYES, ApiText(Tr("&Ja")).c_str());
-        ::SetDlgItemTextW(box, IDNO, ApiText(Tr("&Nein")).c_str());
+        ::SetDlgItemTextW(box, IDYES, opening.okAndDetails ? L"OK" : ApiText(Tr("&Ja")).c_str());
+        ::SetDlgItemTextW(box, IDNO,
+                          ApiText(opening.okAndDetails ? Tr("&Details…") : Tr("&Nein")).c_str());
+        ::SetPropW(
+            box, kEscapeAnswer,
+            reinterpret_cast<HANDLE>(static_cast<INT_PTR>(opening.okAndDetails ? IDYES : IDNO)));
         ::SetPropW(box, kOriginalProcedure,
                    reinterpret_cast<HANDLE>(::SetWindowLongPtrW(
                        box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&YesNoBoxProcedure))));
@@ -118,9 +127,11 @@ bool AskYesNo(HWND owner, const std::string& text, const char* caption, UINT ico
 
 }  // namespace
 
-int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) {
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style,
+                   bool okAndDetails) {
   opening.owner = owner;
   opening.yesNo = (style & MB_TYPEMASK) == MB_YESNO;
+  opening.okAndDetails = okAndDetails;
   opening.hook = ::SetWindowsHookExW(WH_CBT, &OnBoxActivation, nullptr, ::GetCurrentThreadId());
   const int answer = ::MessageBoxW(owner, text.c_str(), caption.c_str(), style | MB_APPLMODAL);
   if (opening.hook) ::UnhookWindowsHookEx(opening.hook);
@@ -138,6 +149,22 @@ bool Win32Dialogs::AskWarning(const std::string& text) {
 
 void Win32Dialogs::ShowMessage(const std::string& text) {
   ShowMessageBox(applicationWindow_, ApiText(text), ApiText(kApplicationTitle), MB_OK);
+}
+
+bool Win32Dialogs::ShowSummary(const std::string& text, bool details) {
+  if (!details) {
+    ShowMessage(text);
+    return false;
+  }
+  return ShowMessageBox(applicationWindow_, ApiText(text), ApiText(kApplicationTitle),
+                        MB_YESNO | MB_DEFBUTTON1, true) == IDNO;
+}
+
+void Win32Dialogs::ShowList(const std::string& caption, const std::string& heading,
+                            const std::vector<std::string>& lines) {
+  Win32ListWindow window(applicationWindow_);
+  window.Form().SetContents(caption, heading, lines);
+  window.ShowModal();
 }
 
 void Win32Dialogs::ShowError(const std::string& text) {

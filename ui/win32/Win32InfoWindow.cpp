@@ -22,22 +22,8 @@ Win32InfoWindow::Win32InfoWindow(HWND owner, LinkOpener& opener)
 
 // Each showing starts with no control focused, on the window itself.
 void Win32InfoWindow::ShowModal() {
-  ::EnableWindow(owner_, FALSE);
   model_.MoveFocus(model_.InitialFocus());
-  window_.Show();
-  MSG message{};
-  while (window_.Handle() && ::IsWindowVisible(window_.Handle())) {
-    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      // The application ends: the main loop gets its quit message back.
-      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
-      break;
-    }
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-  ::EnableWindow(owner_, TRUE);
-  window_.Hide();
+  window_.ShowModal(owner_);
 }
 
 }  // namespace ordalo

@@ -12,6 +12,8 @@ class Win32InfoWindow;
 
 // The main window's class, by which other programs find it.
 inline constexpr const wchar_t* kMainWindowClass = L"OrdaloMainWindow";
+// Set on the main window while a run or an undo is at work.
+inline constexpr const wchar_t* kBusyProperty = L"ordalo.Busy";
 
 class Win32MainWindow : public Win32Form<MainWindowHost, MainWindow> {
  public:
@@ -27,6 +29,11 @@ class Win32MainWindow : public Win32Form<MainWindowHost, MainWindow> {
   void SetApplicationTitle(const std::string& title) override;
   void ShowInfoWindow() override;
   void ProcessPendingEvents() override;
+  // The system's popup menu, at the place asked.
+  std::optional<MenuCommand> ShowMenu(const std::vector<MenuEntry>& entries, Point at) override;
+  void MinimiseWindow() override;
+  // The window's property kBusyProperty says it: the installer leaves a busy window open.
+  void SetBusy(bool busy) override;
 
  private:
   Win32InfoWindow* infoWindow_ = nullptr;

@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The ogg reader on any bytes (see FormatFuzz.h).
+#include "FormatFuzz.h"
+
+ORDALO_FORMAT_FUZZ_TARGET(ordalo::AudioFormat::Ogg)
