@@ -309,7 +309,7 @@ constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kFullBatch = 4096;
 constexpr std::size_t kMostBatch = 1 << 16;
 constexpr long long kDecidingPerCommit = 50;
-constexpr long long kOldestBatch = 250'000'000;  // nanoseconds
+constexpr long long kOldestBatch = 100'000'000;  // nanoseconds
 // The readers of a journaled run read as far ahead as two full batches reach, so that they go
 // on reading while the run moves a batch's files.
 constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;

@@ -43,7 +43,7 @@ class RecordingJournal : public RunJournal {
 };
 
 // Records each move as "move FILE" and, with `folders`, the folder beside it ("in FOLDER"); with
-// a `clock`, each look at a file takes 100 ms of it.
+// a `clock`, each look at a file takes 40 ms of it.
 class RecordingOps : public SystemFileOps {
  public:
   explicit RecordingOps(Calls& calls, long long* clock = nullptr,
@@ -56,7 +56,7 @@ class RecordingOps : public SystemFileOps {
   }
   platform::EntryKind LookAt(const std::string& name,
                              platform::FileIdentity* identity = nullptr) const override {
-    if (clock_) *clock_ += 100'000'000;
+    if (clock_) *clock_ += 40'000'000;
     return SystemFileOps::LookAt(name, identity);
   }
 
@@ -120,8 +120,8 @@ TEST_F(RunJournalTest, EachBatchIsSyncedBeforeItsFirstMove) {
   for (const JournalMove& move : read.moves) EXPECT_EQ(move.result, MoveResult::Moved);
 }
 
-// A batch whose deciding has taken a quarter of a second is sealed, whatever its count: each file
-// here takes 100 ms to look at, so the batches are of 3 files, not of 16 and then 64.
+// A batch whose deciding has taken a tenth of a second is sealed, whatever its count: each file
+// here takes 40 ms to look at, so the batches are of 3 files, not of 16 and then 64.
 TEST_F(RunJournalTest, ABatchIsSealedByItsAgeAsWellAsByItsCount) {
   Files(30);
   Calls calls;
