@@ -301,15 +301,16 @@ int ReadersFor(int jobs, std::size_t files, bool readAhead) {
 // batch is small, so that the first files move soon, and each is four times the one before up
 // to kFullBatch; beyond that a batch doubles while its commit takes more than
 // 1/kDecidingPerCommit of the time the batch took to decide (a slow disk). A batch is also
-// sealed once its deciding has taken kOldestBatch (or kDecidingPerCommit times its last commit,
-// where that is longer): on a network share, whose client keeps what it learnt of a file for
-// about a second, a file's move then still finds its name known from the file's look, and
-// costs no round trip of its own to look it up again.
+// sealed once its deciding, and the moves of its files at the pace of the last batch's, would
+// take kOldestBatch (or kDecidingPerCommit times its last commit, where that is longer): on a
+// network share, whose client keeps what it learnt of a file for about a second, the last
+// file's move then still finds its name known from the file's look, and costs no round trip of
+// its own to look it up again.
 constexpr std::size_t kFirstBatch = 16;
 constexpr std::size_t kFullBatch = 4096;
 constexpr std::size_t kMostBatch = 1 << 16;
 constexpr long long kDecidingPerCommit = 50;
-constexpr long long kOldestBatch = 100'000'000;  // nanoseconds
+constexpr long long kOldestBatch = 250'000'000;  // nanoseconds
 // The readers of a journaled run read as far ahead as two full batches reach, so that they go
 // on reading while the run moves a batch's files.
 constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
@@ -418,6 +419,7 @@ class Passes {
   std::vector<Decision> deciding_;  // the batch being decided
   std::size_t batchSize_ = 1;
   long long batchStartedAt_ = 0;
+  long long timePerMove_ = 0;  // what a move of the last batch took, on the journal's clock
   std::unordered_set<const FolderIndex::Folder*> journaledFolders_;
   std::error_code folderNoteFailed_;  // a folder could not be noted before it was made
 };
@@ -490,7 +492,8 @@ bool Passes::BatchIsFull() const {
   if (deciding_.size() >= batchSize_) return true;
   if (!journal_) return false;
   const long long oldest = std::max(kOldestBatch, journal_->LastCommitTime() * kDecidingPerCommit);
-  return journal_->Clock() - batchStartedAt_ >= oldest;
+  const long long moves = static_cast<long long>(deciding_.size()) * timePerMove_;
+  return journal_->Clock() - batchStartedAt_ + moves >= oldest;
 }
 
 std::vector<std::size_t> Passes::FolderByFolder() const {
@@ -534,8 +537,11 @@ bool Passes::CommitAndMoveBatch() {
   // is opened again at most once per batch. Moves into different folders cannot change each
   // other's outcome, and the folders were all resolved at the files' turns in the list's order:
   // every outcome is the list order's. What became of the files is told in the list's order.
-  for (const std::size_t i : FolderByFolder())
-    Act(ops_, scan_.files[deciding_[i].index], deciding_[i]);
+  const std::vector<std::size_t> order = FolderByFolder();
+  const long long movesStarted = journal_ ? journal_->Clock() : 0;
+  for (const std::size_t i : order) Act(ops_, scan_.files[deciding_[i].index], deciding_[i]);
+  if (journal_ && !order.empty())
+    timePerMove_ = (journal_->Clock() - movesStarted) / static_cast<long long>(order.size());
   std::string outcomes;
   for (Decision& d : deciding_) {
     if (d.toMove) {

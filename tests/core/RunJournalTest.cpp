@@ -43,7 +43,7 @@ class RecordingJournal : public RunJournal {
 };
 
 // Records each move as "move FILE" and, with `folders`, the folder beside it ("in FOLDER"); with
-// a `clock`, each look at a file takes 40 ms of it.
+// a `clock`, each look at a file takes 100 ms of it and each move 50 ms.
 class RecordingOps : public SystemFileOps {
  public:
   explicit RecordingOps(Calls& calls, long long* clock = nullptr,
@@ -52,11 +52,12 @@ class RecordingOps : public SystemFileOps {
   std::error_code MoveIntoFolder(const std::string& file, const std::string& folder) override {
     calls_.push_back("move " + file);
     if (folders_) calls_.push_back("in " + folder);
+    if (clock_) *clock_ += 50'000'000;
     return SystemFileOps::MoveIntoFolder(file, folder);
   }
   platform::EntryKind LookAt(const std::string& name,
                              platform::FileIdentity* identity = nullptr) const override {
-    if (clock_) *clock_ += 40'000'000;
+    if (clock_) *clock_ += 100'000'000;
     return SystemFileOps::LookAt(name, identity);
   }
 
@@ -120,10 +121,12 @@ TEST_F(RunJournalTest, EachBatchIsSyncedBeforeItsFirstMove) {
   for (const JournalMove& move : read.moves) EXPECT_EQ(move.result, MoveResult::Moved);
 }
 
-// A batch whose deciding has taken a tenth of a second is sealed, whatever its count: each file
-// here takes 40 ms to look at, so the batches are of 3 files, not of 16 and then 64.
+// A batch is sealed, whatever its count, once its deciding and its moves at the last batch's
+// pace would take a quarter of a second: each file here takes 100 ms to look at and 50 ms to
+// move, so the first batch holds 3 files (nothing is known of the moves yet) and every later one
+// 2, not 16 and then 64.
 TEST_F(RunJournalTest, ABatchIsSealedByItsAgeAsWellAsByItsCount) {
-  Files(30);
+  Files(31);
   Calls calls;
   long long clock = 0;
   RecordingOps ops(calls, &clock);
@@ -132,8 +135,9 @@ TEST_F(RunJournalTest, ABatchIsSealedByItsAgeAsWellAsByItsCount) {
   ASSERT_EQ(RunChecked(fe, ops, false, &journal).end, RunEnd::Finished);
   journal.Close();
   const auto batches = MovesByBatch(calls);
-  ASSERT_EQ(batches.size(), 10u);
-  for (const Calls& batch : batches) EXPECT_EQ(batch.size(), 3u);
+  ASSERT_EQ(batches.size(), 15u);
+  EXPECT_EQ(batches[0].size(), 3u);
+  for (std::size_t i = 1; i < batches.size(); ++i) EXPECT_EQ(batches[i].size(), 2u) << i;
 }
 
 // Folder names in several spellings, a file whose name the folder already holds, a name taken by
