@@ -15,11 +15,11 @@
 #include "FolderIndex.h"
 #include "Journal.h"
 #include "Language.h"
-#include "MP3Tag.h"
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
 #include "TagPrefetch.h"
+#include "TagReader.h"
 
 namespace ordalo {
 
@@ -49,7 +49,7 @@ class ProgressGuard {
 // directory the run holds open, and follows a link only where the file was a link at its turn.
 class TagOpenerGuard {
  public:
-  TagOpenerGuard(TMP3Tag& tag, const FileOps& ops, const std::string& directory,
+  TagOpenerGuard(TagReader& tag, const FileOps& ops, const std::string& directory,
                  const bool& followLink)
       : tag_(tag),
         previous_(tag.SetFileOpener(
@@ -64,7 +64,7 @@ class TagOpenerGuard {
   TagOpenerGuard& operator=(const TagOpenerGuard&) = delete;
 
  private:
-  TMP3Tag& tag_;
+  TagReader& tag_;
   TagFileOpener previous_;
 };
 
@@ -77,7 +77,7 @@ struct ReadAhead {
 // What the readers ahead read of the file at its turn, when they read the very file that lies
 // there now (the one the turn's look found, as the tag component reads it); otherwise nullptr.
 PrefetchedTag* ReadAheadFor(const ReadAhead& ahead, const platform::FileIdentity& identity,
-                            const TMP3Tag& tag) {
+                            const TagReader& tag) {
   if (!ahead.readers) return nullptr;
   PrefetchedTag* read = ahead.readers->Take(ahead.index);
   if (read && read->identity == identity && read->withId3v2 == tag.ReadsId3v2()) return read;
@@ -87,7 +87,7 @@ PrefetchedTag* ReadAheadFor(const ReadAhead& ahead, const platform::FileIdentity
 // The texts the tag modes read from the file at its turn: from its reader ahead where that read
 // it (with a read error it met raised here, at the file's turn); otherwise read through the
 // component now.
-TagFields ReadTags(const std::string& path, TMP3Tag& tag, PrefetchedTag* read) {
+TagFields ReadTags(const std::string& path, TagReader& tag, PrefetchedTag* read) {
   if (read) {
     if (read->failed) throw EReadError(read->error);
     return std::move(read->fields);
@@ -179,9 +179,9 @@ void FindCompanions(FileOps& ops, const std::string& song, bool identify,
 // keeps no numbers, a fingerprint of the file's bytes goes with it (from the reader ahead that
 // read the very file looked at, where one did). With `companions`, the files that belong to a
 // song to be moved are found as well.
-void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
-            FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
-            CompanionIndex* companions, Decision& d) {
+void Decide(SortMode mode, const std::string& name, bool capitalise, TagReader& tag,
+            bool& followLink, FolderIndex& folders, FileOps& ops, const ReadAhead& ahead,
+            bool identify, CompanionIndex* companions, Decision& d) {
   FileReport& r = d.report;
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
@@ -360,7 +360,7 @@ long long Now() {
 // One run's passes over the file list and what they share.
 class Passes {
  public:
-  Passes(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs, RunJournal* journal,
+  Passes(SortFrontEnd& frontEnd, FileOps& ops, TagReader& tag, int jobs, RunJournal* journal,
          RunResult& result)
       : frontEnd_(frontEnd),
         ops_(ops),
@@ -408,7 +408,7 @@ class Passes {
 
   SortFrontEnd& frontEnd_;
   FileOps& ops_;
-  TMP3Tag& tag_;
+  TagReader& tag_;
   int jobs_;
   RunJournal* journal_;
   RunResult& result_;
@@ -583,9 +583,9 @@ bool Passes::SortPass(SortMode mode) {
   // fingerprints.
   std::optional<TagPrefetch> readers;
   const bool dearLooks = !ops_.KeepsFileNumbers();
-  const ReadAheadOf what{mode != smFileName, journal_ && dearLooks};
-  if (const int allowed =
-          ops_.ReadersWithin(ReadersFor(jobs_, fileList.size(), mode != smFileName || dearLooks));
+  const ReadAheadOf what{mode != SortMode::FileName, journal_ && dearLooks};
+  if (const int allowed = ops_.ReadersWithin(
+          ReadersFor(jobs_, fileList.size(), mode != SortMode::FileName || dearLooks));
       allowed > 0)
     readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
                     journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead, what);
@@ -700,7 +700,7 @@ const char* StayedText(FileOutcome outcome) {
   return "";
 }
 
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TagReader& tag, int jobs,
                   RunJournal* journal) {
   RunResult result;
   const std::string directoryText = UnquotedPath(frontEnd.DirectoryText());

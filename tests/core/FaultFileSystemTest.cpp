@@ -73,7 +73,7 @@ TEST_P(OnFileSystem, SortsWithoutEverReplacingAFile) {
   Mp3("Toto - Africa.mp3");
   fs::create_directory(music / "Toto");
   WriteFile(music / "Toto" / "Toto - Africa.mp3", "the older copy");
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
@@ -109,7 +109,7 @@ TEST_P(OnFileSystem, ARefusedNoReplaceRenameIsTriedOnceAndNeverReplacesAFile) {
   WriteFile(music / "Toto" / "Toto - 2.mp3", "the older copy");
   int tries = 0;
   SystemFileOps ops(HandleBudget(), std::make_unique<RefusingMover>(tries));
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe, ops);
   EXPECT_EQ(result.end, RunEnd::Finished);
   EXPECT_EQ(result.sortedCount, 11);
@@ -132,7 +132,7 @@ TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   fs::create_hard_link(music / "Abba - Waterloo.mp3", music / "Abba" / "Abba - Waterloo.mp3");
   const std::string bytes = ReadFile(music / "Abba - Waterloo.mp3");
 
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   SystemFileOps ops;
   const RunResult result = RunSort(fe, ops, tag);
   EXPECT_EQ(result.end, RunEnd::Finished);
@@ -165,7 +165,7 @@ TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
   const struct {
     SortMode mode;
     const char* round;
-  } rounds[] = {{smFileName, "a"}, {smTagArtist, "b"}};
+  } rounds[] = {{SortMode::FileName, "a"}, {SortMode::Artist, "b"}};
   for (const auto& [mode, round] : rounds) {
     for (int i = 0; i < 40; ++i) {
       const std::string band = "Band" + std::to_string(i % 4);
@@ -203,7 +203,7 @@ TEST_P(OnFileSystem, AnUndoTakesBackExactlyTheFilesTheRunMoved) {
   Mp3("Toto - Africa.mp3");
   const Snapshot before = TakeSnapshot(sandbox.path());
   {
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     SystemFileOps ops;
     RunJournal journal;
     ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
@@ -245,7 +245,7 @@ TEST_P(OnFileSystem, AnUndoAfterTheFileSystemWasMountedAgainTakesTheRunBack) {
   Mp3("Toto - Africa.mp3");
   const Snapshot before = TakeSnapshot(music);
   {
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     SystemFileOps ops;
     RunJournal journal;
     ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);

@@ -98,7 +98,7 @@ TEST_F(RunJournalTest, EachBatchIsSyncedBeforeItsFirstMove) {
   Calls calls;
   RecordingOps ops(calls);
   RecordingJournal journal(calls);
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
   journal.Close();
   int moves = 0;
@@ -131,7 +131,7 @@ TEST_F(RunJournalTest, ABatchIsSealedByItsAgeAsWellAsByItsCount) {
   long long clock = 0;
   RecordingOps ops(calls, &clock);
   RecordingJournal journal(calls, &clock);
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   ASSERT_EQ(RunChecked(fe, ops, false, &journal).end, RunEnd::Finished);
   journal.Close();
   const auto batches = MovesByBatch(calls);
@@ -155,14 +155,14 @@ TEST_F(RunJournalTest, MovesFolderByFolderWithEveryOutcomeOfTheListsOrder) {
 
   const FileList listed = ListingOrder();
   // Without capitals made, each spelling stays as the file names it.
-  auto dry = FrontEnd(smFileName, false);
+  auto dry = FrontEnd(SortMode::FileName, false);
   DryRunFileOps dryOps;
   ASSERT_EQ(RunSort(dry, dryOps, tag, 1).end, RunEnd::Finished);
 
   Calls calls;
   RecordingOps ops(calls, nullptr, 3, true);
   RecordingJournal journal(calls);
-  auto real = FrontEnd(smFileName, false);
+  auto real = FrontEnd(SortMode::FileName, false);
   ASSERT_EQ(RunChecked(real, ops, false, &journal).end, RunEnd::Finished);
   journal.Close();
 
@@ -253,7 +253,7 @@ TEST_P(StateDirectoryGone, EndsTheRunBeforeItsNextMove) {
   if (kWindows && GetParam().change == kStateChanges[0].change)
     GTEST_SKIP() << "Windows removes no directory while a file in it is open";
   Files(100);
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   fe.onEvents = [&](int position) {
     if (position == 20) GetParam().change(JournalDirectory());
   };
