@@ -623,6 +623,32 @@ HWND ShownMenu(const Session& session) {
   });
 }
 
+// The texts a screen reader names the open menu's entries by: each item's own string (the items
+// are drawn by their owner), the shortcut after a tab.
+std::vector<std::wstring> MenuTexts(HWND menuWindow) {
+  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  std::vector<std::wstring> texts;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    wchar_t text[256] = {};
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING | MIIM_FTYPE;
+    item.dwTypeData = text;
+    item.cch = 255;
+    if (::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item) &&
+        !(item.fType & MFT_SEPARATOR))
+      texts.emplace_back(text);
+  }
+  return texts;
+}
+
+std::vector<std::wstring> EntryTexts(const MainWindow& m) {
+  std::vector<std::wstring> texts;
+  for (const MenuEntry& entry : m.MenuEntries())
+    texts.push_back(ApiText(entry.caption + (entry.shortcut.empty() ? "" : "\t" + entry.shortcut)));
+  return texts;
+}
+
 // The menu's entry at `place` (from 1), by the arrow keys and Enter as a keyboard chooses it.
 void ChooseFromMenu(HWND menu, int place) {
   for (int i = 0; i < place; ++i) PressKey(menu, VK_DOWN);
@@ -772,6 +798,8 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   // second entry the undo, which asks, then gives the folder back exactly.
   RightClickAt(main, {60, m.titleBar.Bounds().height / 2});
   const HWND menu = ShownMenu(first);
+  Check(MenuTexts(menu) == EntryTexts(m),
+        "a screen reader names the menu's entries with their shortcuts");
   ::PostMessageW(main, WM_CANCELMODE, 0, 0);
   WaitFor("the menu closes", [&] { return !::IsWindow(menu) || !::IsWindowVisible(menu); });
   PressAltSpace(main);
