@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "ApiText.h"
 #include "GdiCanvas.h"
@@ -16,7 +17,7 @@ namespace {
 // from the left (the column of the tick before it), its shortcut 20 from the right and at
 // least 16 after the caption; a separator two lines, grey over white, inset 2 and 3.
 constexpr int kItemHeight = 18;
-constexpr int kItemPadding = 3;  // above and below a caption in a larger font
+constexpr int kItemPadding = 1;  // at least, above and below a caption in a larger font
 constexpr int kCaptionLeft = 26;
 constexpr int kShortcutGap = 16;
 constexpr int kRightMargin = 20;
@@ -90,6 +91,54 @@ wchar_t Upper(wchar_t letter) {
       ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(letter)))));
 }
 
+// The menu's own window gets a black line round it, as the Linux one has, over the frame the
+// system draws: its window procedure is wrapped while the menu is open.
+thread_local WNDPROC menuProcedure = nullptr;
+thread_local double frameScale = 1.0;
+
+void PaintMenuFrame(HWND window, HDC dc) {
+  RECT bounds{};
+  ::GetWindowRect(window, &bounds);
+  ::OffsetRect(&bounds, -bounds.left, -bounds.top);
+  const HBRUSH black = ::CreateSolidBrush(GdiColor(kBlack));
+  for (int i = 0; i < std::max(1, Device(1, frameScale)); ++i) {
+    ::FrameRect(dc, &bounds, black);
+    ::InflateRect(&bounds, -1, -1);
+  }
+  ::DeleteObject(black);
+}
+
+LRESULT CALLBACK FramedMenuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ::CallWindowProcW(menuProcedure, window, message, wParam, lParam);
+  if (message == WM_PAINT || message == WM_NCPAINT) {
+    const HDC dc = ::GetWindowDC(window);
+    PaintMenuFrame(window, dc);
+    ::ReleaseDC(window, dc);
+  } else if (message == WM_PRINT && (lParam & PRF_NONCLIENT)) {
+    PaintMenuFrame(window, reinterpret_cast<HDC>(wParam));
+  }
+  return result;
+}
+
+bool IsMenuWindow(HWND window) {
+  wchar_t name[8] = {};
+  return ::GetClassNameW(window, name, 8) && std::wstring_view(name) == L"#32768";
+}
+
+// Wraps the procedure of each menu window of this thread at the first message it is sent.
+LRESULT CALLBACK WatchForMenuWindow(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const HWND window = reinterpret_cast<const CWPSTRUCT*>(lParam)->hwnd;
+    const auto framed = reinterpret_cast<LONG_PTR>(&FramedMenuProcedure);
+    if (IsMenuWindow(window) && ::GetWindowLongPtrW(window, GWLP_WNDPROC) != framed) {
+      const auto original =
+          reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(window, GWLP_WNDPROC, framed));
+      if (original) menuProcedure = original;
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 std::optional<MenuCommand> TrackWindowMenu(HWND owner, const std::vector<MenuEntry>& entries,
@@ -131,8 +180,12 @@ std::optional<MenuCommand> TrackWindowMenu(HWND owner, const std::vector<MenuEnt
   info.hbrBack = background;
   info.dwStyle = MNS_NOCHECK;
   ::SetMenuInfo(menu, &info);
+  frameScale = scale;
+  const HHOOK watch =
+      ::SetWindowsHookExW(WH_CALLWNDPROC, WatchForMenuWindow, nullptr, ::GetCurrentThreadId());
   const int chosen = static_cast<int>(::TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, 0, owner, nullptr));
+  if (watch) ::UnhookWindowsHookEx(watch);
   ::DestroyMenu(menu);
   ::DeleteObject(background);
   if (chosen <= 0 || static_cast<std::size_t>(chosen) > entries.size()) return std::nullopt;
