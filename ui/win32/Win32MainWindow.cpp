@@ -36,7 +36,8 @@ std::optional<MenuCommand> Win32MainWindow::ShowMenu(const std::vector<MenuEntry
   POINT screen{::MulDiv(at.x, static_cast<int>(dpi), 96),
                ::MulDiv(at.y, static_cast<int>(dpi), 96)};
   ::ClientToScreen(window_.Handle(), &screen);
-  return TrackWindowMenu(window_.Handle(), entries, model_.TextFont(), screen);
+  WindowMenu menu(entries, model_.TextFont(), static_cast<double>(dpi) / kLayoutDpi);
+  return menu.Track(window_.Handle(), screen);
 }
 
 void Win32MainWindow::MinimiseWindow() {

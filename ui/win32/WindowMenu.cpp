@@ -27,15 +27,7 @@ constexpr int kSeparatorRight = 3;
 constexpr Color kSeparatorShadow = 0x979797;
 constexpr Color kGreyedText = kInactiveText;
 
-// What an item's owner draws, kept while the menu is open; the item's data points at it.
-struct ItemLook {
-  std::wstring caption;   // with "&" before the letter that chooses it
-  std::wstring shortcut;  // or empty
-  bool checked = false;
-  bool separator = false;
-  Font font;
-  double scale = 1.0;
-};
+using ItemLook = WindowMenuItem;
 
 int Device(int at, double scale) {
   return ToDevice(at, scale);
@@ -141,23 +133,23 @@ LRESULT CALLBACK WatchForMenuWindow(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-std::optional<MenuCommand> TrackWindowMenu(HWND owner, const std::vector<MenuEntry>& entries,
-                                           const Font& font, POINT screen) {
-  const double scale = static_cast<double>(WindowDpi(owner)) / kLayoutDpi;
+WindowMenu::WindowMenu(const std::vector<MenuEntry>& entries, const Font& font, double scale)
+    : menu_(::CreatePopupMenu()),
+      background_(::CreateSolidBrush(GdiColor(MainWindow::kColor))),
+      scale_(scale) {
   // Each look keeps its place: the items point at them while the menu is open.
-  std::vector<ItemLook> looks;
-  looks.reserve(entries.size() * 2);
+  looks_.reserve(entries.size() * 2);
   for (const MenuEntry& entry : entries) {
-    looks.push_back(
+    commands_.push_back(entry.command);
+    looks_.push_back(
         {ApiText(entry.caption), ApiText(entry.shortcut), entry.checked, false, font, scale});
     // A separator before the window's own entries, as Windows draws its system menu.
     if (entry.command == MenuCommand::AllFormats)
-      looks.push_back({{}, {}, false, true, font, scale});
+      looks_.push_back({{}, {}, false, true, font, scale});
   }
-  const HMENU menu = ::CreatePopupMenu();
-  if (!menu) return std::nullopt;
+  if (!menu_) return;
   UINT entry = 0;
-  for (ItemLook& look : looks) {
+  for (ItemLook& look : looks_) {
     // The item keeps its text beside the owner's drawing: screen readers name it by it, and its
     // shortcut after the tab.
     std::wstring text = look.caption;
@@ -170,26 +162,32 @@ std::optional<MenuCommand> TrackWindowMenu(HWND owner, const std::vector<MenuEnt
     item.wID = look.separator ? 0 : ++entry;
     item.dwItemData = reinterpret_cast<ULONG_PTR>(&look);
     item.dwTypeData = text.data();
-    ::InsertMenuItemW(menu, ::GetMenuItemCount(menu), TRUE, &item);
+    ::InsertMenuItemW(menu_, ::GetMenuItemCount(menu_), TRUE, &item);
   }
   // The window's grey behind the items, and no column for the system's check marks.
-  const HBRUSH background = ::CreateSolidBrush(GdiColor(MainWindow::kColor));
   MENUINFO info{};
   info.cbSize = sizeof info;
   info.fMask = MIM_BACKGROUND | MIM_STYLE;
-  info.hbrBack = background;
+  info.hbrBack = background_;
   info.dwStyle = MNS_NOCHECK;
-  ::SetMenuInfo(menu, &info);
-  frameScale = scale;
+  ::SetMenuInfo(menu_, &info);
+}
+
+WindowMenu::~WindowMenu() {
+  if (menu_) ::DestroyMenu(menu_);
+  ::DeleteObject(background_);
+}
+
+std::optional<MenuCommand> WindowMenu::Track(HWND owner, POINT screen) {
+  if (!menu_) return std::nullopt;
+  frameScale = scale_;
   const HHOOK watch =
       ::SetWindowsHookExW(WH_CALLWNDPROC, WatchForMenuWindow, nullptr, ::GetCurrentThreadId());
   const int chosen = static_cast<int>(::TrackPopupMenu(
-      menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, 0, owner, nullptr));
+      menu_, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, 0, owner, nullptr));
   if (watch) ::UnhookWindowsHookEx(watch);
-  ::DestroyMenu(menu);
-  ::DeleteObject(background);
-  if (chosen <= 0 || static_cast<std::size_t>(chosen) > entries.size()) return std::nullopt;
-  return entries[static_cast<std::size_t>(chosen) - 1].command;
+  if (chosen <= 0 || static_cast<std::size_t>(chosen) > commands_.size()) return std::nullopt;
+  return commands_[static_cast<std::size_t>(chosen) - 1];
 }
 
 bool MeasureWindowMenuItem(MEASUREITEMSTRUCT& item) {
