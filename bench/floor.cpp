@@ -107,7 +107,7 @@ std::optional<std::string> ArtistFolder(int directoryFd, const char* name, std::
   why = std::error_code(errno, std::generic_category());
   ::close(fd);
   if (result == TagReadResult::ReadError) return std::nullopt;
-  return TagModeFolderName(smTagArtist, FieldsOf(result, std::move(bytes)), true);
+  return TagModeFolderName(SortMode::Artist, FieldsOf(result, std::move(bytes)), true);
 }
 
 // Files that should have moved and did not: how many, and the first with its reason.
@@ -124,13 +124,13 @@ struct Failures {
 int main(int argc, char** argv) {
   const bool byPath = argc == 5 && std::string(argv[3]) == "--paths";
   const SortMode mode = (argc == 4 || byPath) && std::string(argv[1]) == "--mode"
-                            ? ParseSortModeName(argv[2]).value_or(smTagAlbum)
-                            : smTagAlbum;
-  if (mode != smTagArtist && mode != smFileName) {
+                            ? ParseSortModeName(argv[2]).value_or(SortMode::Album)
+                            : SortMode::Album;
+  if (mode != SortMode::Artist && mode != SortMode::FileName) {
     std::fprintf(stderr, "usage: bench_floor --mode artist|filename [--paths] DIRECTORY\n");
     return 2;
   }
-  const bool byArtist = mode == smTagArtist;
+  const bool byArtist = mode == SortMode::Artist;
   const char* directory = argv[argc - 1];
   // Room for the folders, less a few descriptors for the files read and the listing.
   constexpr std::size_t kKeptForFiles = 64;

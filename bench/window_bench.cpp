@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
   QtMainWindow window(answers);
   window.show();
   window.folderEdit->setText(QFile::decodeName(argv[3]));
-  (*mode == smTagArtist  ? window.artistModeButton
-   : *mode == smFileName ? window.fileNameModeButton
-                         : window.albumModeButton)
+  (*mode == SortMode::Artist     ? window.artistModeButton
+   : *mode == SortMode::FileName ? window.fileNameModeButton
+                                 : window.albumModeButton)
       ->SetChecked(true);
   QApplication::processEvents();  // the first paint is start-up, not part of the run
 

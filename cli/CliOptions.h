@@ -17,8 +17,8 @@ enum class CliAction { Sort, Undo, ListRuns };
 
 struct CliOptions {
   CliAction action = CliAction::Sort;
-  bool journal = true;         // a real run keeps a journal
-  SortMode mode = smFileName;  // as the window opens
+  bool journal = true;                 // a real run keeps a journal
+  SortMode mode = SortMode::FileName;  // as the window opens
   bool capitalise = true;
   bool id3v1Only = false;               // the tag modes read the ID3v1 trailer only
   FormatSet formats = kDefaultFormats;  // the songs the run sorts

@@ -7,10 +7,10 @@
 #include "Journal.h"
 #include "JsonLines.h"
 #include "Language.h"
-#include "MP3Tag.h"
 #include "OrdaloConfig.h"
 #include "Outcomes.h"
 #include "PathRules.h"
+#include "TagReader.h"
 
 namespace ordalo {
 
@@ -168,12 +168,12 @@ int SortCommand(const CliOptions& options, const CliStreams& io,
                 const std::atomic<int>* stopSignal) {
   SystemFileOps systemOps;
   DryRunFileOps dryRunOps;
-  TMP3Tag tag;
+  TagReader tag;
   return SortCommand(options, io, options.dryRun ? static_cast<FileOps&>(dryRunOps) : systemOps,
                      tag, stopSignal);
 }
 
-int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
+int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, TagReader& tag,
                 const std::atomic<int>* stopSignal, RunJournal* journal) {
   Terminal terminal(io, stopSignal, !options.quiet);
   const auto output = MakeOutput(options, terminal);

@@ -19,7 +19,7 @@ std::string FileLine(const FileReport& report);
 // The sort of options.directory on a given view of the file system and with a given tag reader,
 // which a test may make fail; a real run keeps `journal` (one of its own when none is given)
 // unless told not to. The exit status as RunCli (Commands.h) tells it.
-int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag,
+int SortCommand(const CliOptions& options, const CliStreams& io, FileOps& ops, TagReader& tag,
                 const std::atomic<int>* stopSignal = nullptr, RunJournal* journal = nullptr);
 // The sort on the system's file system, or in a dry run on a view that changes nothing.
 int SortCommand(const CliOptions& options, const CliStreams& io,

@@ -43,7 +43,7 @@ int FuzzFormat(AudioFormat format, const std::uint8_t* data, std::size_t size) {
     Require(!bytes.damage, "damage without a read error");
     CheckText(bytes.id3v2);
     const TagFields fields = FieldsOf(result, std::move(bytes));
-    for (const SortMode mode : {smTagArtist, smTagAlbum, smTagAlbumArtist}) {
+    for (const SortMode mode : {SortMode::Artist, SortMode::Album, SortMode::AlbumArtist}) {
       for (const bool capitalise : {false, true}) {
         const std::string name = TagModeFolderName(mode, fields, capitalise);
         if (!name.empty()) CheckTagFolderName(name);

@@ -31,7 +31,7 @@ bool IsListedName(const std::string& name) {
 void FromFileName(const std::string& fileName, bool capitalise) {
   const std::string path = std::string(kChosenDirectory) + fileName;
   // The run's own decision; the file-name mode never asks for the tags.
-  const std::string name = FolderNameFor(smFileName, path, capitalise, []() -> TagFields {
+  const std::string name = FolderNameFor(SortMode::FileName, path, capitalise, []() -> TagFields {
     Require(false, "the file-name mode reads a tag");
     return {};
   });
@@ -50,7 +50,7 @@ void FromFileName(const std::string& fileName, bool capitalise) {
 // field of an ID3v2 tag or another format's tag, in every tag mode.
 void FromTagText(const std::string& text, bool capitalise) {
   const std::string path = std::string(kChosenDirectory) + "Song.mp3";
-  for (const SortMode mode : {smTagArtist, smTagAlbum, smTagAlbumArtist}) {
+  for (const SortMode mode : {SortMode::Artist, SortMode::Album, SortMode::AlbumArtist}) {
     for (const bool id3v1 : {true, false}) {
       // The readers of ID3v2 and the other formats give valid UTF-8 without zero bytes only.
       if (!id3v1 && (!IsValidUtf8(text) || text.find('\0') != std::string::npos)) continue;

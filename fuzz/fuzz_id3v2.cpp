@@ -38,7 +38,7 @@ void CheckFolderNames(const Id3v2Text& text, std::span<const unsigned char> inpu
     result = TagReadResult::Read;
   }
   const TagFields fields = FieldsOf(result, std::move(bytes));
-  for (const SortMode mode : {smTagArtist, smTagAlbum, smTagAlbumArtist}) {
+  for (const SortMode mode : {SortMode::Artist, SortMode::Album, SortMode::AlbumArtist}) {
     for (const bool capitalise : {false, true}) {
       const std::string name = TagModeFolderName(mode, fields, capitalise);
       if (!name.empty()) CheckTagFolderName(name);

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "FolderNameChecks.h"
-#include "MP3Tag.h"
 #include "NamingRules.h"
+#include "TagReader.h"
 
 using namespace ordalo;
 

@@ -164,12 +164,12 @@ std::string TagFolderName(std::string_view tagText, bool capitalise, TagText sou
 
 std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise,
                               std::string* deviceName) {
-  if (mode == smTagAlbumArtist) {
+  if (mode == SortMode::AlbumArtist) {
     std::string name =
         TagFolderName(tags.id3v2.albumArtist, capitalise, TagText::Id3v2, deviceName);
-    return name.empty() ? TagModeFolderName(smTagArtist, tags, capitalise, deviceName) : name;
+    return name.empty() ? TagModeFolderName(SortMode::Artist, tags, capitalise, deviceName) : name;
   }
-  const bool byAlbum = mode == smTagAlbum;
+  const bool byAlbum = mode == SortMode::Album;
   std::string name = TagFolderName(byAlbum ? tags.id3v2.album : tags.id3v2.artist, capitalise,
                                    TagText::Id3v2, deviceName);
   if (name.empty())

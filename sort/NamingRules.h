@@ -63,7 +63,7 @@ std::string TagFolderName(std::string_view tagText, bool capitalise, TagText sou
 
 // The folder name a tag mode gives for one file's tags: the field of the ID3v2 tag and, when
 // that gives no name (no tag, no such frame, or nothing left after cleaning), the ID3v1 field.
-// The album-artist mode takes the ID3v2 album artist first, then the artist as smTagArtist.
+// The album-artist mode takes the ID3v2 album artist first, then the artist as SortMode::Artist.
 // `deviceName` as for DiskFolderName: the first field whose name only Windows' devices refuse.
 std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capitalise,
                               std::string* deviceName = nullptr);
@@ -74,7 +74,7 @@ std::string TagModeFolderName(SortMode mode, const TagFields& tags, bool capital
 template <typename ReadTags>
 std::string FolderNameFor(SortMode mode, std::string_view path, bool capitalise,
                           ReadTags&& readTags, std::string* deviceName = nullptr) {
-  if (mode == smFileName) return DiskFolderName(FileNameKey(path, capitalise), deviceName);
+  if (mode == SortMode::FileName) return DiskFolderName(FileNameKey(path, capitalise), deviceName);
   return TagModeFolderName(mode, readTags(), capitalise, deviceName);
 }
 

@@ -7,29 +7,26 @@
 
 namespace ordalo {
 
-// Which way of naming folders a pass uses. The enumerators are the window's three radio buttons.
-enum class SortMode { smFileName, smTagArtist, smTagAlbum };
-using enum SortMode;
-
-// The album artist of the ID3v2 tag, else the artist as smTagArtist finds it: compilations and
-// guest appearances stay together. Only ordalo-cli offers it, so it is a value beyond the
-// enumerators and a switch over the window's buttons stays complete without it.
-inline constexpr SortMode smTagAlbumArtist = static_cast<SortMode>(3);
+// Which way of naming folders a pass uses: the text before the first "-" of the file name, the
+// artist, the album, or the album artist (else the artist), so that compilations and guest
+// appearances stay together. The window offers the first three.
+enum class SortMode { FileName, Artist, Album, AlbumArtist };
 
 // The passes of a run are tried in this order.
-inline constexpr std::array<SortMode, 4> kAllSortModes = {smFileName, smTagArtist, smTagAlbum,
-                                                          smTagAlbumArtist};
+inline constexpr std::array<SortMode, 4> kAllSortModes = {SortMode::FileName, SortMode::Artist,
+                                                          SortMode::Album, SortMode::AlbumArtist};
 
 // The names the terminal and the benchmarks use for the modes.
 inline constexpr std::string_view SortModeName(SortMode mode) {
-  if (mode == smTagAlbumArtist) return "albumartist";
   switch (mode) {
-    case smFileName:
+    case SortMode::FileName:
       return "filename";
-    case smTagArtist:
+    case SortMode::Artist:
       return "artist";
-    case smTagAlbum:
+    case SortMode::Album:
       return "album";
+    case SortMode::AlbumArtist:
+      return "albumartist";
   }
   return {};
 }

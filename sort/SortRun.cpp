@@ -14,11 +14,11 @@
 #include "FolderIndex.h"
 #include "Journal.h"
 #include "Language.h"
-#include "MP3Tag.h"
 #include "NamingRules.h"
 #include "PathRules.h"
 #include "ScanDirectory.h"
 #include "TagPrefetch.h"
+#include "TagReader.h"
 
 namespace ordalo {
 
@@ -48,7 +48,7 @@ class ProgressGuard {
 // directory the run holds open, and follows a link only where the file was a link at its turn.
 class TagOpenerGuard {
  public:
-  TagOpenerGuard(TMP3Tag& tag, const FileOps& ops, const std::string& directory,
+  TagOpenerGuard(TagReader& tag, const FileOps& ops, const std::string& directory,
                  const bool& followLink)
       : tag_(tag),
         previous_(tag.SetFileOpener(
@@ -63,7 +63,7 @@ class TagOpenerGuard {
   TagOpenerGuard& operator=(const TagOpenerGuard&) = delete;
 
  private:
-  TMP3Tag& tag_;
+  TagReader& tag_;
   TagFileOpener previous_;
 };
 
@@ -76,7 +76,7 @@ struct ReadAhead {
 // The texts the tag modes read from the file at its turn: from its reader ahead when that
 // reader read the very file that lies there now, as the component reads it (with a read error
 // it met raised here, at the file's turn); otherwise read through the component now.
-TagFields ReadTags(const std::string& path, TMP3Tag& tag, const ReadAhead& ahead,
+TagFields ReadTags(const std::string& path, TagReader& tag, const ReadAhead& ahead,
                    const platform::FileIdentity& identity) {
   if (ahead.readers) {
     PrefetchedTag* read = ahead.readers->Take(ahead.index);
@@ -164,9 +164,9 @@ void FindCompanions(FileOps& ops, const std::string& song, bool identify,
 // (POSIX) and the entry is no link; otherwise the entry itself is asked. Where the file system
 // keeps no numbers, a fingerprint of the file's bytes goes with it. With `companions`, the files
 // that belong to a song to be moved are found as well.
-void Decide(SortMode mode, const std::string& name, bool capitalise, TMP3Tag& tag, bool& followLink,
-            FolderIndex& folders, FileOps& ops, const ReadAhead& ahead, bool identify,
-            CompanionIndex* companions, Decision& d) {
+void Decide(SortMode mode, const std::string& name, bool capitalise, TagReader& tag,
+            bool& followLink, FolderIndex& folders, FileOps& ops, const ReadAhead& ahead,
+            bool identify, CompanionIndex* companions, Decision& d) {
   FileReport& r = d.report;
   platform::FileIdentity identity;
   const EntryKind kind = ops.LookAt(name, ahead.readers || identify ? &identity : nullptr);
@@ -277,7 +277,7 @@ bool IsAbsent(const std::error_code& error) {
 // The readers a pass starts: none where it reads no tag or where the tags are read at the
 // turns.
 int ReadersFor(SortMode mode, int jobs, std::size_t files) {
-  if (mode == smFileName || jobs == 1) return 0;
+  if (mode == SortMode::FileName || jobs == 1) return 0;
   return jobs == kAutomaticJobs ? AutomaticReaders(files) : std::min(jobs, kMaxJobs);
 }
 
@@ -303,7 +303,7 @@ long long Now() {
 // One run's passes over the file list and what they share.
 class Passes {
  public:
-  Passes(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs, RunJournal* journal,
+  Passes(SortFrontEnd& frontEnd, FileOps& ops, TagReader& tag, int jobs, RunJournal* journal,
          RunResult& result)
       : frontEnd_(frontEnd),
         ops_(ops),
@@ -346,7 +346,7 @@ class Passes {
 
   SortFrontEnd& frontEnd_;
   FileOps& ops_;
-  TMP3Tag& tag_;
+  TagReader& tag_;
   int jobs_;
   RunJournal* journal_;
   RunResult& result_;
@@ -597,7 +597,7 @@ const char* StayedText(FileOutcome outcome) {
   return "";
 }
 
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs,
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TagReader& tag, int jobs,
                   RunJournal* journal) {
   RunResult result;
   const std::string directoryText = UnquotedPath(frontEnd.DirectoryText());

@@ -14,7 +14,7 @@ namespace ordalo {
 
 class FileOps;
 class RunJournal;
-class TMP3Tag;
+class TagReader;
 
 // The run's texts, in the language in use. The question names the formats a run sorts where they
 // are not the MP3s alone.
@@ -143,7 +143,7 @@ struct RunResult {
 // only then moves those files, in the list's order. A note of a move that then fails or never
 // comes is harmless: the undo checks each file. Without a journal each file is decided and moved
 // at its turn.
-RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TMP3Tag& tag, int jobs = kAutomaticJobs,
+RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TagReader& tag, int jobs = kAutomaticJobs,
                   RunJournal* journal = nullptr);
 
 }  // namespace ordalo

@@ -27,7 +27,7 @@ using namespace testing_files;
 TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
   const auto parse = ParseCommandLine({"--mode", "artist", "--no-capitalize", "--yes", "/m"});
   ASSERT_TRUE(parse.options) << parse.error;
-  EXPECT_EQ(parse.options->mode, smTagArtist);
+  EXPECT_EQ(parse.options->mode, SortMode::Artist);
   EXPECT_FALSE(parse.options->capitalise);
   EXPECT_TRUE(parse.options->assumeYes);
   EXPECT_FALSE(parse.options->dryRun);
@@ -35,12 +35,12 @@ TEST(ParseCommandLine, AcceptsTheDocumentedOptions) {
 
   const auto defaults = ParseCommandLine({"--", "--odd name"});
   ASSERT_TRUE(defaults.options);
-  EXPECT_EQ(defaults.options->mode, smFileName);
+  EXPECT_EQ(defaults.options->mode, SortMode::FileName);
   EXPECT_TRUE(defaults.options->capitalise);
   EXPECT_EQ(defaults.options->directory, "--odd name");
 
-  EXPECT_EQ(ParseCommandLine({"--mode=album", "--dry-run", "d"}).options->mode, smTagAlbum);
-  EXPECT_EQ(ParseCommandLine({"--mode", "albumartist", "d"}).options->mode, smTagAlbumArtist);
+  EXPECT_EQ(ParseCommandLine({"--mode=album", "--dry-run", "d"}).options->mode, SortMode::Album);
+  EXPECT_EQ(ParseCommandLine({"--mode", "albumartist", "d"}).options->mode, SortMode::AlbumArtist);
   EXPECT_FALSE(parse.options->id3v1Only);
   EXPECT_TRUE(ParseCommandLine({"--id3v1-only", "d"}).options->id3v1Only);
   EXPECT_EQ(parse.options->jobs, kAutomaticJobs);
@@ -70,8 +70,8 @@ TEST(ParseCommandLine, TakesPrefixesBundlesAndValuesAsGnuToolsDo) {
   };
   const std::vector<Case> cases = {
       {{"--dry", "d"}, [](const CliOptions& o) { return o.dryRun; }},
-      {{"--m", "album", "d"}, [](const CliOptions& o) { return o.mode == smTagAlbum; }},
-      {{"--mo=artist", "d"}, [](const CliOptions& o) { return o.mode == smTagArtist; }},
+      {{"--m", "album", "d"}, [](const CliOptions& o) { return o.mode == SortMode::Album; }},
+      {{"--mo=artist", "d"}, [](const CliOptions& o) { return o.mode == SortMode::Artist; }},
       {{"--jo", "3", "d"}, [](const CliOptions& o) { return o.jobs == 3; }},
       {{"--no-cap", "--id3", "d"},
        [](const CliOptions& o) { return !o.capitalise && o.id3v1Only; }},
@@ -86,7 +86,7 @@ TEST(ParseCommandLine, TakesPrefixesBundlesAndValuesAsGnuToolsDo) {
        [](const CliOptions& o) { return o.formats == FormatSet::All() && !o.companions; }},
       {{"-nvj4", "d"}, [](const CliOptions& o) { return o.dryRun && o.verbose && o.jobs == 4; }},
       {{"-j", "2", "-malbum", "d"},
-       [](const CliOptions& o) { return o.jobs == 2 && o.mode == smTagAlbum; }},
+       [](const CliOptions& o) { return o.jobs == 2 && o.mode == SortMode::Album; }},
       {{"d", "-y", "--verb"}, [](const CliOptions& o) { return o.assumeYes && o.verbose; }},
       {{"-h"}, [](const CliOptions& o) { return o.help; }},
       {{"--vers"}, [](const CliOptions& o) { return o.version; }},
@@ -231,7 +231,7 @@ int RunCliWithin(const CliOptions& options, const CliStreams& io,
   const ScopedHangLimit limit(kHangSeconds);
   return RunCli(options, io, stopSignal);
 }
-int RunCliWithin(const CliOptions& options, const CliStreams& io, FileOps& ops, TMP3Tag& tag) {
+int RunCliWithin(const CliOptions& options, const CliStreams& io, FileOps& ops, TagReader& tag) {
   const ScopedHangLimit limit(kHangSeconds);
   return SortCommand(options, io, ops, tag);
 }
@@ -408,10 +408,11 @@ TEST(RunCli, TagModesReadTheId3v2TagFirstUnlessToldOtherwise) {
     bool id3v1Only;
     std::string line;
   };
-  for (const Case& c : {Case{smTagArtist, false, "\"x.mp3\" -> \"The Beatles" + Sep() + "\"\n"},
-                        Case{smTagAlbumArtist, false, "\"x.mp3\" -> \"Various" + Sep() + "\"\n"},
-                        Case{smTagArtist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"},
-                        Case{smTagAlbumArtist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"}}) {
+  for (const Case& c :
+       {Case{SortMode::Artist, false, "\"x.mp3\" -> \"The Beatles" + Sep() + "\"\n"},
+        Case{SortMode::AlbumArtist, false, "\"x.mp3\" -> \"Various" + Sep() + "\"\n"},
+        Case{SortMode::Artist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"},
+        Case{SortMode::AlbumArtist, true, "\"x.mp3\" -> \"Beatles" + Sep() + "\"\n"}}) {
     CliOptions options = Options(dir);
     options.dryRun = true;
     options.mode = c.mode;
@@ -445,7 +446,7 @@ TEST(RunCli, NamesAndTagsReachTheTerminalEscaped) {
 
   CliOptions options;
   options.directory = dir.string();
-  options.mode = smTagArtist;
+  options.mode = SortMode::Artist;
   options.dryRun = true;
   const CliRun dryRun = RunWith(options, "", false);
   EXPECT_EQ(dryRun.out.find("\"" + shownFile + "\" -> \"]0;HACKED[2J" + Sep() + "\"\n"),
@@ -543,7 +544,7 @@ std::string SystemText(std::errc reason) {
 
 // Runs ordalo-cli --yes on the view of the file system and the tag reader given, and checks
 // that nothing was lost.
-CliRun RunChecked(CliOptions options, const TempDir& dir, FileOps& ops, TMP3Tag& tag,
+CliRun RunChecked(CliOptions options, const TempDir& dir, FileOps& ops, TagReader& tag,
                   bool errIsTerminal = false) {
   options.directory = dir.str();
   options.assumeYes = true;
@@ -569,7 +570,7 @@ CliRun RunOverEveryOutcome(const CliOptions& options, bool errIsTerminal) {
   WriteMp3(dir / "Full - x.mp3", 305);
   FaultyOps ops;
   ops.failFor = {"Full - x.mp3"};
-  TMP3Tag tag;
+  TagReader tag;
   return RunChecked(options, dir, ops, tag, errIsTerminal);
 }
 
@@ -688,7 +689,7 @@ TEST(RunCli, StatusThreeOnlyWhenAFileCouldNotBeMoved) {
     FaultyOps ops;
     c.make(dir, ops);
     DryRunFileOps dryRunOps;
-    TMP3Tag tag;
+    TagReader tag;
     CliOptions options;
     options.dryRun = c.dryRun;
     const CliRun run =
@@ -717,7 +718,7 @@ TEST(RunCli, AReadErrorKeepsTheSystemsReason) {
       tag.fault = c.fault;
       tag.reason = std::make_error_code(c.reason);
       CliOptions options;
-      options.mode = smTagArtist;
+      options.mode = SortMode::Artist;
       options.json = json;
       const CliRun run = RunChecked(options, dir, ops, tag);
       EXPECT_EQ(run.status, 3);
@@ -800,7 +801,7 @@ TEST(RunCli, TheJournalsEndingsHaveTheirExitStatuses) {
     std::istringstream in;
     std::ostringstream out, err;
     SystemFileOps ops;
-    TMP3Tag tag;
+    TagReader tag;
     FillingJournal journal;
     const ScopedHangLimit limit(kHangSeconds);
     EXPECT_EQ(SortCommand(options, {in, out, err, false, false}, ops, tag, nullptr, &journal), 1);
@@ -872,7 +873,7 @@ TEST(RunCli, FilesTakenAwayBeforeTheirTurnsAreGoneOnceInTheSummary) {
   options.journal = false;
   std::istringstream in;
   std::ostringstream out, err;
-  TMP3Tag tag;
+  TagReader tag;
   const ScopedHangLimit limit(kHangSeconds);
   EXPECT_EQ(SortCommand(options, {in, out, err, false, false}, ops, tag), 0) << err.str();
   EXPECT_EQ(err.str(), "");

@@ -15,10 +15,10 @@
 #include "InLanguage.h"
 #include "JsonLines.h"
 #include "Language.h"
-#include "MP3Tag.h"
 #include "Output.h"
 #include "PathRules.h"
 #include "SortCommand.h"
+#include "TagReader.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -346,7 +346,7 @@ TEST(UndoAndRuns, FilesThatStayForTheSameReasonAreOneLineForTheirFolder) {
     FaultyOps ops;
     ops.failFor = {"Abba - 1.mp3", "Abba - 2.mp3", "Abba - 3.mp3", "Queen - 1.mp3"};
     ops.reason = denied;
-    TMP3Tag tag;
+    TagReader tag;
     CliOptions options;
     options.directory = dir.str();
     options.assumeYes = true;

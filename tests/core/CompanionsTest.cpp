@@ -50,7 +50,7 @@ class MixedFolder : public SortSandbox {
 
 TEST_F(MixedFolder, EveryFormatChosenIsSortedByItsOwnTagsAndNoOtherFileIsTouched) {
   WriteSongs();
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   fe.formats = FormatSet::All();
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.fileCount, 13);
@@ -67,7 +67,7 @@ TEST_F(MixedFolder, EveryFormatChosenIsSortedByItsOwnTagsAndNoOtherFileIsTouched
 
 TEST_F(MixedFolder, OnlyTheFormatsChosenAreSongs) {
   WriteSongs();
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   fe.formats = *ParseFormatList("flac,opus");
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.fileCount, 2);
@@ -76,14 +76,14 @@ TEST_F(MixedFolder, OnlyTheFormatsChosenAreSongs) {
                           [](const std::string& f) { return f.find('/') != std::string::npos; }),
             2);
   // The window's runs, and ordalo-cli without --formats, sort the MP3s alone, as before.
-  auto mp3 = FrontEnd(smTagArtist);
+  auto mp3 = FrontEnd(SortMode::Artist);
   EXPECT_EQ(RunChecked(mp3).fileCount, 1);
 }
 
 TEST_F(MixedFolder, ADamagedSongStaysWithItsReasonAndTheRunGoesOn) {
   WriteFile(music / "Abba - Broken.flac", "fLaC\x84\x00\xFF\xFF");
   WriteFile(music / "Abba - Fine.flac", FlacFile({}));
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   fe.formats = FormatSet::Of(AudioFormat::Flac);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.end, RunEnd::Finished);
@@ -126,11 +126,11 @@ TEST_P(Companions, MoveWithTheirSongAndNeverReplaceAFile) {
   const Snapshot before = TakeSnapshot(music);
   for (const bool dryRun : {true, false}) {
     SCOPED_TRACE(dryRun ? "dry run" : "run");
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     fe.companions = c.companions;
     fe.formats = FormatSet::All();
     DryRunFileOps dry;
-    TMP3Tag tag;
+    TagReader tag;
     const RunResult result = dryRun ? RunSort(fe, dry, tag) : RunChecked(fe);
     ASSERT_EQ(result.end, RunEnd::Finished);
     if (dryRun) {
@@ -195,10 +195,10 @@ TEST_F(SortSandbox, TheUndoTakesCompanionsBackWithTheirSong) {
   WriteFile(music / "._Abba - SOS.mp3", "twin");
   const Snapshot before = TakeSnapshot(music);
   {
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     SystemFileOps ops;
     RunJournal journal;
-    TMP3Tag tag;
+    TagReader tag;
     ASSERT_EQ(RunSort(fe, ops, tag, kAutomaticJobs, &journal).end, RunEnd::Finished);
     journal.Close();
   }

@@ -71,7 +71,7 @@ TEST_P(OnFileSystem, SortsWithoutEverReplacingAFile) {
   Mp3("Toto - Africa.mp3");
   fs::create_directory(music / "Toto");
   WriteFile(music / "Toto" / "Toto - Africa.mp3", "the older copy");
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_TRUE(fs::exists(music / "Abba" / "Abba - Waterloo.mp3"));
@@ -93,7 +93,7 @@ TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   fs::create_hard_link(music / "Abba - Waterloo.mp3", music / "Abba" / "Abba - Waterloo.mp3");
   const std::string bytes = ReadFile(music / "Abba - Waterloo.mp3");
 
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   SystemFileOps ops;
   const RunResult result = RunSort(fe, ops, tag);
   EXPECT_EQ(result.end, RunEnd::Finished);
@@ -124,7 +124,7 @@ TEST_P(OnFileSystem, AnUndoTakesBackExactlyTheFilesTheRunMoved) {
   Mp3("Toto - Africa.mp3");
   const Snapshot before = TakeSnapshot(sandbox.path());
   {
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     SystemFileOps ops;
     RunJournal journal;
     ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
@@ -166,7 +166,7 @@ TEST_P(OnFileSystem, AnUndoAfterTheFileSystemWasMountedAgainTakesTheRunBack) {
   Mp3("Toto - Africa.mp3");
   const Snapshot before = TakeSnapshot(music);
   {
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     SystemFileOps ops;
     RunJournal journal;
     ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);

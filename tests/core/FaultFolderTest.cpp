@@ -427,7 +427,7 @@ TEST_F(FewHeldFolders, SortsAsHoldingThemAll) {
     Mp3(band + " - Song " + std::to_string(i) + ".mp3", band);
   }
   SystemFileOps ops(2);
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   const RunResult result = RunChecked(fe, ops);
   EXPECT_EQ(result.end, RunEnd::Finished) << result.error;
   EXPECT_EQ(result.notSortedCount, 0);
@@ -466,7 +466,7 @@ TEST_P(OpenFileLimit, EveryFileIsSortedOrNothingMoves) {
         const rlim_t open = limit.rlim_cur - spare;
         const rlimit low{open + room, open + room};
         if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return 99;
-        auto fe = FrontEnd(smTagArtist);
+        auto fe = FrontEnd(SortMode::Artist);
         // Each file held open a while, as by a slow disk: the run waits, and the readers grow to
         // the most they may be, each holding a file.
         HookedOps ops;

@@ -48,7 +48,7 @@ class HostileFileName : public HostileName, public testing::WithParamInterface<N
 
 TEST_P(HostileFileName, GivesAFolderInsideOrStays) {
   WriteMp3(music / Utf8Path(GetParam().text), 300);
-  Expect(smFileName, GetParam().text, GetParam().folder);
+  Expect(SortMode::FileName, GetParam().text, GetParam().folder);
 }
 
 const std::string kLongest = std::string(1, 'a') + std::string(246, 'b') + " - x.mp3";  // 255 bytes
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
             NameCase{"UTF-8 umlaut", "die \xC3\xA4rzte", "Die \xC3\x84rzte"},
             NameCase{"parent directories", "../../etc", "....etc"},
             NameCase{"dots at the end", "R.E.M.", "R.E.M"}),
-        testing::Values(smTagArtist, smTagAlbum)),
+        testing::Values(SortMode::Artist, SortMode::Album)),
     [](const auto& info) {
       return Identifier(std::get<0>(info.param).what) + "_" + ModeName(std::get<1>(info.param));
     });

@@ -45,7 +45,7 @@ TEST_P(ReadFault, AFileThatCannotBeOpenedStaysAndTheRunGoesOn) {
   auto fe = FrontEnd(GetParam());
   SystemFileOps ops;
   const RunResult outcome = RunChecked(fe, ops, kUnopenableNeedsNobody);
-  const bool stays = kWindows || GetParam() != smFileName;
+  const bool stays = kWindows || GetParam() != SortMode::FileName;
   EXPECT_EQ(outcome.end, RunEnd::Finished);
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.notSortedCount, stays ? 1 : 0);
@@ -92,7 +92,7 @@ TEST_F(CliReadFault, AFileThatCannotBeOpenedIsToldWithItsReasonAndStatusThree) {
   if (!MakeUnopenable(music / "Abba - Waterloo.mp3", why)) GTEST_SKIP() << why;
   const Snapshot before = TakeSnapshot(sandbox.path());
   CliOptions options;
-  options.mode = smTagArtist;
+  options.mode = SortMode::Artist;
   options.assumeYes = true;
   options.directory = music.string();
   const std::string reason =
@@ -153,7 +153,7 @@ TEST_P(UnlistableDirectory, EndsTheRunWithTheReason) {
   const bool dryRun = GetParam();
   SystemFileOps system;
   DryRunFileOps dry;
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult outcome = RunChecked(fe, dryRun ? static_cast<FileOps&>(dry) : system, true);
   EXPECT_EQ(outcome.end, RunEnd::ListError);
   EXPECT_EQ(outcome.error, Expected());
@@ -197,10 +197,12 @@ TEST_P(BadRead, LeavesTheFileWithItsReasonAndGoesOn) {
   EXPECT_FALSE(fs::exists(order[2]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, BadRead, testing::Combine(testing::Values(smTagArtist, smTagAlbum), testing::Bool()),
-    [](const auto& info) {
-      return ModeName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_Failing" : "_Short");
-    });
+INSTANTIATE_TEST_SUITE_P(Modes, BadRead,
+                         testing::Combine(testing::Values(SortMode::Artist, SortMode::Album),
+                                          testing::Bool()),
+                         [](const auto& info) {
+                           return ModeName(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "_Failing" : "_Short");
+                         });
 
 }  // namespace

@@ -181,7 +181,7 @@ using NotAFileDryRun = TwoFiles<Entry>;
 // The dry run asks the same question at the same moment, so it predicts the skip.
 TEST_P(NotAFileDryRun, PredictsTheSkipAndChangesNothing) {
   const Entry& entry = GetParam();
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   bool made = true;
   SwapAtFirstTurn(fe, entry, made);
   DryRunFileOps ops;
@@ -259,7 +259,8 @@ TEST_P(VanishedAtTheTagRead, IsCountedAndTheRunGoesOn) {
   EXPECT_TRUE(fs::exists(music / "Toto" / "Toto - Africa.mp3"));
 }
 
-INSTANTIATE_TEST_SUITE_P(TagModes, VanishedAtTheTagRead, testing::Values(smTagArtist, smTagAlbum),
+INSTANTIATE_TEST_SUITE_P(TagModes, VanishedAtTheTagRead,
+                         testing::Values(SortMode::Artist, SortMode::Album),
                          [](const auto& info) { return ModeName(info.param); });
 
 #ifndef _WIN32
@@ -284,7 +285,7 @@ TEST_P(SwappedWhileRead, IsNeverReadAndIsCounted) {
     return open(out);
   };
   jobs = readers;
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   const Snapshot before = TakeSnapshot(sandbox.path());
   RunResult outcome;
   {

@@ -61,14 +61,14 @@ TEST_P(LongPath, IsSortedAndNothingIsLost) {
   {
     ScriptedFrontEnd fe(chosen, GetParam(), true);
     SystemFileOps ops;  // lets go of the folders when the run is over
-    TMP3Tag reader;
+    TagReader reader;
     result = RunSort(fe, ops, reader);
   }
   EXPECT_EQ(result.end, RunEnd::Finished) << result.error;
   EXPECT_EQ(result.fileCount, 2);
   EXPECT_EQ(result.notSortedCount, 1);
 
-  const std::string folder = GetParam() == smTagAlbum ? "Gold" : "Abba";
+  const std::string folder = GetParam() == SortMode::Album ? "Gold" : "Abba";
   platform::Directory sorted;
   ASSERT_FALSE(platform::OpenFolder(deepest, folder, sorted));
   EXPECT_EQ(ReadThroughSeam(sorted, tagged), taggedBytes);

@@ -195,10 +195,10 @@ TEST(DiskFolderName, GivesBackTheNameADeviceHoldsOnWindows) {
   tags.id3v2.artist = "con";
   tags.id3v1Artist = "Abba";
   std::string device;
-  EXPECT_EQ(TagModeFolderName(smTagArtist, tags, true, &device), kWindows ? "Abba" : "Con");
+  EXPECT_EQ(TagModeFolderName(SortMode::Artist, tags, true, &device), kWindows ? "Abba" : "Con");
   tags.id3v1Artist = "";
   device.clear();
-  EXPECT_EQ(TagModeFolderName(smTagArtist, tags, true, &device), kWindows ? "" : "Con");
+  EXPECT_EQ(TagModeFolderName(SortMode::Artist, tags, true, &device), kWindows ? "" : "Con");
   EXPECT_EQ(device, kWindows ? "Con" : "");
 }
 

@@ -67,7 +67,7 @@ TEST_F(RunJournalTest, EachBatchIsSyncedBeforeItsFirstMove) {
   Calls calls;
   RecordingOps ops(calls);
   RecordingJournal journal(calls);
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   ASSERT_EQ(RunSort(fe, ops, tag, 1, &journal).end, RunEnd::Finished);
   journal.Close();
   int moves = 0;
@@ -117,7 +117,7 @@ TEST_P(StateDirectoryGone, EndsTheRunBeforeItsNextMove) {
   if (kWindows && GetParam().change == kStateChanges[0].change)
     GTEST_SKIP() << "Windows removes no directory while a file in it is open";
   Files(100);
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   fe.onEvents = [&](int position) {
     if (position == 20) GetParam().change(JournalDirectory());
   };

@@ -27,7 +27,7 @@ TEST_F(SortRunTest, FileNameModeSortsAndCountsWhatHasNoDash) {
   Mp3("abba - waterloo.mp3");
   Mp3("Abba -Mamma Mia.mp3");
   Mp3("Waterloo.mp3");
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe);
 
   EXPECT_EQ(result.end, RunEnd::Finished);
@@ -59,7 +59,7 @@ class DirectorySpelling : public SortSandbox, public testing::WithParamInterface
 
 TEST_P(DirectorySpelling, SortsInsideTheDirectory) {
   Mp3("Abba - Waterloo.mp3");
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   fe.directory = GetParam().spell(fe.directory);
   RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"Abba/Abba - Waterloo.mp3"});
@@ -98,9 +98,9 @@ TEST(DriveRoot, IsADirectoryLikeAnyOther) {
   std::error_code refused;
   fs::rename(sandbox / name, fs::path(drive + "\\") / name, refused);
   for (const std::string& typed : {drive + "\\", drive + "/"}) {
-    ScriptedFrontEnd fe(typed, smFileName, true);
+    ScriptedFrontEnd fe(typed, SortMode::FileName, true);
     DryRunFileOps ops;
-    TMP3Tag tag;
+    TagReader tag;
     const RunResult result = RunSort(fe, ops, tag);
     EXPECT_EQ(result.end, RunEnd::Finished) << typed << ": " << result.error;
     const auto ours = std::find_if(fe.reports.begin(), fe.reports.end(),
@@ -127,7 +127,7 @@ TEST_F(SortRunTest, ADriveWithoutSeparatorIsItsCurrentFolder) {
   for (const auto& c : cases) {
     const fs::path before = fs::current_path();
     fs::current_path(c.current);
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     fe.directory = c.typed;
     const RunResult result = RunChecked(fe);
     fs::current_path(before);
@@ -169,7 +169,7 @@ TEST_P(ChosenDirectory, IsSortedInEveryMode) {
     const RunResult result = RunChecked(fe);
     EXPECT_EQ(result.fileCount, 2) << ModeName(mode);
     EXPECT_EQ(result.notSortedCount, 1) << ModeName(mode);
-    const std::string folder = mode == smTagAlbum ? "Jazz Ist Anders" : "\xC3\x84rzte";
+    const std::string folder = mode == SortMode::Album ? "Jazz Ist Anders" : "\xC3\x84rzte";
     EXPECT_TRUE(fs::exists(chosen / Utf8Path(folder) / Utf8Path("\xC3\x84rzte - Junge.mp3")))
         << ModeName(mode);
     fs::remove_all(chosen);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Directories, ChosenDirectory,
 
 TEST_F(SortRunTest, CapitaliseOffKeepsTheCase) {
   Mp3("abba - waterloo.mp3");
-  auto fe = FrontEnd(smFileName, false);
+  auto fe = FrontEnd(SortMode::FileName, false);
   RunChecked(fe);
   EXPECT_EQ(Files(), std::vector<std::string>{"abba/abba - waterloo.mp3"});
 }
@@ -196,7 +196,7 @@ TEST_F(SortRunTest, CapitaliseOffKeepsTheCase) {
 TEST_F(SortRunTest, NoOnEitherQuestionOrAnEmptyFieldChangesNothing) {
   Mp3("Abba - Waterloo.mp3");
   for (int which = 0; which < 3; ++which) {
-    auto fe = FrontEnd(smFileName);
+    auto fe = FrontEnd(SortMode::FileName);
     if (which == 0) fe.answerConfirmation = false;
     if (which == 1) fe.answerWarning = false;
     if (which == 2) fe.directory.clear();
@@ -211,7 +211,7 @@ TEST_F(SortRunTest, NoOnEitherQuestionOrAnEmptyFieldChangesNothing) {
 
 TEST_F(SortRunTest, EmptyAndMissingDirectoriesReportNothingSorted) {
   for (const fs::path& dir : {music, music / "missing"}) {
-    auto fe = FrontEnd(smTagArtist);
+    auto fe = FrontEnd(SortMode::Artist);
     fe.directory = dir.string();
     RunChecked(fe);
     EXPECT_EQ(fe.messages.at(0),
@@ -237,7 +237,7 @@ TEST_F(SortRunTest, OnlyRegularMp3FilesAtTheTopAreTouched) {
   fs::create_directory_symlink(music / "Sub", music / "Dir - Link.mp3");
 #endif
 
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.fileCount, 3);
   EXPECT_EQ(result.notSortedCount, 0);
@@ -255,9 +255,9 @@ TEST_F(SortRunTest, OnlyRegularMp3FilesAtTheTopAreTouched) {
 TEST_F(SortRunTest, ASecondRunFindsOnlyWhatIsLeft) {
   Mp3("Abba - Waterloo.mp3");
   Mp3("NoDash.mp3");
-  auto first = FrontEnd(smFileName);
+  auto first = FrontEnd(SortMode::FileName);
   RunChecked(first);
-  auto second = FrontEnd(smFileName);
+  auto second = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(second);
   EXPECT_EQ(result.fileCount, 1);
   EXPECT_EQ(result.notSortedCount, 1);
@@ -268,7 +268,7 @@ TEST_F(SortRunTest, DashFirstNamesStayAndCountAsNotSorted) {
   Mp3("- Intro.mp3");
   Mp3("   - Outro.mp3");
   Mp3("X - One Letter.mp3");
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 2);
   EXPECT_EQ(Files(),
@@ -281,7 +281,7 @@ TEST_F(SortRunTest, CaseVariantsShareOneFolder) {
   Mp3("Abba - Mamma Mia.mp3");
   Mp3("queen - One.mp3");
   Mp3("QUEEN - Two.mp3");
-  auto fe = FrontEnd(smFileName, false);
+  auto fe = FrontEnd(SortMode::FileName, false);
   RunChecked(fe);
   const auto files = Files();
   EXPECT_EQ(std::count_if(files.begin(), files.end(),
@@ -312,7 +312,7 @@ TEST_P(FolderReuse, OneFolderForEverySpellingOfAName) {
   const ReuseCase& c = GetParam();
   if (!c.existing.empty()) fs::create_directory(music / Utf8Path(c.existing));
   Mp3(c.fileName, c.artist);
-  auto fe = FrontEnd(c.artist.empty() ? smFileName : smTagArtist, false);
+  auto fe = FrontEnd(c.artist.empty() ? SortMode::FileName : SortMode::Artist, false);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 0);
   EXPECT_EQ(Files(), std::vector<std::string>{c.folder + "/" + c.fileName});
@@ -349,7 +349,7 @@ TEST_P(TooSmallForATrailer, IsSortedByItsId3v2Tag) {
   }
   std::sort(expected.begin(), expected.end());
   jobs = GetParam();
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   const RunResult outcome = RunChecked(fe);
   EXPECT_EQ(outcome.end, RunEnd::Finished) << outcome.error;
   EXPECT_EQ(Files(), expected);
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, TooSmallForATrailer, testing::Values(1, 2),
 TEST_F(SortRunTest, AlbumModeUsesTheAlbum) {
   Mp3("a.mp3", "Abba", "gold greatest hits");
   Mp3("b.mp3", "Abba", "");
-  auto fe = FrontEnd(smTagAlbum);
+  auto fe = FrontEnd(SortMode::Album);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_EQ(Files(), (std::vector<std::string>{"Gold Greatest Hits/a.mp3", "b.mp3"}));
@@ -378,7 +378,7 @@ TEST_F(SortRunTest, AnUnreadableFileStaysAndTheRunGoesOn) {
   ASSERT_EQ(order.size(), 3u);
   tag.fault = FaultyTag::Fault::Open;
   tag.faultAt = 1;
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.end, RunEnd::Finished);
   EXPECT_EQ(result.error, "");
@@ -403,7 +403,7 @@ TEST_F(SortRunTest, AFailedMoveCountsAsNotSortedAndTheRunGoesOn) {
   for (int i = 0; i < 5; ++i) Mp3("Band" + std::to_string(i) + " - Song.mp3");
   FaultyOps ops;
   ops.failMove = 2;
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe, ops);
   EXPECT_EQ(result.notSortedCount, 1);
   EXPECT_EQ(fe.reports.at(2).outcome, FileOutcome::MoveFailed);
@@ -419,7 +419,7 @@ TEST_F(SortRunTest, AFileGoneBeforeItsTurnIsGone) {
   Mp3("Abba - One.mp3");
   Mp3("Toto - Two.mp3");
   const FileList order = ListingOrder();
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   fe.onEvents = [&](int position) {
     if (position == 1) fs::remove(order[1]);
   };
@@ -439,7 +439,7 @@ TEST_F(SortRunTest, AFolderMadeForAFailedMoveGoesAgainUnlessAnotherFileUsedIt) {
   Mp3("Queen - Four.mp3");
   FaultyOps ops;
   ops.failFor = {"Abba - One.mp3", "Toto - Three.mp3", "Queen - Four.mp3"};
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe, ops);
   EXPECT_EQ(result.notSortedCount, 3);
   EXPECT_EQ(Files(), (std::vector<std::string>{"Abba - One.mp3", "Abba/Abba - Two.mp3",
@@ -461,7 +461,7 @@ TEST_F(SortRunTest, RelativeLinksStayAndAbsoluteLinksMove) {
   fs::create_symlink("beside.bin", music / "Near - Relative.mp3");
   fs::create_symlink("../elsewhere/target.mp3", music / "Up - Relative.mp3");
   fs::create_symlink(elsewhere / "target.mp3", music / "Far - Absolute.mp3");
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.fileCount, 3);
   EXPECT_EQ(result.notSortedCount, 2);
@@ -478,7 +478,7 @@ TEST_F(SortRunTest, RelativeLinksStayAndAbsoluteLinksMove) {
 TEST_F(SortRunTest, TheOptionIsReadForEachFile) {
   Mp3("abba - 1.mp3");
   Mp3("toto - 2.mp3");
-  auto fe = FrontEnd(smFileName, false);
+  auto fe = FrontEnd(SortMode::FileName, false);
   fe.onEvents = [&](int position) { fe.capitalise = position == 2; };  // on for the second
   RunChecked(fe);
   ASSERT_EQ(fe.reports.size(), 2u);
@@ -494,8 +494,8 @@ TEST_F(SortRunTest, TheOptionIsReadForEachFile) {
 TEST_F(SortRunTest, AModeCheckedDuringAPassSortsWhatIsLeftAndCountsEachFileOnce) {
   Mp3("a - 1.mp3", "x", "Gold");
   Mp3("nodash.mp3", "y", "Silver");
-  auto fe = FrontEnd(smFileName);
-  fe.onEvents = [&](int) { fe.mode = smTagAlbum; };  // checked while the file-name pass runs
+  auto fe = FrontEnd(SortMode::FileName);
+  fe.onEvents = [&](int) { fe.mode = SortMode::Album; };  // checked while the file-name pass runs
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.fileCount, 2);
   EXPECT_EQ(result.notSortedCount, 0);
@@ -505,7 +505,7 @@ TEST_F(SortRunTest, AModeCheckedDuringAPassSortsWhatIsLeftAndCountsEachFileOnce)
 
 TEST_F(SortRunTest, StopEndsTheRunWithoutSummary) {
   for (int i = 0; i < 4; ++i) Mp3("Band" + std::to_string(i) + " - Song.mp3");
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   fe.onEvents = [&](int position) { fe.stop = position == 3; };
   const RunResult result = RunChecked(fe);
   EXPECT_EQ(result.end, RunEnd::Stopped);
@@ -517,10 +517,10 @@ TEST_F(SortRunTest, StopEndsTheRunWithoutSummary) {
 TEST_F(SortRunTest, ARunStartedInsideARunBreaksNothing) {
   for (int i = 0; i < 6; ++i)
     Mp3("Band" + std::to_string(i % 3) + " - Song" + std::to_string(i) + ".mp3");
-  auto outer = FrontEnd(smFileName);
-  auto inner = FrontEnd(smFileName, false);
+  auto outer = FrontEnd(SortMode::FileName);
+  auto inner = FrontEnd(SortMode::FileName, false);
   SystemFileOps ops, innerOps;  // each run holds its own directory open
-  TMP3Tag innerTag;
+  TagReader innerTag;
   outer.onEvents = [&](int position) {
     if (position == 2) RunSort(inner, innerOps, innerTag);
   };
@@ -547,7 +547,7 @@ void PrintTo(const DryRunCase& c, std::ostream* os) {
 }
 
 const DryRunCase kDryRunCases[] = {
-    {"collisions, case variants and a blocked name", smFileName,
+    {"collisions, case variants and a blocked name", SortMode::FileName,
      [](const fs::path& dir) {
        fs::create_directory(dir / "abba");
        fs::create_directory(dir / "Queen");
@@ -564,7 +564,7 @@ const DryRunCase kDryRunCases[] = {
     // A tag may name a folder after a file of the directory: once that file has moved, the
     // name is free and the folder can be made. Several pairs, since only a pair listed in
     // this order shows whether the dry run remembers what it moved away.
-    {"a tag names a folder after a file that moved before", smTagArtist,
+    {"a tag names a folder after a file that moved before", SortMode::Artist,
      [](const fs::path& dir) {
        for (int i = 0; i < 8; ++i) {
          const std::string first = "First" + std::to_string(i) + ".mp3";
@@ -575,13 +575,13 @@ const DryRunCase kDryRunCases[] = {
        }
      }},
     // Names that Windows cannot hold are not sortable there, in the dry run as in the real one.
-    {"device names from file names", smFileName,
+    {"device names from file names", SortMode::FileName,
      [](const fs::path& dir) {
        for (const char* name :
             {"con - a.mp3", "Lpt1 - b.mp3", "aux - c.mp3", "Nul  - d.mp3", "Abba - e.mp3"})
          WriteMp3(dir / name, 300);
      }},
-    {"device names and control characters from tags", smTagArtist,
+    {"device names and control characters from tags", SortMode::Artist,
      [](const fs::path& dir) {
        const char* const artists[] = {"nul", "COM3.x", "a\x01z", "prn ", "Abba"};
        for (int i = 0; i < 5; ++i) {

@@ -123,8 +123,8 @@ TEST_P(ReadAhead, SortsExactlyAsReadingAtTheTurns) {
 
 INSTANTIATE_TEST_SUITE_P(Pool, ReadAhead,
                          testing::Combine(testing::Values(2, 3, kMaxJobs, kAutomaticJobs),
-                                          testing::Values(smTagArtist, smTagAlbum,
-                                                          smTagAlbumArtist)),
+                                          testing::Values(SortMode::Artist, SortMode::Album,
+                                                          SortMode::AlbumArtist)),
                          [](const auto& info) {
                            return JobsName(std::get<0>(info.param)) + "_" +
                                   ModeName(std::get<1>(info.param));
@@ -203,7 +203,7 @@ TEST_P(ReadErrorAhead, LeavesThatFileWithTheSameReasonAndGoesOn) {
     return fault.open(name, out, open);
   };
   jobs = readers;
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   const RunResult outcome = RunChecked(fe, ops);
 
   EXPECT_EQ(outcome.end, RunEnd::Finished);
@@ -247,7 +247,7 @@ TEST_P(StopAhead, EndsTheReadersWithTheRun) {
     return open(out);
   };
   jobs = GetParam();
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   fe.onEvents = [&](int position) {
     if (position == kStopAt) fe.stop = true;
   };
@@ -297,7 +297,7 @@ TEST_P(ReplacedAfterItsRead, IsReadAgainAtItsTurn) {
     return open(out);
   };
   jobs = GetParam();
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   RunResult outcome;
   {
     const ScopedHangLimit limit(kHangSeconds);
@@ -358,7 +358,7 @@ TEST_F(WholeBatchGone, WhileItsReaderIsSlowDoesNotStopTheRun) {
   const fs::path aside = sandbox / "aside";
   fs::create_directory(aside);
   jobs = kMaxJobs;
-  auto fe = FrontEnd(smTagArtist);
+  auto fe = FrontEnd(SortMode::Artist);
   fe.onEvents = [&](int position) {
     const auto index = static_cast<std::size_t>(position - 1);
     if (index == 0) {

@@ -15,7 +15,7 @@ namespace {
 
 struct SourceCase {
   std::string what;
-  SortMode mode = smTagArtist;
+  SortMode mode = SortMode::Artist;
   std::optional<Id3v2Tag> id3v2;
   std::optional<Id3v1> id3v1;
   std::string folder;  // empty: the file stays
@@ -120,36 +120,36 @@ std::vector<SourceCase> Cases() {
        .folder = "Beatles",
        .id3v1Only = true},
       {.what = "album: v2 longer than v1's 30 bytes",
-       .mode = smTagAlbum,
+       .mode = SortMode::Album,
        .id3v2 = V2({Utf8(Artist, "David Bowie"), Utf8(Album, kZiggy)}),
        .id3v1 = V1("David Bowie", kZiggy),
        .folder = "The Rise And Fall Of Ziggy Stardust And The Spiders From Mars"},
       {.what = "album: v2 without it, v1",
-       .mode = smTagAlbum,
+       .mode = SortMode::Album,
        .id3v2 = V2({Utf8(Artist, "David Bowie")}),
        .id3v1 = V1("David Bowie", "Low"),
        .folder = "Low"},
       {.what = "album artist: TPE2",
-       .mode = smTagAlbumArtist,
+       .mode = SortMode::AlbumArtist,
        .id3v2 = V2({Utf8(Artist, "Abba feat. Queen"), Utf8(AlbumArtist, "various artists")}),
        .id3v1 = V1("Abba"),
        .folder = "Various Artists"},
       {.what = "album artist: without TPE2, the v2 artist",
-       .mode = smTagAlbumArtist,
+       .mode = SortMode::AlbumArtist,
        .id3v2 = V2({Utf8(Artist, "Abba feat. Queen")}),
        .id3v1 = V1("Abba"),
        .folder = "Abba Feat. Queen"},
       {.what = "album artist: TPE2 only forbidden characters, no TPE1, the v1 artist",
-       .mode = smTagAlbumArtist,
+       .mode = SortMode::AlbumArtist,
        .id3v2 = V2({Utf8(AlbumArtist, "///")}),
        .id3v1 = V1("Abba"),
        .folder = "Abba"},
       {.what = "album artist: v1 only, its artist",
-       .mode = smTagAlbumArtist,
+       .mode = SortMode::AlbumArtist,
        .id3v1 = V1("Abba"),
        .folder = "Abba"},
       {.what = "album artist: ID3v1 only asked",
-       .mode = smTagAlbumArtist,
+       .mode = SortMode::AlbumArtist,
        .id3v2 = V2({Utf8(AlbumArtist, "Various Artists")}),
        .id3v1 = V1("Abba"),
        .folder = "Abba",

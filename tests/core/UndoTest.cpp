@@ -16,9 +16,9 @@
 #include "FaultyOps.h"
 #include "FileOps.h"
 #include "Journal.h"
-#include "MP3Tag.h"
 #include "ScriptedFrontEnd.h"
 #include "SortSandbox.h"
+#include "TagReader.h"
 #include "Undo.h"
 
 using namespace testing_files;
@@ -109,7 +109,7 @@ class UndoSandbox : public SortSandbox {
   RunResult JournaledRun(SortMode mode, FileOps& ops, RunJournal& journal) {
     ScopedHangLimit limit(kHangSeconds);
     auto fe = FrontEnd(mode);
-    TMP3Tag tag;
+    TagReader tag;
     const RunResult result = RunSort(fe, ops, tag, kAutomaticJobs, &journal);
     journal.Close();
     return result;
@@ -210,12 +210,12 @@ TEST_F(UndoTest, EachUndoTakesBackTheRunBefore) {
   Mp3("Abba - Waterloo.mp3", "Toto", "Hydra");
   Mp3("Toto - Africa.mp3", "Abba", "Arrival");
   const Tree before = TakeTree(sandbox.path());
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   const Tree afterFirst = TakeTree(sandbox.path());
   // The second run finds nothing directly in the directory: it takes nothing back either.
-  ASSERT_EQ(JournaledRun(smTagArtist).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::Artist).end, RunEnd::Finished);
   Mp3("Queen - Bicycle.mp3");
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
 
   ASSERT_EQ(Undo().end, UndoEnd::Finished);
   EXPECT_EQ(TakeTree(sandbox.path()).count("Hoer-Spiele/Queen - Bicycle.mp3"), 1u);
@@ -295,7 +295,7 @@ class ChangedSinceTheRun : public UndoSandbox, public testing::WithParamInterfac
 TEST_P(ChangedSinceTheRun, TheFileStaysWithItsReason) {
   Mp3("Abba - Waterloo.mp3");
   Mp3("Toto - Africa.mp3");
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   GetParam().change(music);
   const Snapshot before = TakeSnapshot(sandbox.path());
 
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangedSinceTheRun, testing::ValuesIn(kSinceTheR
 TEST_F(UndoTest, AFileThatStayedGoesBackOnceItsNameIsFree) {
   Mp3("Abba - Waterloo.mp3");
   const Tree before = TakeTree(sandbox.path());
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   WriteFile(music / "Abba - Waterloo.mp3", "in the way");
   EXPECT_EQ(Undo().stayed, 1);
   fs::remove(music / "Abba - Waterloo.mp3");
@@ -337,7 +337,7 @@ TEST_F(UndoTest, AFileThatStayedGoesBackOnceItsNameIsFree) {
 TEST_F(UndoTest, ADryRunChangesNothing) {
   Mp3("Abba - Waterloo.mp3");
   Mp3("Toto - Africa.mp3");
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   const Tree after = TakeTree(sandbox.path());
   const Tree state = TakeTree(JournalDirectory());
   RecordingUndo fe;
@@ -357,7 +357,7 @@ TEST_F(UndoTest, ADamagedJournalIsReadAroundTheDamageAndWhatItHidesIsCounted) {
     fs::create_directory(music);
     for (const char* name : {"A - 1.mp3", "B - 2.mp3", "C - 3.mp3"}) Mp3(name);
     const Snapshot before = TakeSnapshot(sandbox.path());
-    ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+    ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
     ASSERT_FALSE(Journals().empty());
     const fs::path journal = Journals().back();
     std::string bytes = ReadFile(journal);
@@ -397,7 +397,7 @@ TEST_F(UndoTest, ARunWhoseJournalCannotBeMadeDoesNotStart) {
   RunResult run;
   {
     const ScopedStateBase unwritable(blocked);
-    run = JournaledRun(smFileName);
+    run = JournaledRun(SortMode::FileName);
   }
   EXPECT_EQ(run.end, RunEnd::JournalUnwritable);
   EXPECT_NE(run.error.find("Protokoll"), std::string::npos) << run.error;
@@ -408,7 +408,7 @@ TEST_F(UndoTest, ARunWhoseJournalCannotBeMadeDoesNotStart) {
 // undo is under way or was cut off.
 TEST_F(UndoTest, ANewRunKeepsTheLatestJournalsAndThoseOfAnUndoUnderWay) {
   Mp3("A - 0.mp3");
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   ASSERT_EQ(Journals().size(), 1u);
   const fs::path first = Journals().front();
   {
@@ -424,7 +424,7 @@ TEST_F(UndoTest, ANewRunKeepsTheLatestJournalsAndThoseOfAnUndoUnderWay) {
   const int runs = static_cast<int>(kKeptRuns) + 2;
   for (int i = 1; i <= runs; ++i) {
     Mp3("A - " + std::to_string(i) + ".mp3");
-    ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+    ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   }
   const std::vector<fs::path> kept = Journals();
   EXPECT_EQ(kept.size(), kKeptRuns + 1);
@@ -453,7 +453,7 @@ TEST_F(UndoTest, AJournalThatFailsMidRunEndsItBeforeTheNextMove) {
     // Held folders go with the run's file operations: Windows removes none held open.
     SystemFileOps ops;
     FullJournal journal;
-    run = JournaledRun(smFileName, ops, journal);
+    run = JournaledRun(SortMode::FileName, ops, journal);
   }
   EXPECT_EQ(run.end, RunEnd::JournalFailed);
   EXPECT_GT(run.sortedCount, 0);
@@ -538,7 +538,7 @@ TEST_F(UndoTest, KilledAnywhereTheRunAndItsUndoAreTakenBack) {
             journal.tornAt = torn;
             journal.beforeSync = point == 3;
           }
-          JournaledRun(smFileName, ops, journal);
+          JournaledRun(SortMode::FileName, ops, journal);
           return 0;
         },
         std::chrono::seconds(kHangSeconds), false);
@@ -578,7 +578,7 @@ TEST_F(UndoTest, AMoveThatFailedAndWasDoneLaterByHandIsNeverTakenBack) {
   FaultyOps ops;
   ops.failFor = {"Abba - Waterloo.mp3"};
   RunJournal journal;
-  ASSERT_EQ(JournaledRun(smFileName, ops, journal).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName, ops, journal).end, RunEnd::Finished);
   ASSERT_FALSE(fs::exists(music / "Abba"));  // the folder made for it went again
   fs::create_directory(music / "Abba");
   fs::rename(music / "Abba - Waterloo.mp3", music / "Abba" / "Abba - Waterloo.mp3");
@@ -603,7 +603,7 @@ TEST_F(UndoTest, AFileOfTheSameSizeAndTimeThatWasInTheFolderBeforeStays) {
   const fs::path older = music / "Abba" / "Abba - Waterloo.mp3";
   fs::copy_file(music / "Abba - Waterloo.mp3", older);
   fs::last_write_time(older, fs::last_write_time(music / "Abba - Waterloo.mp3"));
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   fs::remove(music / "Abba - Waterloo.mp3");
   const Snapshot before = TakeSnapshot(sandbox.path());
 
@@ -623,7 +623,7 @@ TEST_F(UndoTest, AFolderUnreachableOnceIsTriedAgainByTheNextUndo) {
   Mp3("Abba - Waterloo.mp3");
   Mp3("Toto - Africa.mp3");
   const Tree before = TakeTree(sandbox.path());
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   fs::rename(music / "Abba", sandbox / "Abba-away");
   fs::create_directory_symlink(outside, music / "Abba");
 
@@ -659,7 +659,7 @@ TEST_F(UndoTest, TooFewOpenFilesLeaveTheRestForTheNextUndo) {
     for (const char* name : {"Abba - Waterloo.mp3", "Abba - Fernando.mp3", "Toto - Africa.mp3"})
       Mp3(name);
     const Tree before = TakeTree(sandbox.path());
-    ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+    ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
     const ChildResult limited = RunInChild(
         [&](std::string&) {
           rlim_t open = 0;
@@ -688,7 +688,7 @@ TEST_F(UndoTest, TooFewOpenFilesLeaveTheRestForTheNextUndo) {
 // names stay.
 TEST_F(UndoTest, AnotherNameOfTheFileAtItsOldNameLeavesBothNames) {
   Mp3("Abba - Waterloo.mp3");
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   fs::create_hard_link(music / "Abba" / "Abba - Waterloo.mp3", music / "Abba - Waterloo.mp3");
   RecordingUndo fe;
   Undo(fe);
@@ -704,7 +704,7 @@ TEST_F(UndoTest, AnotherNameOfTheFileAtItsOldNameLeavesBothNames) {
 // and changes nothing.
 TEST_F(UndoTest, AnUndoWhileTheJournalIsHeldIsBusy) {
   Mp3("Abba - Waterloo.mp3");
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   const Tree after = TakeTree(sandbox.path());
   JournalStore store;
   ASSERT_FALSE(store.Open(false));
@@ -723,7 +723,7 @@ TEST_F(UndoTest, TheDryRunPredictsTheUndoOutcomeByOutcome) {
   for (const char* name : {"Abba - Waterloo.mp3", "Abba - Fernando.mp3", "Toto - Africa.mp3",
                            "Toto - Rosanna.mp3", "Queen - Bicycle.mp3", "Yes - Owner.mp3"})
     Mp3(name);
-  ASSERT_EQ(JournaledRun(smFileName).end, RunEnd::Finished);
+  ASSERT_EQ(JournaledRun(SortMode::FileName).end, RunEnd::Finished);
   WriteFile(music / "Abba - Waterloo.mp3", "in the way");                              // name taken
   fs::rename(music / "Toto" / "Toto - Africa.mp3", outside / "away.mp3");              // gone
   WriteFile(music / "Toto" / "Toto - Rosanna.mp3", "another file");                    // replaced
@@ -756,7 +756,7 @@ TEST_F(UndoTest, TheJournalsLastRecordTellsHowTheRunEnded) {
   for (int i = 0; i < 40; ++i)
     Mp3("Band" + std::to_string(i % 3) + " - " + std::to_string(i) + ".mp3");
   ScopedHangLimit limit(kHangSeconds);
-  auto fe = FrontEnd(smFileName);
+  auto fe = FrontEnd(SortMode::FileName);
   fe.onEvents = [&](int position) { fe.stop = position == 30; };
   SystemFileOps ops;
   RunJournal journal;

@@ -11,10 +11,10 @@
 #include "Commands.h"
 #include "FaultyTag.h"
 #include "FormTestSupport.h"
-#include "MP3Tag.h"
 #include "MainWindow.h"
 #include "OrdaloConfig.h"
 #include "SortSandbox.h"
+#include "TagReader.h"
 #include "TestFiles.h"
 #include "Undo.h"
 
@@ -101,8 +101,6 @@ TEST_F(MainWindowTest, WindowAndStartState) {
   EXPECT_FALSE(window.progressBar.Visible());
   EXPECT_EQ(window.progressBar.Min(), 0);
   EXPECT_EQ(window.progressBar.Max(), 100);
-  EXPECT_EQ(window.tagReader->GenreID(), 0);
-  EXPECT_TRUE(window.tagReader->EditAutoSave());
   EXPECT_EQ(window.helpText.Lines(),
             (std::vector<std::string>{
                 "Bitte geben Sie ein Verzeichnis ", "an, \"Ordalo\" sucht dann die ",

@@ -18,7 +18,7 @@ std::error_code FaultyTag::OpenFile(const std::string& path, ordalo::platform::R
   lastPath = path;
   if (onOpen) onOpen(current_, path);
   if (Strikes(Fault::Open)) return reason;
-  const auto error = TMP3Tag::OpenFile(path, out);
+  const auto error = TagReader::OpenFile(path, out);
   if (!error) lastHandle = out.handle.Native();
   return error;
 }
@@ -31,7 +31,7 @@ long long FaultyTag::ReadAt(const ordalo::platform::ReadFile& file, unsigned cha
     return -1;
   }
   if (Strikes(Fault::ShortRead) && count > 0) count -= 1;  // the kernel gives one byte less
-  return TMP3Tag::ReadAt(file, buffer, count, offset, error);
+  return TagReader::ReadAt(file, buffer, count, offset, error);
 }
 
 bool IsStillOpen(ordalo::platform::NativeHandle handle) {

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "MP3Tag.h"
+#include "TagReader.h"
 
 namespace testing_files {
 
-class FaultyTag : public ordalo::TMP3Tag {
+class FaultyTag : public ordalo::TagReader {
  public:
   enum class Fault {
     None,

@@ -40,10 +40,10 @@ std::error_code TakeReason(const std::string& in, std::size_t& at) {
 }  // namespace
 
 std::string ModeName(SortMode mode) {
-  return mode == smFileName    ? "FileName"
-         : mode == smTagArtist ? "Artist"
-         : mode == smTagAlbum  ? "Album"
-                               : "AlbumArtist";
+  return mode == SortMode::FileName ? "FileName"
+         : mode == SortMode::Artist ? "Artist"
+         : mode == SortMode::Album  ? "Album"
+                                    : "AlbumArtist";
 }
 
 std::string Identifier(std::string text) {

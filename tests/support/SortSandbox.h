@@ -19,7 +19,8 @@
 
 namespace testing_files {
 
-inline constexpr SortMode kEveryMode[] = {smFileName, smTagArtist, smTagAlbum, smTagAlbumArtist};
+inline constexpr SortMode kEveryMode[] = {SortMode::FileName, SortMode::Artist, SortMode::Album,
+                                          SortMode::AlbumArtist};
 // A mode's name as a test name can hold it.
 std::string ModeName(SortMode mode);
 // A text reduced to letters and digits, for test names made from case descriptions.

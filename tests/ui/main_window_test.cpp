@@ -20,7 +20,6 @@
 #include "Dialogs.h"
 #include "FaultyTag.h"
 #include "InLanguage.h"
-#include "MP3Tag.h"
 #include "QtAccessible.h"
 #include "QtCanvas.h"
 #include "QtDialogs.h"
@@ -34,6 +33,7 @@
 #include "QtLabel.h"
 #include "QtMainWindow.h"
 #include "SortSandbox.h"
+#include "TagReader.h"
 #include "TestFiles.h"
 #include "UiTestSupport.h"
 

@@ -7,10 +7,10 @@
 #include "FileSystem.h"
 #include "Journal.h"
 #include "Language.h"
-#include "MP3Tag.h"
 #include "OrdaloConfig.h"
 #include "PathRules.h"
 #include "SortRun.h"
+#include "TagReader.h"
 #include "Undo.h"
 
 namespace ordalo {
@@ -203,12 +203,14 @@ class MainWindow::RunFrontEnd : public SortFrontEnd {
   std::string DirectoryText() override { return window_.FieldFolder(); }
   bool IsModeChecked(SortMode mode) override {
     switch (mode) {
-      case smFileName:
+      case SortMode::FileName:
         return modes_[0];
-      case smTagArtist:
+      case SortMode::Artist:
         return modes_[1];
-      case smTagAlbum:
+      case SortMode::Album:
         return modes_[2];
+      case SortMode::AlbumArtist:  // not offered by the window
+        return false;
     }
     return false;
   }
@@ -319,7 +321,7 @@ const std::vector<LayoutEntry>& MainWindow::Layout() {
 
 MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure& measure)
     : Form(host, measure, kApplicationTitle, {452, 248}),
-      tagReader(std::make_unique<TMP3Tag>()),
+      tagReader(std::make_unique<TagReader>()),
       host_(host),
       dialogs_(dialogs) {
   const std::initializer_list<Control*> members{
@@ -393,10 +395,6 @@ MainWindow::MainWindow(MainWindowHost& host, Dialogs& dialogs, const TextMeasure
   SetTabOrder({&folderEdit, &helpText, &fileNameModeButton, &artistModeButton, &albumModeButton,
                &capitaliseCheckBox, &browseButton, &startButton, &infoButton, &closeButton});
   SetInitialFocus(capitaliseCheckBox);
-
-  tagReader->SetName("tagReader");
-  tagReader->SetGenreID(0);
-  tagReader->SetEditAutoSave(true);
 
   browseButton.OnClick = [this] { OnBrowseClicked(); };
   startButton.OnClick = [this] { OnStartClicked(); };

@@ -21,7 +21,7 @@
 
 namespace ordalo {
 
-class TMP3Tag;
+class TagReader;
 
 // The entries of the window's menu.
 enum class MenuCommand { DryRun, Undo, AllFormats, Minimise, Info, Close };
@@ -91,7 +91,7 @@ class MainWindow : public Form {
   FlatProgressBar progressBar{"progressBar"};
   // The tag reader of the tag modes; lives as long as the window. A test may put in one whose
   // reads fail.
-  std::unique_ptr<TMP3Tag> tagReader;
+  std::unique_ptr<TagReader> tagReader;
 
   static constexpr Color kColor = kFormColor;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "MP3Tag.h"
+#include "TagReader.h"
 
 #include <utility>
 
@@ -7,14 +7,12 @@
 
 namespace ordalo {
 
-TMP3Tag::TMP3Tag(TComponent* owner) : TComponent(owner) {}
-
-void TMP3Tag::SetFilename(const std::string& fileName) {
+void TagReader::SetFilename(const std::string& fileName) {
   fileName_ = fileName;
   ReadTag();
 }
 
-void TMP3Tag::ReadTag() {
+void TagReader::ReadTag() {
   valid_ = false;
   ClearTag();
   hasId3v2_ = false;
@@ -53,17 +51,17 @@ void TMP3Tag::ReadTag() {
   }
 }
 
-TagFileOpener TMP3Tag::SetFileOpener(TagFileOpener opener) {
+TagFileOpener TagReader::SetFileOpener(TagFileOpener opener) {
   std::swap(opener, opener_);
   return opener;
 }
 
-std::error_code TMP3Tag::OpenFile(const std::string& path, platform::ReadFile& out) {
+std::error_code TagReader::OpenFile(const std::string& path, platform::ReadFile& out) {
   return opener_ ? opener_(path, out) : platform::OpenForReading(path, out);
 }
 
-long long TMP3Tag::ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
-                          long long offset, std::error_code& error) {
+long long TagReader::ReadAt(const platform::ReadFile& file, unsigned char* buffer,
+                            std::size_t count, long long offset, std::error_code& error) {
   return platform::ReadAt(file, buffer, count, offset, error);
 }
 

@@ -5,7 +5,7 @@
 
 #include "FaultyTag.h"
 #include "Id3v2Builder.h"
-#include "MP3Tag.h"
+#include "TagReader.h"
 #include "TestFiles.h"
 
 using namespace ordalo;
@@ -84,22 +84,13 @@ TEST(TrimTrailingSpaces, StopsAtAnythingButABlank) {
   EXPECT_EQ(text, std::string(" a\0 \t", 5));
 }
 
-TEST(TMP3Tag, ConstructorValues) {
-  TMP3Tag tag;
+TEST(TagReader, ConstructorValues) {
+  TagReader tag;
   EXPECT_EQ(tag.GenreID(), 0);
   EXPECT_FALSE(tag.Valid());
   EXPECT_TRUE(tag.Error().empty());
-  EXPECT_TRUE(tag.EditAutoSave());
   EXPECT_TRUE(tag.Title().empty());
   EXPECT_TRUE(tag.Filename().empty());
-}
-
-TEST(TMP3Tag, OwnerFreesItsComponents) {
-  auto* owner = new TComponent;
-  auto* tag = new TMP3Tag(owner);
-  tag->SetName("MP3Tag1");
-  EXPECT_EQ(tag->Owner(), owner);
-  delete owner;  // frees the tag with it; a leak or double free shows under the sanitizers
 }
 
 struct ReadCase {
@@ -123,7 +114,7 @@ TEST_P(ReadTagFromFile, ReportsWhatTheFileHolds) {
   TempDir dir;
   Id3v1 tag{.title = "Waterloo", .artist = "ABBA", .genre = 1};
   WriteMp3(dir / c.name, c.bodySize, c.withTag ? &tag : nullptr);
-  TMP3Tag reader;
+  TagReader reader;
   reader.SetFilename((dir / c.name).string());
   EXPECT_EQ(reader.Valid(), c.valid);
   EXPECT_EQ(reader.Error(), c.error);
@@ -149,20 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"A very long file name indeed without a tag.mp3", 500, false, false, kErrNoTag,
                  "TAG", "A very long file name indeed w"}));
 
-TEST(TMP3Tag, LowerCaseTagMarkerCountsAsAbsent) {
+TEST(TagReader, LowerCaseTagMarkerCountsAsAbsent) {
   TempDir dir;
   Id3v1 tag{.header = "tag", .artist = "ABBA"};
   WriteMp3(dir / "x.mp3", 300, &tag);
-  TMP3Tag reader;
+  TagReader reader;
   reader.SetFilename((dir / "x.mp3").string());
   EXPECT_FALSE(reader.Valid());
   EXPECT_EQ(reader.Error(), kErrNoTag);
   EXPECT_TRUE(reader.Artist().empty());
 }
 
-TEST(TMP3Tag, AMissingFileOrADirectoryIsNoTagWithItsReason) {
+TEST(TagReader, AMissingFileOrADirectoryIsNoTagWithItsReason) {
   TempDir dir;
-  TMP3Tag reader;
+  TagReader reader;
   for (const fs::path& path : {dir / "gone.mp3", dir.path()}) {
     reader.SetFilename(path.string());
     EXPECT_FALSE(reader.Valid()) << path;
@@ -171,11 +162,11 @@ TEST(TMP3Tag, AMissingFileOrADirectoryIsNoTagWithItsReason) {
   }
 }
 
-TEST(TMP3Tag, SameNameTwiceReadsTwiceAndErrorSurvivesASuccess) {
+TEST(TagReader, SameNameTwiceReadsTwiceAndErrorSurvivesASuccess) {
   TempDir dir;
   Id3v1 tag{.artist = "ABBA"};
   WriteMp3(dir / "a.mp3", 200, &tag);
-  TMP3Tag reader;
+  TagReader reader;
   reader.SetFilename((dir / "missing.mp3").string());
   reader.SetFilename((dir / "a.mp3").string());
   EXPECT_TRUE(reader.Valid());
@@ -187,7 +178,7 @@ TEST(TMP3Tag, SameNameTwiceReadsTwiceAndErrorSurvivesASuccess) {
   EXPECT_EQ(reader.Artist(), "Queen");
 }
 
-TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
+TEST(TagReader, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
   TempDir dir;
   Id3v1 tag{.artist = "ABBA"};
   WriteMp3(dir / "a.mp3", 200, &tag);
@@ -231,7 +222,7 @@ TEST(TMP3Tag, PlatformErrorsLeaveTheReadWithClearedRecordAndClosedFile) {
   EXPECT_TRUE(reader.Error().empty());  // a raised error leaves Error unchanged
 }
 
-TEST(TMP3Tag, ReadsTheId3v2TagInTheSameOpenAndClearsItAtEveryRead) {
+TEST(TagReader, ReadsTheId3v2TagInTheSameOpenAndClearsItAtEveryRead) {
   TempDir dir;
   const Id3v1 stale{.artist = "Beatles"};
   const std::string id3v2 =
@@ -274,17 +265,17 @@ TEST(TMP3Tag, ReadsTheId3v2TagInTheSameOpenAndClearsItAtEveryRead) {
 }
 
 // Fails the reads at a file's start, where only the ID3v2 tag is looked for.
-class FailingAtTheStart : public TMP3Tag {
+class FailingAtTheStart : public TagReader {
  protected:
   long long ReadAt(const platform::ReadFile& file, unsigned char* buffer, std::size_t count,
                    long long offset, std::error_code& error) override {
-    if (offset != 0) return TMP3Tag::ReadAt(file, buffer, count, offset, error);
+    if (offset != 0) return TagReader::ReadAt(file, buffer, count, offset, error);
     error = std::make_error_code(std::errc::io_error);
     return -1;
   }
 };
 
-TEST(TMP3Tag, AFailedId3v2ReadRaisesTheTrailersReadError) {
+TEST(TagReader, AFailedId3v2ReadRaisesTheTrailersReadError) {
   TempDir dir;
   const Id3v1 tag{.artist = "Beatles"};
   WriteMp3(dir / "a.mp3", 300, &tag, Id3v2Tag{.frames = {Artist(4, "\0Abba")}}.Bytes());
@@ -300,7 +291,7 @@ TEST(TMP3Tag, AFailedId3v2ReadRaisesTheTrailersReadError) {
   EXPECT_EQ(reader.Id3v2().artist, "");
 }
 
-TEST(TMP3Tag, ReadsTheTagOfAFileOfTwoGibibytesOrMore) {
+TEST(TagReader, ReadsTheTagOfAFileOfTwoGibibytesOrMore) {
   TempDir dir;
   const auto path = dir / "big.mp3";
   Id3v1 tag{.artist = "Big Band"};
@@ -312,7 +303,7 @@ TEST(TMP3Tag, ReadsTheTagOfAFileOfTwoGibibytesOrMore) {
     out.write(reinterpret_cast<const char*>(block.data()), block.size());
     ASSERT_TRUE(out.flush());
   }
-  TMP3Tag reader;
+  TagReader reader;
   reader.SetFilename(path.string());
   EXPECT_TRUE(reader.Valid());
   EXPECT_EQ(reader.Artist(), "Big Band");

@@ -2,8 +2,7 @@
 // The tag reader at a file's turn: assigning it a file name reads that file's tags, the same way
 // the readers ahead do (TagRead.h): for an MP3 its ID3v1 tag (the last 128 bytes) and, in the
 // same open, the artist, album and album artist of an ID3v2 tag at its start; for any other
-// format its own tags. It stays a component of the window, which names it and sets its genre
-// and its auto-save as the window always did.
+// format its own tags.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include "Component.h"
 #include "FileSystem.h"
 #include "Id3v1.h"
 #include "Id3v2.h"
@@ -20,9 +18,12 @@
 
 namespace ordalo {
 
-class TMP3Tag : public TComponent {
+class TagReader {
  public:
-  explicit TMP3Tag(TComponent* owner = nullptr);
+  TagReader() = default;
+  virtual ~TagReader() = default;
+  TagReader(const TagReader&) = delete;
+  TagReader& operator=(const TagReader&) = delete;
 
   // Assigning a file name reads its tag at once, even when the name is the same as before.
   const std::string& Filename() const { return fileName_; }
@@ -33,7 +34,6 @@ class TMP3Tag : public TComponent {
   const ShortString<30>& Artist() const { return rec_.artist; }
   const ShortString<30>& Album() const { return rec_.album; }
   std::uint8_t GenreID() const { return rec_.genre; }
-  bool EditAutoSave() const { return editAutoSave_; }
   // True when the last read found an ID3v1 trailer; else Error() tells why (it keeps the reason
   // of the last read that found none).
   bool Valid() const { return valid_; }
@@ -50,10 +50,6 @@ class TMP3Tag : public TComponent {
   void SetReadsId3v2(bool value) { readsId3v2_ = value; }
   // The texts of the last read that the tag modes name folders after.
   TagFields Fields() const { return {rec_.artist, rec_.album, id3v2_}; }
-
-  // The window's settings of the component; nothing is ever written to a file.
-  void SetGenreID(std::uint8_t value) { rec_.genre = value; }
-  void SetEditAutoSave(bool value) { editAutoSave_ = value; }
 
   // How files are opened: by their path when empty (the default). The sort run opens the files
   // of its directory relative to the directory it holds open, and returns the opener it found.
@@ -76,7 +72,6 @@ class TMP3Tag : public TComponent {
   bool valid_ = false;
   Id3v1Record rec_;
   std::string error_;
-  bool editAutoSave_ = true;
   TagFileOpener opener_;
   bool readsId3v2_ = true;
   bool hasId3v2_ = false;
