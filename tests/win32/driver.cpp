@@ -71,6 +71,7 @@
 #include "Win32InfoWindow.h"
 #include "Win32ListWindow.h"
 #include "Win32MainWindow.h"
+#include "WindowMenu.h"
 
 namespace {
 
@@ -623,6 +624,40 @@ HWND ShownMenu(const Session& session) {
   });
 }
 
+// The window's menu as a screen reader reads it: each item's own text (the items are drawn by
+// their owner), the shortcut after a tab, and its check mark, for every entry of the model's.
+void CheckMenuNames(const MainWindow& m) {
+  std::vector<MenuEntry> entries = m.MenuEntries();
+  for (MenuEntry& entry : entries) entry.checked = entry.checkable;
+  const WindowMenu menu(entries, m.TextFont(), 2.0);
+  std::vector<std::wstring> texts, expected;
+  std::vector<bool> checks, checkable;
+  for (const MenuEntry& entry : entries) {
+    expected.push_back(
+        ApiText(entry.caption + (entry.shortcut.empty() ? "" : "\t" + entry.shortcut)));
+    checkable.push_back(entry.checkable);
+  }
+  for (int i = 0; i < ::GetMenuItemCount(menu.Handle()); ++i) {
+    wchar_t text[256] = {};
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING | MIIM_FTYPE | MIIM_STATE;
+    item.dwTypeData = text;
+    item.cch = 255;
+    if (!::GetMenuItemInfoW(menu.Handle(), static_cast<UINT>(i), TRUE, &item) ||
+        (item.fType & MFT_SEPARATOR))
+      continue;
+    texts.emplace_back(text);
+    checks.push_back((item.fState & MFS_CHECKED) != 0);
+  }
+  std::string named;
+  for (const std::wstring& text : texts) named += " [" + ModelText(text) + "]";
+  Check(texts == expected,
+        "a screen reader names the menu's entries with their shortcuts:" + named);
+  Check(checks == checkable, std::string("a screen reader reads the check mark of \"") +
+                                 Tr("&Alle Musikdateien") + "\"");
+}
+
 // The menu's entry at `place` (from 1), by the arrow keys and Enter as a keyboard chooses it.
 void ChooseFromMenu(HWND menu, int place) {
   for (int i = 0; i < place; ++i) PressKey(menu, VK_DOWN);
@@ -772,6 +807,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   // second entry the undo, which asks, then gives the folder back exactly.
   RightClickAt(main, {60, m.titleBar.Bounds().height / 2});
   const HWND menu = ShownMenu(first);
+  CheckMenuNames(m);
   ::PostMessageW(main, WM_CANCELMODE, 0, 0);
   WaitFor("the menu closes", [&] { return !::IsWindow(menu) || !::IsWindowVisible(menu); });
   PressAltSpace(main);

@@ -14,6 +14,7 @@
 #include "GdiCanvas.h"
 #include "Label.h"
 #include "Resources.h"
+#include "WindowMenu.h"
 
 namespace ordalo {
 
@@ -609,6 +610,17 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETOBJECT:
       if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT))
         if (const LRESULT answer = AnswerAccessibleObject(window_, nullptr, wParam)) return answer;
+      break;
+    // The items of the window's menu, which the window owns while it is open.
+    case WM_MEASUREITEM:
+      if (MeasureWindowMenuItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+      break;
+    case WM_DRAWITEM:
+      if (DrawWindowMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+      break;
+    case WM_MENUCHAR:
+      if (const auto answer = AnswerWindowMenuChar(reinterpret_cast<HMENU>(lParam), LOWORD(wParam)))
+        return *answer;
       break;
     case kClickMessage: {
       const auto& controls = form_->Controls();

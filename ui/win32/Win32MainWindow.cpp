@@ -3,6 +3,7 @@
 
 #include "ApiText.h"
 #include "Win32InfoWindow.h"
+#include "WindowMenu.h"
 
 namespace ordalo {
 
@@ -30,27 +31,13 @@ void Win32MainWindow::ShowInfoWindow() {
 
 std::optional<MenuCommand> Win32MainWindow::ShowMenu(const std::vector<MenuEntry>& entries,
                                                      Point at) {
-  const HMENU menu = ::CreatePopupMenu();
-  if (!menu) return std::nullopt;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string text = entries[i].caption;
-    if (!entries[i].shortcut.empty()) text += "\t" + entries[i].shortcut;
-    ::AppendMenuW(menu, MF_STRING | (entries[i].checked ? MF_CHECKED : MF_UNCHECKED), i + 1,
-                  ApiText(text).c_str());
-    if (entries[i].command == MenuCommand::AllFormats)
-      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  }
   // The model's point is in the window's pixels at 96 dpi.
   const UINT dpi = WindowDpi(window_.Handle());
   POINT screen{::MulDiv(at.x, static_cast<int>(dpi), 96),
                ::MulDiv(at.y, static_cast<int>(dpi), 96)};
   ::ClientToScreen(window_.Handle(), &screen);
-  const int chosen =
-      static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
-                                        screen.x, screen.y, 0, window_.Handle(), nullptr));
-  ::DestroyMenu(menu);
-  if (chosen <= 0 || static_cast<std::size_t>(chosen) > entries.size()) return std::nullopt;
-  return entries[static_cast<std::size_t>(chosen) - 1].command;
+  WindowMenu menu(entries, model_.TextFont(), static_cast<double>(dpi) / kLayoutDpi);
+  return menu.Track(window_.Handle(), screen);
 }
 
 void Win32MainWindow::MinimiseWindow() {

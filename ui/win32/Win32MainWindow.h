@@ -29,7 +29,7 @@ class Win32MainWindow : public Win32Form<MainWindowHost, MainWindow> {
   void SetApplicationTitle(const std::string& title) override;
   void ShowInfoWindow() override;
   void ProcessPendingEvents() override;
-  // The system's popup menu, at the place asked.
+  // The system's popup menu in the flat look, at the place asked (WindowMenu.h).
   std::optional<MenuCommand> ShowMenu(const std::vector<MenuEntry>& entries, Point at) override;
   void MinimiseWindow() override;
   // The window's property kBusyProperty says it: the installer leaves a busy window open.
