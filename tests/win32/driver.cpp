@@ -765,7 +765,17 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     return title.Has(color) && !title.Has(color == kWhite ? kInactiveText : kWhite);
   };
   Check(titleIn(kWhite), "the title is white while the main window is active");
-  ClickAt(main, Middle(m, m.startButton));
+  // The drag above went through the system's input and a click goes as posted messages: a click
+  // that comes before the window has taken the drag's button-up is still the drag's. So Start is
+  // clicked again, a few times at most, until the question shows (while it shows, the window
+  // takes no click).
+  for (int click = 0; click < 5; ++click) {
+    ClickAt(main, Middle(m, m.startButton));
+    const auto until = Clock::now() + 3s;
+    while (!FindWindowOf(first.id, L"#32770") && Clock::now() < until)
+      std::this_thread::sleep_for(50ms);
+    if (FindWindowOf(first.id, L"#32770")) break;
+  }
   const HWND declined = Question(first, Tr("Bestätigung"));
   WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
   PressKey(declined, VK_ESCAPE);
