@@ -218,7 +218,9 @@ base+=';"C:\Program Files\Ordalo Daten";C:\Program Files\Ordalo\Daten;%ProgramFi
 long="$base;"
 for i in $(seq 90); do long+=";C:\\Werkzeuge\\Sammlung $i\\bin"; done
 set_system_path "$base"
-[ -z "$(cli_by_name)" ] || fail "ordalo-cli answers by its name before the installation"
+# Only its version line counts as an answer: wine's console may print a line of its own.
+out=$(cli_by_name) || true
+[[ $out != *"ordalo-cli $version"* ]] || fail "ordalo-cli answers by its name before the installation"
 
 install_silently ""
 for file in ordalo.exe ordalo-cli.exe README.md LICENSE.txt Uninstall.exe; do
