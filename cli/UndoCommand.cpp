@@ -70,16 +70,9 @@ std::string UndoSummaryText(const UndoResult& result, bool dryRun, bool stopped)
                           result.stayed),
                       {result.stayed})}) +
            (stopped ? std::string() : UndoEndNotes(result));
-  return Fill(stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres --undo setzt sie "
-                           "fort.")
-                      : Tr("Rücknahme abgeschlossen. %s, %s, %s."),
-              {Fill(TrN("%d Datei zurückverschoben", "%d Dateien zurückverschoben", result.back),
-                    {result.back}),
-               Fill(TrN("%d Datei konnte nicht zurückverschoben werden",
-                        "%d Dateien konnten nicht zurückverschoben werden", result.stayed),
-                    {result.stayed}),
-               Fill(TrN("%d Ordner entfernt", "%d Ordner entfernt", result.foldersRemoved),
-                    {result.foldersRemoved})}) +
+  return UndoCountsText(result, stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres "
+                                             "--undo setzt sie fort.")
+                                        : Tr("Rücknahme abgeschlossen. %s, %s, %s.")) +
          (stopped ? std::string() : UndoEndNotes(result));
 }
 

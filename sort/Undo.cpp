@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "FileProof.h"
+#include "Language.h"
 
 namespace ordalo {
 
@@ -411,6 +412,17 @@ void UndoSteps::NoteEnd() {
 }
 
 }  // namespace
+
+std::string UndoCountsText(const UndoResult& result, const char* pattern) {
+  return Fill(pattern,
+              {Fill(TrN("%d Datei zurückverschoben", "%d Dateien zurückverschoben", result.back),
+                    {result.back}),
+               Fill(TrN("%d Datei konnte nicht zurückverschoben werden",
+                        "%d Dateien konnten nicht zurückverschoben werden", result.stayed),
+                    {result.stayed}),
+               Fill(TrN("%d Ordner entfernt", "%d Ordner entfernt", result.foldersRemoved),
+                    {result.foldersRemoved})});
+}
 
 bool LeftInFolder(UndoOutcome outcome) {
   return outcome != UndoOutcome::Back && outcome != UndoOutcome::InPlace &&

@@ -108,6 +108,10 @@ struct UndoResult {
   bool Complete() const;
 };
 
+// The undo's counts in words (files moved back, files that stayed, folders removed), filled into
+// `pattern`, the front end's sentence with three %s.
+std::string UndoCountsText(const UndoResult& result, const char* pattern);
+
 // Takes back the latest run in the directory `directoryText` that is not taken back yet (a run
 // whose undo left files that may still go back counts as not taken back). A dry run changes
 // nothing and writes no notes: it tells what would become of each file.
