@@ -39,8 +39,10 @@ run_tests() {
 }
 run_tests core_tests
 run_tests form_tests
-if ! ORDALO_CLI="$build/bin/ordalo-cli" ORDALO_LAYER="$ROOT/build/bin/bench_latency_fs" timeout "$deadline" bash "$ROOT/tests/cli/end_to_end.sh" \
-  >"$build/cli.log" 2>&1; then
+# The file system that refuses to read a file comes from the normal build, as it is no part of
+# what the sanitizers look at.
+if ! ORDALO_CLI="$build/bin/ordalo-cli" ORDALO_LAYER="$ROOT/build/bin/bench_latency_fs" \
+  timeout "$deadline" bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
   echo "sanitizers: the end-to-end test of ordalo-cli failed or did not end within ${deadline}s"
   grep -E "FAIL|ERROR|runtime error" "$build/cli.log" | head -n 20
   exit 1
