@@ -437,6 +437,12 @@ void OnOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
 void OnCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
               fuse_file_info* fi) {
   Request request(req, kCreate);
+  // An open that may make the file is an open too.
+  if (const auto refused = TheLayer(req)->refusals.find(name);
+      refused != TheLayer(req)->refusals.end() && refused->second == kOpenRefused) {
+    fuse_reply_err(req, EACCES);
+    return;
+  }
   const int fd = ::openat(InodeOf(req, parent).fd, name, (fi->flags | O_CREAT) & ~O_NOFOLLOW, mode);
   if (fd < 0) {
     fuse_reply_err(req, errno);
