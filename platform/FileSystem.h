@@ -230,6 +230,13 @@ std::error_code MoveOverReservation(const Directory& from, const std::string& na
 // and network shares, whose numbers are made up as the files are met.
 bool KeepsFileNumbers(const Directory& dir);
 
+// True when the file system of `dir` is known to hand wrong bytes to reads made at the same time:
+// fusefat (FAT in user space) answers one of two opens of a file read at once with zeros. The
+// run reads one file at a time there. On Linux the table of mounts tells it by the mount that
+// holds the directory (FUSE file systems share one statfs magic number); Windows has no such
+// file system.
+bool ReadsGoWrongInParallel(const Directory& dir);
+
 // Which file an open handle stands for: device and number (volume serial and file ID), size and
 // time of last write.
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out);

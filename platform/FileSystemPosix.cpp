@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "MountTable.h"
 
 namespace ordalo::platform {
 
@@ -393,6 +394,18 @@ bool KeepsFileNumbers(const Directory& dir) {
     default:
       return true;
   }
+}
+
+bool ReadsGoWrongInParallel(const Directory& dir) {
+  // The file systems known to answer reads made at the same time with wrong bytes, by the type
+  // the table of mounts gives them.
+  static constexpr std::string_view kWrongInParallel[] = {"fuse.fusefat"};
+  const Handle mounts(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  std::string table;
+  if (!mounts.IsOpen() || ReadWholeFile(mounts, table)) return false;
+  const std::string type = FileSystemTypeAt(table, FullPathOf(dir, dir.path));
+  return std::find(std::begin(kWrongInParallel), std::end(kWrongInParallel), type) !=
+         std::end(kWrongInParallel);
 }
 
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {

@@ -535,6 +535,11 @@ bool KeepsFileNumbers(const Directory& dir) {
   return !dir.path.starts_with("\\\\?\\UNC\\");
 }
 
+bool ReadsGoWrongInParallel(const Directory&) {
+  // Windows reads FAT and exFAT in its own drivers, which take reads at the same time.
+  return false;
+}
+
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file.Native(), &info)) return LastError();

@@ -19,6 +19,7 @@ std::size_t HandleBudget() {
 std::error_code FileOps::OpenDirectory(const std::string& path) {
   if (const auto error = platform::OpenDirectory(path, directory_)) return error;
   keepsNumbers_ = platform::KeepsFileNumbers(directory_);
+  readsGoWrongInParallel_ = platform::ReadsGoWrongInParallel(directory_);
   return platform::OpenDirectoryAgain(directory_, tagDirectory_);
 }
 
@@ -56,7 +57,7 @@ std::error_code SystemFileOps::CheckHandles() const {
   return {};
 }
 
-int SystemFileOps::ReadersWithin(int wanted) {
+int SystemFileOps::ReadersWithinHandles(int wanted) {
   const std::size_t readers =
       std::min(static_cast<std::size_t>(std::max(wanted, 0)), handles_ > 1 ? handles_ - 1 : 0);
   heldFolders_ = std::max<std::size_t>(handles_ - readers, 1);

@@ -151,14 +151,25 @@ TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   EXPECT_EQ(told->outcome, FileOutcome::TargetExists);
 }
 
+// FAT through fusefat is known by its mount, also in a folder of it, as the file system that
+// reads wrong in parallel; the others are not.
+TEST_P(OnFileSystem, OnlyFusefatIsKnownToReadWrongInParallel) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  fs::create_directory(music / "Alben");
+  for (const fs::path& path : {music, music / "Alben"}) {
+    platform::Directory dir;
+    ASSERT_FALSE(platform::OpenDirectory(path.string(), dir)) << path;
+    EXPECT_EQ(platform::ReadsGoWrongInParallel(dir), GetParam().kind == Kind::Fat) << path;
+  }
+}
+
 // Where numbers are not kept, a journaled run's readers ahead take each file's fingerprint from
 // the open they read it through, in both modes (the file-name mode starts them for that alone):
-// the journal holds the fingerprint of the very file moved.
+// the journal holds the fingerprint of the very file moved. On FAT through fusefat, which reads
+// wrong in parallel, one reader does it.
 TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
   if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the file system keeps numbers";
-  // fusefat changes the bytes of a file now and then when files are read while others are moved
-  // (with the tag modes' readers as well); the run cannot tell.
-  if (GetParam().kind == Kind::Fat) GTEST_SKIP() << "fusefat loses bytes with readers ahead";
   std::string why;
   if (!Mount(why)) GTEST_SKIP() << why;
   jobs = 4;
