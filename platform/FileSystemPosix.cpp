@@ -396,16 +396,21 @@ bool KeepsFileNumbers(const Directory& dir) {
   }
 }
 
-bool ReadsGoWrongInParallel(const Directory& dir) {
-  // The file systems known to answer reads made at the same time with wrong bytes, by the type
-  // the table of mounts gives them.
-  static constexpr std::string_view kWrongInParallel[] = {"fuse.fusefat"};
+KnownFaults KnownFaultsOf(const Directory& dir) {
+  // The file systems known to do wrong, by the type the table of mounts gives them
+  // (docs/reliability.md tells how each was found).
+  static constexpr struct {
+    std::string_view type;
+    KnownFaults faults;
+  } kKnown[] = {{"fuse.fusefat", {.readsWrongInParallel = true, .damagesMovedFiles = true}}};
   const Handle mounts(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
   std::string table;
-  if (!mounts.IsOpen() || ReadWholeFile(mounts, table)) return false;
+  if (!mounts.IsOpen() || ReadWholeFile(mounts, table)) return {};
   const std::string type = FileSystemTypeAt(table, FullPathOf(dir, dir.path));
-  return std::find(std::begin(kWrongInParallel), std::end(kWrongInParallel), type) !=
-         std::end(kWrongInParallel);
+  for (const auto& known : kKnown) {
+    if (known.type == type) return known.faults;
+  }
+  return {};
 }
 
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {

@@ -535,9 +535,9 @@ bool KeepsFileNumbers(const Directory& dir) {
   return !dir.path.starts_with("\\\\?\\UNC\\");
 }
 
-bool ReadsGoWrongInParallel(const Directory&) {
-  // Windows reads FAT and exFAT in its own drivers, which take reads at the same time.
-  return false;
+KnownFaults KnownFaultsOf(const Directory&) {
+  // Windows reads and writes FAT and exFAT in its own drivers.
+  return {};
 }
 
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {

@@ -19,7 +19,7 @@ std::size_t HandleBudget() {
 std::error_code FileOps::OpenDirectory(const std::string& path) {
   if (const auto error = platform::OpenDirectory(path, directory_)) return error;
   keepsNumbers_ = platform::KeepsFileNumbers(directory_);
-  readsGoWrongInParallel_ = platform::ReadsGoWrongInParallel(directory_);
+  faults_ = platform::KnownFaultsOf(directory_);
   return platform::OpenDirectoryAgain(directory_, tagDirectory_);
 }
 
@@ -82,6 +82,10 @@ void SystemFileOps::LetGoOfFile() {
 }
 
 MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
+  if (MovesWouldDamage()) {
+    FolderFailed(platform::MovesWouldDamage());
+    return MakeDirResult::Failed;
+  }
   const auto made = platform::MakeFolder(Directory(), name);
   if (made && made != std::errc::file_exists) {
     FolderFailed(made);
@@ -153,6 +157,10 @@ EntryKind DryRunFileOps::LookAt(const std::string& name, platform::FileIdentity*
 }
 
 MakeDirResult DryRunFileOps::MakeFolder(const std::string& name) {
+  if (MovesWouldDamage()) {
+    FolderFailed(platform::MovesWouldDamage());
+    return MakeDirResult::Failed;
+  }
   switch (LookAt(name)) {
     case EntryKind::Missing:
       made_.insert(name);
@@ -178,6 +186,7 @@ bool DryRunFileOps::Holds(const std::string& folder, const std::string& name) co
 
 std::error_code DryRunFileOps::MoveIntoFolder(const std::string& fileName,
                                               const std::string& folder) {
+  if (MovesWouldDamage()) return platform::MovesWouldDamage();
   if (LookAt(fileName) == EntryKind::Missing)
     return std::make_error_code(std::errc::no_such_file_or_directory);
   if (Holds(folder, fileName)) return std::make_error_code(std::errc::file_exists);

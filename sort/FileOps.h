@@ -102,8 +102,11 @@ class FileOps {
     return ReadersWithinHandles(ReadsGoWrongInParallel() ? std::min(wanted, 1) : wanted);
   }
   // Whether the directory's file system is known to read wrong in parallel
-  // (platform::ReadsGoWrongInParallel); tests answer it for a file system they cannot mount.
-  virtual bool ReadsGoWrongInParallel() const { return readsGoWrongInParallel_; }
+  // (platform::KnownFaultsOf); tests answer it for a file system they cannot mount.
+  virtual bool ReadsGoWrongInParallel() const { return faults_.readsWrongInParallel; }
+  // Whether it damages moved files: then no folder is made and no file moved there, in a dry run
+  // as in a real one (platform::MovesWouldDamage).
+  bool MovesWouldDamage() const { return faults_.damagesMovedFiles; }
 
  protected:
   // How many of `wanted` readers may each hold a file open beside the folders.
@@ -119,7 +122,7 @@ class FileOps {
   platform::Directory directory_;
   platform::Directory tagDirectory_;  // the same directory, for the opens of the tags
   bool keepsNumbers_ = true;
-  bool readsGoWrongInParallel_ = false;
+  platform::KnownFaults faults_;
   std::error_code folderError_;
 };
 
