@@ -525,6 +525,11 @@ bool KeepsFileNumbers(const Directory& dir) {
   return !dir.path.starts_with("\\\\?\\UNC\\");
 }
 
+KnownFaults KnownFaultsOf(const Directory&) {
+  // Windows reads and writes FAT and exFAT in its own drivers.
+  return {};
+}
+
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file.Native(), &info)) return LastError();

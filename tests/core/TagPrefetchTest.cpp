@@ -449,4 +449,60 @@ TEST_F(PoolSize, GrowsOnlyWhileTheRunWaits) {
       << "readers that kept ahead were joined by others";
 }
 
+// A file system known to hand wrong bytes to reads made at the same time (fusefat gives one of
+// two opens of a file read at once zeros) is read by one reader, however many the run may
+// start; on any other, slow reads are joined by more readers. The opens are slowed as on a cold
+// disk, so that the run waits for its reader and would start others.
+struct ParallelReadsCase {
+  const char* what;
+  bool readsGoWrongInParallel;
+  bool oneAtATime;
+};
+
+void PrintTo(const ParallelReadsCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ReadsInParallel : public SortSandbox,
+                        public testing::WithParamInterface<ParallelReadsCase> {};
+
+TEST_P(ReadsInParallel, OnlyWhereTheFileSystemReadsThemRight) {
+  struct Ops : HookedOps {
+    bool goWrong = false;
+    bool ReadsGoWrongInParallel() const override { return goWrong; }
+  } ops;
+  ops.goWrong = GetParam().readsGoWrongInParallel;
+  std::atomic<int> reading = 0;
+  std::atomic<int> most = 0;
+  ops.onOpen = [&](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+    const int now = ++reading;
+    for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto error = open(out);
+    --reading;
+    return error;
+  };
+  for (int i = 0; i < 160; ++i) {
+    const std::string band = "Band" + std::to_string(i % 4);
+    Mp3(band + " - " + std::to_string(i) + ".mp3", band);
+  }
+  jobs = kMaxJobs;
+  auto fe = FrontEnd(SortMode::Artist);
+  const RunResult result = RunChecked(fe, ops);
+  EXPECT_EQ(result.sortedCount, 160);
+  if (GetParam().oneAtATime) {
+    EXPECT_EQ(most, 1) << "files were read at the same time";
+  } else {
+    EXPECT_GT(most, 1) << "slow reads found no help";
+  }
+}
+
+const ParallelReadsCase kParallelReadsCases[] = {
+    {"a file system that reads wrong in parallel", true, true},
+    {"any other", false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Pool, ReadsInParallel, testing::ValuesIn(kParallelReadsCases),
+                         [](const auto& info) { return Identifier(info.param.what); });
+
 }  // namespace
