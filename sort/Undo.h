@@ -112,6 +112,17 @@ struct UndoResult {
 // `pattern`, the front end's sentence with three %s.
 std::string UndoCountsText(const UndoResult& result, const char* pattern);
 
+// The question before an undo: which run, when, how many files, in which directory (as the
+// front end names it).
+std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
+                             const std::string& directoryText);
+// A journal (`where`, its path) damaged from byte `offset` on, of which what can be read is.
+std::string DamagedJournalText(const std::string& where, std::size_t offset);
+// What an undo's summary adds after its counts, each sentence after a blank: files gone, folders
+// that stay, the journal's damage and the files it hides, a journal without its end record, and
+// `nextTry`, the front end's sentence that its next undo tries the rest again, when one may.
+std::string UndoEndNotes(const UndoResult& result, const char* nextTry);
+
 // Takes back the latest run in the directory `directoryText` that is not taken back yet (a run
 // whose undo left files that may still go back counts as not taken back). A dry run changes
 // nothing and writes no notes: it tells what would become of each file.

@@ -131,10 +131,13 @@ std::string DryRunSummaryText(int fileCount, int sorted) {
                              {notSorted})}));
 }
 
+// The undo's summary in ordalo-cli --undo's words, with the window's own way of trying again.
 std::string UndoSummaryText(const UndoResult& result, bool stopped) {
-  return UndoCountsText(result, stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres "
-                                             "Zurücknehmen setzt sie fort.")
-                                        : Tr("Rücknahme abgeschlossen. %s, %s, %s."));
+  if (stopped)
+    return UndoCountsText(result, Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres "
+                                     "Zurücknehmen setzt sie fort."));
+  return UndoCountsText(result, Tr("Rücknahme abgeschlossen. %s, %s, %s.")) +
+         UndoEndNotes(result, Tr("Ein weiteres Zurücknehmen versucht den Rest erneut."));
 }
 
 }  // namespace
@@ -256,17 +259,12 @@ class MainWindow::UndoWindowFrontEnd : public UndoFrontEnd {
       : window_(window), work_(work), directory_(std::move(directory)) {}
 
   bool ConfirmUndo(const JournalHeader& run, std::size_t files) override {
-    const int count = static_cast<int>(files);
-    const std::string question =
-        Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" zurücknehmen ?"),
-             {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode,
-              Fill(TrN("%d Datei", "%d Dateien", count), {count}), directory_});
+    const std::string question = UndoQuestionText(run, files, directory_);
     return work_.Question([&] { return window_.dialogs_.AskConfirmation(question); });
   }
+  // The damage heads the Details list: it hid moves, so the run is taken back only partly.
   void JournalDamaged(const std::string& where, std::size_t offset) override {
-    stayed_.push_back(Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; "
-                              "gelesen wird, was sich lesen lässt"),
-                           {where, std::to_string(offset)}));
+    stayed_.push_back(DamagedJournalText(where, offset));
   }
   void SetProgressMax(int max) override { window_.progressBar.SetMax(max); }
   void SetProgressPosition(int position) override {
