@@ -104,8 +104,7 @@ std::string StateErrorText(const std::string& where) {
 
 std::string UndoFolderLine(const UndoFolderReport& report) {
   const std::string folder = '"' + TerminalText(report.folder) + kPathSeparator + '"';
-  std::string why = report.outcome == FolderOutcome::NotEmpty ? Tr("er ist nicht leer")
-                                                              : Tr("er lässt sich nicht entfernen");
+  std::string why = WordsFor(report.outcome).reason;
   if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
   return Fill(Tr("Ordner %s bleibt: %s"), {folder, why});
 }

@@ -474,6 +474,42 @@ bool LeftInFolder(UndoOutcome outcome) {
          outcome != UndoOutcome::Gone;
 }
 
+const char* UndoStayedText(UndoOutcome outcome, const char* unreachable) {
+  switch (outcome) {
+    case UndoOutcome::Back:
+    case UndoOutcome::InPlace:
+      return "";
+    case UndoOutcome::NameTaken:
+      return Tr("sein alter Name ist inzwischen vergeben");
+    case UndoOutcome::Gone:
+      return Tr("nicht mehr im Ordner");
+    case UndoOutcome::Replaced:
+      return Tr("im Ordner liegt eine andere Datei dieses Namens");
+    case UndoOutcome::Unprovable:
+      return Tr(
+          "auf diesem Dateisystem lässt sich nicht belegen, dass es die verschobene Datei "
+          "ist");
+    case UndoOutcome::Unreachable:
+      return unreachable;
+    case UndoOutcome::MoveFailed:
+      return Tr("Zurückverschieben nicht möglich");
+  }
+  return "";
+}
+
+const char* FolderStayedText(FolderOutcome outcome) {
+  switch (outcome) {
+    case FolderOutcome::Removed:
+    case FolderOutcome::Gone:
+      return "";
+    case FolderOutcome::NotEmpty:
+      return Tr("er ist nicht leer");
+    case FolderOutcome::RemoveFailed:
+      return Tr("er lässt sich nicht entfernen");
+  }
+  return "";
+}
+
 bool MayPass(UndoOutcome outcome) {
   return outcome == UndoOutcome::NameTaken || outcome == UndoOutcome::Unreachable ||
          outcome == UndoOutcome::MoveFailed;

@@ -35,6 +35,11 @@ bool LeftInFolder(UndoOutcome outcome);
 // True for the outcomes that a later undo may change: the run is taken back only partly.
 bool MayPass(UndoOutcome outcome);
 
+// Why a file of this outcome stays in its folder, in words ("" for one back or in place);
+// `unreachable` is the front end's words for a file out of reach now, which its next undo tries
+// again.
+const char* UndoStayedText(UndoOutcome outcome, const char* unreachable);
+
 struct UndoReport {
   std::string file;    // its name in the directory
   std::string folder;  // the folder the run moved it into
@@ -49,6 +54,9 @@ enum class FolderOutcome {
   NotEmpty,      // something is left in it: it stays
   RemoveFailed,  // it could not be removed or looked at: `reason`
 };
+
+// Why a folder of this outcome stays, in words ("" for one removed or gone).
+const char* FolderStayedText(FolderOutcome outcome);
 
 struct UndoFolderReport {
   std::string folder;

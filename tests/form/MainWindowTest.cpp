@@ -1026,6 +1026,11 @@ TEST_F(MainWindowTest, TheMenusUndoEndsWithTheNotesOrdaloCliGives) {
          WriteFile(directory / "Abba" / "cover.jpg", "ein Bild");
        },
        " 1 Ordner bleibt. Ein weiteres Zurücknehmen versucht den Rest erneut.", true},
+      {"a file whose old name is taken",
+       [](const fs::path& directory, const fs::path&) {
+         WriteFile(directory / "abba - a.mp3", "eine andere Datei");
+       },
+       " 1 Ordner bleibt. Ein weiteres Zurücknehmen versucht den Rest erneut.", true},
       {"a damaged journal", flipByteIn("queen - b.mp3"),
        " 1 Ordner bleibt. Wegen der Beschädigung des Protokolls ist 1 Datei nicht erreichbar. "
        "Ein weiteres Zurücknehmen versucht den Rest erneut.",
@@ -1043,6 +1048,7 @@ TEST_F(MainWindowTest, TheMenusUndoEndsWithTheNotesOrdaloCliGives) {
     SCOPED_TRACE(c.what);
     TempDir inWindow, byCli;
     std::vector<Snapshot> changed;
+    std::vector<fs::path> journals;
     for (const TempDir* folder : {&inWindow, &byCli}) {
       WriteMp3(*folder / "abba - a.mp3", 400);
       WriteMp3(*folder / "abba - c.mp3", 401);
@@ -1050,7 +1056,8 @@ TEST_F(MainWindowTest, TheMenusUndoEndsWithTheNotesOrdaloCliGives) {
       window.folderEdit.TextEdited(folder->str());
       Click(window, window.startButton);
       ASSERT_EQ(dialogs.messages.back(), Summary(3, 3));
-      c.change(folder->path(), JournalOf(*folder));
+      journals.push_back(JournalOf(*folder));
+      c.change(folder->path(), journals.back());
       changed.push_back(TakeSnapshot(folder->path()));
     }
 
@@ -1075,6 +1082,20 @@ TEST_F(MainWindowTest, TheMenusUndoEndsWithTheNotesOrdaloCliGives) {
     if (const auto at = told.find(nextTry); at != std::string::npos)
       told.replace(at, nextTry.size(), "Ein weiteres Zurücknehmen versucht den Rest erneut.");
     EXPECT_EQ(summary + "\n", told);
+    // Details names what stayed as ordalo-cli does on standard error; the damage where the
+    // window's journal has it.
+    if (c.details) {
+      std::vector<std::string> expected;
+      std::istringstream lines(cli.err);
+      for (std::string line; std::getline(lines, line);) {
+        ASSERT_EQ(line.rfind("ordalo-cli: ", 0), 0u) << line;
+        expected.push_back(line.substr(12));
+        if (expected.back().starts_with("Protokoll "))
+          expected.back() = DamagedJournalText(journals[0].string(),
+                                               ParseJournal(ReadFile(journals[0])).damagedAt);
+      }
+      EXPECT_EQ(dialogs.lists.back().lines, expected);
+    }
 
     // Both undos leave the folders alike, and every file there once with its bytes.
     EXPECT_EQ(Paths(TakeSnapshot(inWindow.path())), Paths(TakeSnapshot(byCli.path())));

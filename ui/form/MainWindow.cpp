@@ -60,33 +60,9 @@ std::string FileLine(const FileReport& report) {
   return line;
 }
 
-const char* UndoStayedText(UndoOutcome outcome) {
-  switch (outcome) {
-    case UndoOutcome::NameTaken:
-      return Tr("sein alter Name ist inzwischen vergeben");
-    case UndoOutcome::Gone:
-      return Tr("nicht mehr im Ordner");
-    case UndoOutcome::Replaced:
-      return Tr("im Ordner liegt eine andere Datei dieses Namens");
-    case UndoOutcome::Unprovable:
-      return Tr(
-          "auf diesem Dateisystem lässt sich nicht belegen, dass es die verschobene Datei "
-          "ist");
-    case UndoOutcome::Unreachable:
-      return Tr("im Moment nicht erreichbar, ein weiteres Zurücknehmen versucht es erneut");
-    case UndoOutcome::MoveFailed:
-      return Tr("Zurückverschieben nicht möglich");
-    case UndoOutcome::Back:
-    case UndoOutcome::InPlace:
-      break;
-  }
-  return "";
-}
-
 // A folder of the run that the undo leaves, in ordalo-cli --undo -v's words.
 std::string UndoFolderLine(const UndoFolderReport& report) {
-  std::string why = report.outcome == FolderOutcome::NotEmpty ? Tr("er ist nicht leer")
-                                                              : Tr("er lässt sich nicht entfernen");
+  std::string why = FolderStayedText(report.outcome);
   if (report.reason) why += ": " + platform::ReasonText(report.reason);
   return Fill(Tr("Ordner %s bleibt: %s"),
               {Quoted(report.folder + std::string(1, kPathSeparator)), why});
@@ -94,7 +70,9 @@ std::string UndoFolderLine(const UndoFolderReport& report) {
 
 // A file the undo left in its folder, in ordalo-cli --undo -v's words.
 std::string UndoFileLine(const UndoReport& report) {
-  std::string why = UndoStayedText(report.outcome);
+  std::string why = UndoStayedText(
+      report.outcome,
+      Tr("im Moment nicht erreichbar, ein weiteres Zurücknehmen versucht es erneut"));
   if (report.reason) why += ": " + platform::ReasonText(report.reason);
   return Fill(Tr("%s bleibt: %s"), {Quoted(report.file), why}) + " (" +
          Quoted(report.folder + std::string(1, kPathSeparator)) + ")";
