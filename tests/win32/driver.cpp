@@ -892,15 +892,20 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   RightClickAt(main, {60, m.titleBar.Bounds().height / 2});
   ChooseFromMenu(ShownMenu(first), 1);
   const HWND longList = ShownList(first, Tr("Probelauf"));
-  SCROLLINFO scroll{sizeof scroll, SIF_RANGE | SIF_PAGE};
-  Check(ListScrollBarShown(longList) &&
-            ::GetScrollInfo(ChildOfClass(longList, L"Edit"), SB_VERT, &scroll) &&
-            scroll.nMax - scroll.nMin + 1 > static_cast<int>(scroll.nPage),
-        "the dry run of 40 files shows the scroll bar, with more than a page to scroll");
+  const HWND longEditor = ChildOfClass(longList, L"Edit");
+  Check(ListScrollBarShown(longList), "the dry run of 40 files shows the scroll bar");
+  ::SendMessageW(longEditor, WM_VSCROLL, SB_BOTTOM, 0);
+  Check(::SendMessageW(longEditor, EM_GETFIRSTVISIBLELINE, 0, 0) > 0,
+        "the scroll bar takes the list to its last lines");
   PressKeyOnFocus(longList, VK_ESCAPE);
   WaitFor("Esc closes the list",
           [&] { return !::IsWindowVisible(longList) && ::IsWindowEnabled(main); });
-  std::filesystem::remove_all(many);
+  // The window holds the folder no more once the dry run is over: it can be removed.
+  WaitFor("the dry run's folder can be removed", [&] {
+    std::error_code failed;
+    std::filesystem::remove_all(many, failed);
+    return !failed;
+  });
 
   // The Info window: modal over the main window, the picture decoded, closed by a click on it.
   ClickAt(main, Middle(m, m.infoButton));
