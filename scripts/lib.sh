@@ -139,6 +139,53 @@ start_xvfb() {
   return 1
 }
 
+# Puts the folder SOURCE behind bench_latency_fs (LAYER, built from bench/latency_fs.cpp) at the
+# empty folder MOUNTPOINT, answering at once unless the layer's further OPTIONS say otherwise
+# (--delay-us N for the benchmark's share; --refuse-open NAME for a file that nobody, root
+# neither, can open there). LAYER_PID is the layer's
+# process and LAYER_AT the mount point, which unmount_layer unmounts and ends; the layer ends by
+# itself after LAYER_SECONDS (900 unless set). Waits ten seconds at most for the mount; when it
+# is not made, says why and fails (it needs /dev/fuse and fusermount3, package fuse3, and LAYER,
+# which is built where libfuse3-dev is installed).
+mount_layer() {
+  local layer=$1 source=$2 at=$3
+  shift 3
+  if [ ! -x "$layer" ]; then
+    echo "no bench_latency_fs at [$layer]: it is built where libfuse3-dev is installed" >&2
+    return 1
+  fi
+  LAYER_AT=$at
+  timeout "${LAYER_SECONDS:-900}" "$layer" --delay-us 0 "$@" "$source" "$at" &
+  LAYER_PID=$!
+  for _ in $(seq 100); do
+    timeout 5 mountpoint -q "$at" && return 0
+    kill -0 "$LAYER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$layer could not mount $source at $at (it needs /dev/fuse and fusermount3)" >&2
+  unmount_layer
+  return 1
+}
+
+# Unmounts what mount_layer mounted, and waits thirty seconds at most for the layer to end (a
+# layer that counts its requests writes them first).
+unmount_layer() {
+  # Also a mount whose layer is gone, which no longer tells that it is one.
+  if [ -n "${LAYER_AT:-}" ]; then
+    timeout 30 fusermount3 -uq "$LAYER_AT" 2>/dev/null ||
+      timeout 30 umount -l "$LAYER_AT" 2>/dev/null || true
+  fi
+  if [ -n "${LAYER_PID:-}" ]; then
+    for _ in $(seq 300); do
+      kill -0 "$LAYER_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$LAYER_PID" 2>/dev/null || true
+    wait "$LAYER_PID" 2>/dev/null || true
+  fi
+  LAYER_PID="" LAYER_AT=""
+}
+
 # Prints the id of Ordalo's main window, the top-level window of 452 x 248 pixels (or
 # WINDOW_SIZE, such as 904x496 at 200 %) named after Ordalo, on $DISPLAY (x11-utils) once it has
 # painted; waits up to ten seconds for it to appear.

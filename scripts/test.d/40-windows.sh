@@ -10,7 +10,9 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 # GoogleTest is built from the source that libgtest-dev (a core package) brings.
-ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+# fuse3 for the file system that refuses to read a file (bench_latency_fs, from the Linux build).
+ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
+  fuse3
 # Wine takes Windows' language from the locale, which must be made.
 ensure_locales "${TEST_LOCALES[@]}"
 build="$ROOT/build-windows"
@@ -45,8 +47,9 @@ for tests in core_tests form_tests; do
 done
 
 wrapper="$ROOT/tests/cli/wine-ordalo-cli.sh"
-if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' timeout 900 bash "$ROOT/tests/cli/end_to_end.sh" \
-  >"$build/cli.log" 2>&1; then
+# The file system that refuses to read a file comes from the Linux build.
+if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' ORDALO_LAYER="$ROOT/build/bin/bench_latency_fs" \
+  timeout 900 bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
   grep -E "FAIL" "$build/cli.log" | head -n 20
   fail "the end-to-end test of ordalo-cli.exe failed"
 fi

@@ -17,8 +17,9 @@
 # and uninstalls, leaving the PATH as it found it and nothing else behind.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
+# fuse3 for the file system that refuses to open a file (bench_latency_fs, from the Linux build).
 ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
-  "${SCREENSHOT_PACKAGES[@]}" nsis zip unzip
+  "${SCREENSHOT_PACKAGES[@]}" nsis zip unzip fuse3
 # Wine takes Windows' language from the locale, which must be made.
 ensure_locales "${TEST_LOCALES[@]}"
 build="$ROOT/build-windows"
@@ -39,7 +40,7 @@ linux_cli="$ROOT/build/bin/ordalo-cli"
 
 work=$(mktemp -d)
 XVFB_PID=""
-trap '[ -z "${WINEPREFIX:-}" ] || timeout 30 wineserver -k >/dev/null 2>&1 || true
+trap 'unmount_layer; [ -z "${WINEPREFIX:-}" ] || timeout 30 wineserver -k >/dev/null 2>&1 || true
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID"; rm -rf "$work"' EXIT
 # A GUI program under wine without a display would wait for one for ever: every wine process
 # of this stage, the wine server first, sees the virtual X server, large enough for the window
@@ -127,6 +128,46 @@ checks=$((checks + $(grep -c '^ok: ' "$build/gui-given.log")))
   fail "with a file in use the summary is [$(cat "$work/given-summary.txt")], not [$expected]"
 [ "$(tree "$given")" = "$(tree "$work/given-linux")" ] ||
   fail "with a file in use the window left: $(diff <(tree "$given") <(tree "$work/given-linux"))"
+
+# A folder of four songs behind bench_latency_fs, which refuses every open of one of them, for root
+# too, seen through drive Z: as a share is: sorted by the artist, the run goes on past that file
+# to its summary and Details name it with the system's reason (win32_driver --unreadable). The
+# folder then holds what ordalo-cli leaves in a copy behind the same file system, and every file
+# is there once with its bytes unchanged.
+layer="$ROOT/build/bin/bench_latency_fs"
+refused="toto - africa.mp3"
+refusing="$work/refusing/windows"
+mkdir -p "$refusing/disk/Musik" "$refusing/share" "$work/refusing/linux/share"
+mp3 "$refusing/disk/Musik/abba - waterloo.mp3" "Abba" ""
+mp3 "$refusing/disk/Musik/ABBA - SOS.mp3" "Abba" ""
+mp3 "$refusing/disk/Musik/queen - one.mp3" "Queen" ""
+mp3 "$refusing/disk/Musik/$refused" "Toto" ""
+cp -a "$refusing/disk" "$work/refusing/linux/disk"
+before=$(tree "$refusing/disk" | cut -d' ' -f1 | sort)
+mount_layer "$layer" "$work/refusing/linux/disk" "$work/refusing/linux/share" --refuse-open "$refused" ||
+  fail "no folder behind a file system that refuses a file"
+status=0
+linux_summary=$(cd "$work/refusing/linux/share" &&
+  LC_ALL=de_DE.UTF-8 "$linux_cli" --yes --mode artist Musik 2>/dev/null) || status=$?
+unmount_layer
+[ "$status" = 3 ] || fail "ordalo-cli behind the file system that refuses a file ended with $status"
+mount_layer "$layer" "$refusing/disk" "$refusing/share" --refuse-open "$refused" ||
+  fail "no folder behind a file system that refuses a file"
+if ! LC_ALL=de_DE.UTF-8 timeout 180 wine "$build/bin/win32_driver.exe" --unreadable \
+  "$(windows_path "$build/bin/ordalo.exe")" "$(windows_path "$refusing/share/Musik")" "$refused" \
+  "$(windows_path "$work/refusing/summary.txt")" >"$build/gui-unreadable.log" 2>&1; then
+  cat "$build/gui-unreadable.log"
+  fail "driving ordalo.exe over a file it may not open failed"
+fi
+unmount_layer
+checks=$((checks + $(grep -c '^ok: ' "$build/gui-unreadable.log")))
+[ "$(cat "$work/refusing/summary.txt")" = "$linux_summary" ] ||
+  fail "with a file it may not open the summary is [$(cat "$work/refusing/summary.txt")], not [$linux_summary]"
+[ "$(tree "$refusing/disk")" = "$(tree "$work/refusing/linux/disk")" ] ||
+  fail "with a file it may not open the window left: $(diff <(tree "$refusing/disk") <(tree "$work/refusing/linux/disk"))"
+[ "$(tree "$refusing/disk" | cut -d' ' -f1 | sort)" = "$before" ] &&
+  [ -f "$refusing/disk/Musik/$refused" ] && [ -f "$refusing/disk/Musik/Queen/queen - one.mp3" ] ||
+  fail "with a file it may not open the files are: $(tree "$refusing/disk")"
 
 # At 200 % it is drawn anew at twice the size. Wine reads the screen's DPI from the prefix's
 # LogPixels at each start.

@@ -26,6 +26,11 @@
 // its window, and sorts DIRECTORY while it holds the file HELD_NAME in it open for writing (see
 // DriveGiven).
 //
+//   win32_driver.exe --unreadable ORDALO_EXE DIRECTORY REFUSED_NAME SUMMARY_FILE
+//
+// sorts DIRECTORY by the artist, a folder whose file REFUSED_NAME the system refuses to open for
+// anyone (see DriveUnreadable).
+//
 //   win32_driver.exe --scaled ORDALO_EXE
 //
 // with the screen at 200 % (192 dpi): the window must be twice its size, and its glyphs drawn
@@ -1029,6 +1034,47 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
   Check(*code == 0, "with status 0");
 }
 
+// A folder behind a file system that refuses every open of its file REFUSED_NAME (the tests'
+// bench_latency_fs on Linux, seen through drive Z: as a share is), sorted by the artist in the
+// tags: the run goes on past that file to its summary, which goes to SUMMARY_FILE, and Details
+// name it, alone, with the system's reason for a refused open.
+void DriveUnreadable(const std::wstring& programPath, const std::string& directory,
+                     const std::string& refusedName, const std::string& summaryFile) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const Session session(programPath);
+  session.TypeFolder(directory);
+  const long artistId =
+      static_cast<long>(std::find(m.Controls().begin(), m.Controls().end(), &m.artistModeButton) -
+                        m.Controls().begin() + 1);
+  ClickAt(session.main, Middle(m, m.artistModeButton));
+  const AccessibleWindow reader(session.main);
+  WaitFor("a click chooses the artist mode",
+          [&] { return (reader.State(artistId) & STATE_SYSTEM_CHECKED) != 0; });
+  ClickAt(session.main, Middle(m, m.startButton));
+  AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
+  AnswerYes(session, Tr("Warnung"), WarningText());
+  const HWND summary = SaveSummary(session, summaryFile);
+  Press(summary, ChildWithText(summary, L"Button", ApiText(Tr("&Details…"))));
+  const HWND list = ShownList(session, Tr("Details"));
+  const std::string listed = ModelText(TextOf(ChildOfClass(list, L"Edit")));
+  const std::string refused = Fill(
+      Tr("%s bleibt: %s"),
+      {"\"" + refusedName + "\"",
+       std::string(StayedText(FileOutcome::ReadError)) + ": " +
+           platform::ReasonText(std::error_code(ERROR_ACCESS_DENIED, std::system_category()))});
+  const std::string stays = Fill(Tr("%s bleibt: %s"), {"", ""});
+  Check(listed.find(refused) != std::string::npos && listed.find(stays) == listed.rfind(stays),
+        "Details name the refused file alone, with the system's reason: " + listed);
+  PressKeyOnFocus(list, VK_ESCAPE);
+  WaitFor("Esc closes the list",
+          [&] { return !::IsWindowVisible(list) && ::IsWindowEnabled(session.main); });
+  ::PostMessageW(session.main, WM_CLOSE, 0, 0);
+  const auto code = WaitFor("the window closes", [&] { return session.program.ExitCode(); });
+  Check(*code == 0, "with status 0");
+}
+
 // The silent installer started while the installed ordalo.exe sorts DIRECTORY (its question
 // open, so the run is surely at work): it waits, the window stays, the run goes on to its end and
 // its summary; only then does the installer close the window, and it ends with status 0.
@@ -1096,9 +1142,12 @@ int main(int argc, char** argv) {
   const bool scaled = arguments.size() == 2 && arguments[0] == "--scaled";
   const bool given = arguments.size() == 5 && arguments[0] == "--given";
   const bool installer = arguments.size() == 4 && arguments[0] == "--installer";
-  if (arguments.size() != 3 && !scaled && !given && !installer) {
+  const bool unreadable = arguments.size() == 5 && arguments[0] == "--unreadable";
+  if (arguments.size() != 3 && !scaled && !given && !installer && !unreadable) {
     std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n"
                  "       win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE\n"
+                 "       win32_driver.exe --unreadable ORDALO_EXE DIRECTORY REFUSED_NAME "
+                 "SUMMARY_FILE\n"
                  "       win32_driver.exe --scaled ORDALO_EXE\n"
                  "       win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER\n";
     return 2;
@@ -1111,6 +1160,8 @@ int main(int argc, char** argv) {
       DriveScaled(ApiText(arguments[1]), m);
     } else if (installer) {
       DriveInstallerDuringARun(ApiText(arguments[1]), arguments[2], ApiText(arguments[3]));
+    } else if (unreadable) {
+      DriveUnreadable(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
     } else if (given) {
       DriveGiven(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
     } else {
