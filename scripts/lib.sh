@@ -213,10 +213,10 @@ save_main_window() {
 }
 
 # Saves a scene of the main window as a PNG: SCENE is "menu" (the window's menu, opened by a
-# right click on the title bar), "dry-run" (the dry run's list, from the menu) or "details" (the
-# summary's Details after a run by Start and Enter at both questions). The window must show a
-# folder with files in its field; the keys and clicks come from the X server (xdotool), at the
-# scale WINDOW_SIZE gives.
+# right click on the title bar, or by the keys MENU_KEYS such as "alt+space"), "dry-run" (the
+# dry run's list, from the menu) or "details" (the summary's Details after a run by Start and
+# Enter at both questions). The window must show a folder with files in its field; the keys and
+# clicks come from the X server (xdotool), at the scale WINDOW_SIZE gives.
 save_scene() {
   local scene=$1 out=$2 window size=${WINDOW_SIZE:-452x248} scale=1 x y list
   [ "$size" = 452x248 ] || scale=2
@@ -241,8 +241,12 @@ save_scene() {
   }
   case $scene in
   menu)
-    timeout 10 xdotool mousemove $(at 60 9) click 3
-    sleep 1
+    if [ -n "${MENU_KEYS:-}" ]; then
+      timeout 10 xdotool key "$MENU_KEYS"
+    else
+      timeout 10 xdotool mousemove $(at 60 9) click 3
+    fi
+    sleep "${SCENE_PAUSE:-1}"
     # The menu lies over the window: the window's place on the screen, menu and all.
     import -display "$DISPLAY" -window root -crop "${size}+$x+$y" +repage "$out"
     timeout 10 xdotool key Escape
@@ -280,6 +284,20 @@ main_window_differs_from() {
     save_main_window "$out" || return 1
     differing=$(compare -metric AE "$out" "$expected" null: 2>&1) || true
     [ "$differing" != 0 ] || break
+  done
+  echo "$differing"
+}
+
+# Saves the scene SCENE as save_scene does, again (five times at most: a loaded machine paints
+# late) until it is the picture EXPECTED; prints how many pixels differ at the end, 0 when it is
+# that picture. The scene must leave the window as it found it (the menu does: Esc closes it).
+scene_differs_from() {
+  local scene=$1 out=$2 expected=$3 differing=""
+  for _ in $(seq 5); do
+    save_scene "$scene" "$out" || return 1
+    differing=$(compare -metric AE "$out" "$expected" null: 2>&1) || true
+    [ "$differing" != 0 ] || break
+    sleep 1
   done
   echo "$differing"
 }

@@ -7,8 +7,9 @@
 # summary, opens the Info window and closes it by its picture and by Alt+F4, and closes the
 # program by its cross. The folder must then hold what ordalo-cli from build/ leaves in a copy of
 # it, and the summary must be the one ordalo-cli prints in that language. At 96 dpi the window
-# must look exactly as docs/screenshot-windows.png; at 200 % (LogPixels 192) it must be twice as
-# large with its glyphs drawn for the density. Then both
+# must look exactly as docs/screenshot-windows.png, and its menu, opened by Alt+Space, as
+# docs/screenshot-windows-menu.png; at 200 % (LogPixels 192) it must be twice as large with its
+# glyphs drawn for the density, and its menu as docs/screenshot-windows-menu-200.png. Then both
 # programs' version information and manifests are read back, the portable zip and the installer
 # are made from these programs (twice: the same bytes), and the installer installs them
 # silently (Explorer's verb, the PATH entry that lets ordalo-cli answer by its name in a new
@@ -71,10 +72,15 @@ LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/ordalo.exe" &
 running_ordalo=$!
 differing=$(main_window_differs_from "$work/screenshot.png" "$ROOT/docs/screenshot-windows.png") ||
   fail "no screenshot of ordalo.exe"
+# Its menu, opened by Alt+Space over the empty field, is the one of its screenshot too.
+menu_differing=$(MENU_KEYS=alt+space SCENE_PAUSE=2 scene_differs_from menu "$work/menu.png" \
+  "$ROOT/docs/screenshot-windows-menu.png") || menu_differing="no picture"
 timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
 wait "$running_ordalo" 2>/dev/null || true
 [ "$differing" = 0 ] ||
   fail "at 96 dpi ordalo.exe differs from docs/screenshot-windows.png in [$differing] pixels"
+[ "$menu_differing" = 0 ] ||
+  fail "at 96 dpi the menu by Alt+Space differs from docs/screenshot-windows-menu.png in [$menu_differing] pixels"
 
 source "$ROOT/tests/cli/music-folders.sh"
 # Paths as a Windows user writes them: wine's drive Z: is "/".
@@ -171,11 +177,20 @@ timeout 60 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/nul
 scaled=0
 LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/win32_driver.exe" --scaled "$(windows_path "$build/bin/ordalo.exe")" \
   >"$build/gui-scaled.log" 2>&1 || scaled=$?
+# The menu at 200 %, by Alt+Space, as its screenshot.
+LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/ordalo.exe" &
+running_ordalo=$!
+menu_differing=$(WINDOW_SIZE=904x496 MENU_KEYS=alt+space SCENE_PAUSE=2 scene_differs_from menu \
+  "$work/menu-200.png" "$ROOT/docs/screenshot-windows-menu-200.png") || menu_differing="no picture"
+timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
+wait "$running_ordalo" 2>/dev/null || true
 timeout 60 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 if [ "$scaled" != 0 ]; then
   cat "$build/gui-scaled.log"
   fail "ordalo.exe at 200 % failed"
 fi
+[ "$menu_differing" = 0 ] ||
+  fail "at 200 % the menu by Alt+Space differs from docs/screenshot-windows-menu-200.png in [$menu_differing] pixels"
 checks=$((checks + $(grep -c '^ok: ' "$build/gui-scaled.log")))
 driven=$((SECONDS - started_wine))
 
@@ -334,6 +349,6 @@ set_system_path '%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\system32\wbem'
 size=$(stat -c %s "$build/bin/ordalo.exe")
 echo "windows gui: built in ${built}s; ordalo.exe driven through $checks checks in ${driven}s" \
   "(the folder sorted by the keyboard as ordalo-cli sorts it, every control named for a screen" \
-  "reader, 96 dpi as the screenshot, 200 % drawn anew); zip and installer made twice alike; installed," \
+  "reader, 96 dpi as the screenshot, 200 % drawn anew, the menu by Alt+Space as its screenshots); zip and installer made twice alike; installed," \
   "installed over a running ordalo.exe and uninstalled silently, PATH and verbs checked;" \
   "$((SECONDS - started))s in all (ordalo.exe $((size / 1024)) KiB unstripped)"

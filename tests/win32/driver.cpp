@@ -621,6 +621,11 @@ HWND ShownList(const Session& session, const char* caption) {
   return list;
 }
 
+// Whether a list window's list shows its vertical scroll bar.
+bool ListScrollBarShown(HWND list) {
+  return (::GetWindowLongW(ChildOfClass(list, L"Edit"), GWL_STYLE) & WS_VSCROLL) != 0;
+}
+
 // The window's menu, the system's popup menu of the program.
 HWND ShownMenu(const Session& session) {
   return WaitFor("the window's menu opens", [&] {
@@ -814,6 +819,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   const std::string stays = Fill(Tr("%s bleibt: %s"), {"", ""});
   Check(ModelText(TextOf(ChildOfClass(list, L"Edit"))).find(stays) != std::string::npos,
         "Details names the file that stayed");
+  Check(!ListScrollBarShown(list), "Details of one file shows no scroll bar");
   PressKeyOnFocus(list, VK_RETURN);
   WaitFor("Enter closes the list",
           [&] { return !::IsWindowVisible(list) && ::IsWindowEnabled(main); });
@@ -854,6 +860,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
       std::find(l.Controls().begin(), l.Controls().end(), &l.listText) - l.Controls().begin() + 1);
   Check(dryReader.Name(listId) == Tr("Probelauf"), "a screen reader names the dry run's list");
   Check(FolderContents(directory) == unsorted, "the dry run changes nothing");
+  Check(!ListScrollBarShown(dry), "the dry run of a few files shows no scroll bar");
   PressKeyOnFocus(dry, VK_ESCAPE);
   WaitFor("Esc closes the list",
           [&] { return !::IsWindowVisible(dry) && ::IsWindowEnabled(main); });
@@ -877,6 +884,33 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     }
     Check(predicted.find(line) != std::string::npos, "the dry run said: " + line);
   }
+
+  // The dry run of more files than its list holds shows the scroll bar, which reaches them all.
+  const std::filesystem::path many =
+      std::filesystem::temp_directory_path() / ("ordalo-viele-" + std::to_string(first.id));
+  std::filesystem::create_directories(many);
+  for (int i = 0; i < 40; ++i)
+    std::ofstream(many / ("Band " + std::to_string(i) + " - Lied.mp3"), std::ios::binary)
+        << std::string(200, '\0');
+  ::SendMessageW(first.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  first.TypeFolder(many.string());
+  RightClickAt(main, {60, m.titleBar.Bounds().height / 2});
+  ChooseFromMenu(ShownMenu(first), 1);
+  const HWND longList = ShownList(first, Tr("Probelauf"));
+  const HWND longEditor = ChildOfClass(longList, L"Edit");
+  Check(ListScrollBarShown(longList), "the dry run of 40 files shows the scroll bar");
+  ::SendMessageW(longEditor, WM_VSCROLL, SB_BOTTOM, 0);
+  Check(::SendMessageW(longEditor, EM_GETFIRSTVISIBLELINE, 0, 0) > 0,
+        "the scroll bar takes the list to its last lines");
+  PressKeyOnFocus(longList, VK_ESCAPE);
+  WaitFor("Esc closes the list",
+          [&] { return !::IsWindowVisible(longList) && ::IsWindowEnabled(main); });
+  // The window holds the folder no more once the dry run is over: it can be removed.
+  WaitFor("the dry run's folder can be removed", [&] {
+    std::error_code failed;
+    std::filesystem::remove_all(many, failed);
+    return !failed;
+  });
 
   // The Info window: modal over the main window, the picture decoded, closed by a click on it.
   ClickAt(main, Middle(m, m.infoButton));
