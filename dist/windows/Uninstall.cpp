@@ -209,6 +209,15 @@ void RemoveSelf(const std::wstring& self, const std::wstring& programs,
   }
 }
 
+// The temporary folder goes, now when it is empty, else after the file of this program in it at
+// the next start of Windows. A folder that is a process's current one cannot go.
+void LeaveTemporary(const std::wstring& temporary) {
+  ::SetCurrentDirectoryW(FolderOf(temporary).c_str());
+  if (!::RemoveDirectoryW(temporary.c_str())) {
+    ::MoveFileExW(temporary.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  }
+}
+
 int CouldNotStart(bool silent, DWORD error) {
   if (!silent) {
     if (error == ERROR_SUCCESS) error = ERROR_GEN_FAILURE;
@@ -237,7 +246,7 @@ int Run() {
   const std::wstring original = programs + L"\\" + kUninstaller;
   if (!::CopyFileW(original.c_str(), copy.c_str(), TRUE)) {
     error = ::GetLastError();
-    ::RemoveDirectoryW(temporary.c_str());
+    LeaveTemporary(temporary);
     return CouldNotStart(silent, error);
   }
   std::wstring command = L"\"" + copy + L"\"";
@@ -250,7 +259,7 @@ int Run() {
                         temporary.c_str(), &startup, &process)) {
     error = ::GetLastError();
     ::DeleteFileW(copy.c_str());
-    ::RemoveDirectoryW(temporary.c_str());
+    LeaveTemporary(temporary);
     return CouldNotStart(silent, error);
   }
   ::CloseHandle(process.hThread);
@@ -261,10 +270,7 @@ int Run() {
   ::CloseHandle(process.hProcess);
   DeleteEnded(copy);
   if (status == 0) RemoveSelf(self, programs, temporary);
-  // Empty unless this program's file lies in it: then it goes after that file.
-  if (!::RemoveDirectoryW(temporary.c_str())) {
-    ::MoveFileExW(temporary.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-  }
+  LeaveTemporary(temporary);
   return static_cast<int>(status);
 }
 
