@@ -1073,7 +1073,8 @@ HWND ShownDialog(const std::wstring& start) {
 // afterwards). The uninstall waits through the run, closes the window, waits a while for
 // ordalo-cli, which stays, and gives up: only then does Uninstall.exe end, with status 2, and the
 // installation is as it was. Then Uninstall.exe without /S: it waits while the uninstaller's
-// first page is open, and "Abbrechen" there ends it with status 1, nothing removed.
+// first page is open, and "Abbrechen" there ends it with status 1, nothing removed. Last, a copy of
+// Uninstall.exe without an uninstaller beside it says why in a message box and ends with status 3.
 void DriveUninstallerDuringARun(const std::wstring& programPath, const std::string& directory,
                                 const std::wstring& uninstallPath) {
   NoDialogs noDialogs;
@@ -1106,6 +1107,28 @@ void DriveUninstallerDuringARun(const std::wstring& programPath, const std::stri
   const auto cancelled = WaitFor("\"Abbrechen\" ends it", [&] { return interactive.ExitCode(); });
   Check(*cancelled == 1, "with status 1 (" + std::to_string(*cancelled) + ")");
   installationStays("after the cancelled uninstall");
+
+  // A copy of Uninstall.exe without the uninstaller beside it says so in a message box.
+  wchar_t temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH + 1, temp);
+  const std::wstring alone = std::wstring(temp) + L"Ordalo ohne Deinstallation";
+  const std::wstring aloneProgram = alone + L"\\Uninstall.exe";
+  ::CreateDirectoryW(alone.c_str(), nullptr);
+  Check(::CopyFileW(uninstallPath.c_str(), aloneProgram.c_str(), FALSE),
+        "Uninstall.exe is copied where no uninstaller lies");
+  {
+    const Program lonely(aloneProgram);
+    const HWND box = WaitFor("without the uninstaller it shows a message",
+                             [&] { return ShownDialog(L"Ordalo deinstallieren"); });
+    const std::wstring said = MessageText(box);
+    Check(said.rfind(L"Ordalo kann nicht deinstalliert werden: ", 0) == 0,
+          "which says: " + ModelText(said));
+    Press(box, ChildWithText(box, L"Button", L"OK"));
+    const auto failed = WaitFor("OK ends it", [&] { return lonely.ExitCode(); });
+    Check(*failed == 3, "with status 3 (" + std::to_string(*failed) + ")");
+  }
+  ::DeleteFileW(aloneProgram.c_str());
+  ::RemoveDirectoryW(alone.c_str());
 }
 
 // At 200 %: the window twice its size, and the folder glyph on the browse button drawn for the
