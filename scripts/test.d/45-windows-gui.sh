@@ -13,7 +13,9 @@
 # are made from these programs (twice: the same bytes), and the installer installs them
 # silently (Explorer's verb, the PATH entry that lets ordalo-cli answer by its name in a new
 # console, the finish page's start through the shell), installs again over a running ordalo.exe,
-# and uninstalls, leaving the PATH as it found it and nothing else behind.
+# and uninstalls: Uninstall.exe ends only when the uninstall has, with its status (2 when it gave
+# up on a running Ordalo and left everything), and after status 0 the PATH is as it was found and
+# nothing else is left behind.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
