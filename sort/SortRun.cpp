@@ -580,10 +580,10 @@ bool Passes::SortPass(SortMode mode) {
   // and stop with the pass, however it ends.
   // Where looks are round trips (a file system that keeps no numbers: FUSE, network shares),
   // the file-name mode's readers look at the files ahead, and with a journal take their
-  // fingerprints.
+  // fingerprints; in every mode the readers then look together (ReadAheadOf::roundTrips).
   std::optional<TagPrefetch> readers;
   const bool dearLooks = !ops_.KeepsFileNumbers();
-  const ReadAheadOf what{mode != SortMode::FileName, journal_ && dearLooks};
+  const ReadAheadOf what{mode != SortMode::FileName, journal_ && dearLooks, dearLooks};
   if (const int allowed = ops_.ReadersWithin(
           ReadersFor(jobs_, fileList.size(), mode != SortMode::FileName || dearLooks));
       allowed > 0)
