@@ -325,12 +325,22 @@ class Pixels {
   std::vector<COLORREF> colours_;
 };
 
-// The focused window of the program's thread: where a keyboard's keys go.
-HWND FocusOf(HWND window) {
+GUITHREADINFO ThreadInfoOf(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return {};
+  return info;
+}
+
+// The focused window of the program's thread: where a keyboard's keys go.
+HWND FocusOf(HWND window) {
+  return ThreadInfoOf(window).hwndFocus;
+}
+
+// The window of the program's thread that holds the mouse, as a pressed control does until the
+// button is released.
+HWND CaptureOf(HWND window) {
+  return ThreadInfoOf(window).hwndCapture;
 }
 
 void PressKeyOnFocus(HWND window, WPARAM key) {
@@ -771,6 +781,12 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     ::GetWindowRect(main, &after);
     return after.left == before.left + 30 && after.top == before.top + 20;
   });
+  // The drag goes through the system's input and the clicks below as posted messages, which the
+  // window takes before input still waiting: a click taken before the drag's button-up would be
+  // the drag's, and its own button-up would let go of the mouse, so that the drag's came to
+  // wherever the window had been moved from, and the title bar kept the mouse. So the drag is
+  // over first: the window has taken its button-up and holds the mouse no longer.
+  WaitFor("the drag ends with its button-up", [&] { return !CaptureOf(main); });
 
   // While a question is open the main window is inactive and its title grey; Esc answers
   // no, the run ends there, the title is white again, and the next Start asks the first
@@ -781,17 +797,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     return title.Has(color) && !title.Has(color == kWhite ? kInactiveText : kWhite);
   };
   Check(titleIn(kWhite), "the title is white while the main window is active");
-  // The drag above went through the system's input and a click goes as posted messages: a click
-  // that comes before the window has taken the drag's button-up is still the drag's. So Start is
-  // clicked again, a few times at most, until the question shows (while it shows, the window
-  // takes no click).
-  for (int click = 0; click < 5; ++click) {
-    ClickAt(main, Middle(m, m.startButton));
-    const auto until = Clock::now() + 3s;
-    while (!FindWindowOf(first.id, L"#32770") && Clock::now() < until)
-      std::this_thread::sleep_for(50ms);
-    if (FindWindowOf(first.id, L"#32770")) break;
-  }
+  ClickAt(main, Middle(m, m.startButton));
   const HWND declined = Question(first, Tr("Bestätigung"));
   WaitFor("the title turns grey", [&] { return titleIn(kInactiveText); });
   PressKey(declined, VK_ESCAPE);
