@@ -6,7 +6,7 @@
 // run's requests go.
 //
 //   bench_latency_fs [--delay-us N] [--threads T] [--timeout S] [--refuse-noreplace]
-//                    [--readdirplus] [--serial-lookups] [--counts FILE]
+//                    [--readdirplus] [--serial-lookups] [--counts FILE] [--lookups FILE]
 //                    [--refuse-open NAME]... [--fail-read NAME]... SOURCE MOUNTPOINT
 //
 // --delay-us is the delay added to each request (default 2000; forgets, which the kernel sends
@@ -29,7 +29,10 @@
 // The counts are "kind<TAB>requests" lines; lookup-in-root counts the lookups of names in SOURCE
 // itself, answered all requests but forgets, most-in-flight the most requests served at once.
 // They are written to FILE when the file system is unmounted and whenever the program gets
-// SIGUSR1.
+// SIGUSR1. --lookups writes a line for each lookup of a name in SOURCE itself, as it comes:
+// "thread<TAB>seconds<TAB>name", the thread being the one that asked (the kernel tells it with
+// each request) and the seconds those of the monotonic clock, so that a run's lookups can be
+// told apart by the thread that made them (the run's own, or a reader's ahead of it).
 //
 // Files keep their inode numbers (the kernel is given the source's), hard links stay one inode
 // under two names, and a rename's flags (RENAME_NOREPLACE, RENAME_EXCHANGE) reach the source
@@ -129,6 +132,8 @@ struct Layer {
   std::atomic<std::uint64_t> initRequest{0};  // the kernel's INIT, whose answer gets the flag
   std::string countsPath;
   std::map<std::string, int> refusals;  // a file's name, and its Refusal
+  std::FILE* lookupsLog = nullptr;
+  std::mutex lookupsMutex;
   Inode root;
   std::mutex mutex;
   std::map<std::pair<dev_t, ino_t>, Inode*> inodes;
@@ -286,7 +291,18 @@ void OnInit(void* userdata, fuse_conn_info* conn) {
 
 void OnLookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
   Request request(req, kLookup);
-  if (parent == FUSE_ROOT_ID) TheLayer(req)->rootLookups.fetch_add(1, std::memory_order_relaxed);
+  Layer& layer = *TheLayer(req);
+  if (parent == FUSE_ROOT_ID) {
+    layer.rootLookups.fetch_add(1, std::memory_order_relaxed);
+    if (layer.lookupsLog) {
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      const std::lock_guard lock(layer.lookupsMutex);
+      std::fprintf(layer.lookupsLog, "%d\t%lld.%09ld\t%s\n",
+                   static_cast<int>(fuse_req_ctx(req)->pid), static_cast<long long>(now.tv_sec),
+                   now.tv_nsec, name);
+    }
+  }
   ReplyEntry(req, parent, name);
 }
 
@@ -700,10 +716,11 @@ void* CountsOnSignal(void* userdata) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: bench_latency_fs [--delay-us N] [--threads T] [--timeout S] "
-               "[--refuse-noreplace] [--readdirplus] [--serial-lookups] [--counts FILE] "
-               "[--refuse-open NAME]... [--fail-read NAME]... SOURCE MOUNTPOINT\n");
+  std::fprintf(
+      stderr,
+      "usage: bench_latency_fs [--delay-us N] [--threads T] [--timeout S] "
+      "[--refuse-noreplace] [--readdirplus] [--serial-lookups] [--counts FILE] "
+      "[--lookups FILE] [--refuse-open NAME]... [--fail-read NAME]... SOURCE MOUNTPOINT\n");
   return 2;
 }
 
@@ -724,6 +741,12 @@ int main(int argc, char** argv) {
       layer.timeout = std::atof(argv[++i]);
     } else if (arg == "--counts" && hasValue) {
       layer.countsPath = argv[++i];
+    } else if (arg == "--lookups" && hasValue) {
+      layer.lookupsLog = std::fopen(argv[++i], "we");
+      if (!layer.lookupsLog) {
+        std::perror(argv[i]);
+        return 1;
+      }
     } else if (arg == "--refuse-noreplace") {
       layer.refuseNoReplace = true;
     } else if (arg == "--readdirplus") {
@@ -790,5 +813,6 @@ int main(int argc, char** argv) {
   }
   fuse_session_destroy(session);
   WriteCounts(layer);
+  if (layer.lookupsLog) std::fclose(layer.lookupsLog);
   return status;
 }

@@ -40,6 +40,12 @@
 //
 // starts the silent installer while ORDALO_EXE (the installed one) sorts DIRECTORY: the run must
 // go on to its summary before the installer closes the window (see DriveInstallerDuringARun).
+//
+//   win32_driver.exe --uninstaller ORDALO_EXE DIRECTORY UNINSTALL_EXE
+//
+// the same with the silent uninstall while the installed ordalo-cli.exe waits at a question: it
+// must wait for the run, then give up with status 2 and leave everything; then the uninstall
+// with its pages, cancelled (see DriveUninstallerDuringARun).
 // It expects the texts in the language the programs take from the user's settings, which it
 // takes from them too.
 #include <windows.h>
@@ -1099,21 +1105,20 @@ void DriveUnreadable(const std::wstring& programPath, const std::string& directo
   Check(*code == 0, "with status 0");
 }
 
-// The silent installer started while the installed ordalo.exe sorts DIRECTORY (its question
-// open, so the run is surely at work): it waits, the window stays, the run goes on to its end and
-// its summary; only then does the installer close the window, and it ends with status 0.
-void DriveInstallerDuringARun(const std::wstring& programPath, const std::string& directory,
-                              const std::wstring& installerPath) {
-  NoDialogs noDialogs;
-  NoMainHost noMainHost;
-  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
-  const Session session(programPath);
+// A session of ORDALO_EXE at the first question of a run of DIRECTORY: the run is surely at work.
+HWND StartRun(const Session& session, const MainWindow& m, const std::string& directory) {
   session.TypeFolder(directory);
   ClickAt(session.main, Middle(m, m.startButton));
-  const HWND confirmation = Question(session, Tr("Bestätigung"));
-  const Program installer(installerPath, L"/S");
+  return Question(session, Tr("Bestätigung"));
+}
+
+// `setup` (the silent installer or uninstaller), started at the `confirmation` of a run of the
+// installed ordalo.exe, waits, the window stays, the run goes on to its end and its summary;
+// only once the summary is closed does `setup` close the window.
+void WaitsThroughARun(const Session& session, HWND confirmation, const Program& setup,
+                      const std::string& what) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  Check(!installer.ExitCode(), "the installer waits while the window is at work");
+  Check(!setup.ExitCode(), what + " waits while the window is at work");
   Check(::IsWindow(confirmation) && !session.program.ExitCode(), "the window and its run stay");
   Press(confirmation, ChildWithText(confirmation, L"Button", ApiText(Tr("&Ja"))));
   WaitFor("the first question is answered", [&] { return !::IsWindow(confirmation); });
@@ -1121,13 +1126,113 @@ void DriveInstallerDuringARun(const std::wstring& programPath, const std::string
   const HWND summary = WaitFor("the run goes on to its summary", [&] {
     return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
   });
-  Check(!installer.ExitCode(), "the installer still waits while the summary is shown");
+  Check(!setup.ExitCode(), what + " still waits while the summary is shown");
   Press(summary, ChildWithText(summary, L"Button", L"OK"));
   const auto closed = WaitFor(
-      "then the installer closes the window", [&] { return session.program.ExitCode(); }, true);
+      "then " + what + " closes the window", [&] { return session.program.ExitCode(); }, true);
   Check(*closed == 0, "which ends with status 0");
+}
+
+// The silent installer during a run: it waits for the run, closes the window and ends with
+// status 0.
+void DriveInstallerDuringARun(const std::wstring& programPath, const std::string& directory,
+                              const std::wstring& installerPath) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const Session session(programPath);
+  const HWND confirmation = StartRun(session, m, directory);
+  const Program installer(installerPath, L"/S");
+  WaitsThroughARun(session, confirmation, installer, "the installer");
   const auto installed = WaitFor("the installer ends", [&] { return installer.ExitCode(); });
   Check(*installed == 0, "with status 0");
+}
+
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A shown dialog of any program whose caption begins with `start`.
+HWND ShownDialog(const std::wstring& start) {
+  struct Search {
+    std::wstring start;
+    HWND found = nullptr;
+  } search{start};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        if (::IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
+            TextOf(window).rfind(s.start, 0) == 0) {
+          s.found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Uninstall.exe /S started while the installed ordalo.exe sorts DIRECTORY and the installed
+// ordalo-cli.exe waits at its question in a console (the test started it, and answers it only
+// afterwards). The uninstall waits through the run, closes the window, waits a while for
+// ordalo-cli, which stays, and gives up: only then does Uninstall.exe end, with status 2, and the
+// installation is as it was. Then Uninstall.exe without /S: it waits while the uninstaller's
+// first page is open, and "Abbrechen" there ends it with status 1, nothing removed. Last, a copy of
+// Uninstall.exe without an uninstaller beside it says why in a message box and ends with status 3.
+void DriveUninstallerDuringARun(const std::wstring& programPath, const std::string& directory,
+                                const std::wstring& uninstallPath) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const std::wstring programs = programPath.substr(0, programPath.find_last_of(L'\\'));
+  const auto installationStays = [&](const std::string& when) {
+    for (const wchar_t* file :
+         {L"ordalo.exe", L"ordalo-cli.exe", L"Uninstall.exe", L"ordalo-uninstaller.exe"}) {
+      Check(Exists(programs + L"\\" + file), ModelText(file) + " is still installed " + when);
+    }
+  };
+  {
+    const Session session(programPath);
+    const HWND confirmation = StartRun(session, m, directory);
+    const Program uninstall(uninstallPath, L"/S");
+    WaitsThroughARun(session, confirmation, uninstall, "the silent uninstall");
+    Check(!uninstall.ExitCode(), "it still waits while ordalo-cli stays open");
+    const auto status =
+        WaitFor("then it gives up on ordalo-cli", [&] { return uninstall.ExitCode(); });
+    Check(*status == 2, "with status 2 (" + std::to_string(*status) + ")");
+    installationStays("after it gave up");
+  }
+  const Program interactive(uninstallPath);
+  const HWND page = WaitFor("Uninstall.exe shows the uninstaller's first page",
+                            [&] { return ShownDialog(L"Deinstallation von Ordalo"); });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Check(!interactive.ExitCode(), "Uninstall.exe waits while the page is open");
+  Press(page, ::GetDlgItem(page, IDCANCEL));
+  const auto cancelled = WaitFor("\"Abbrechen\" ends it", [&] { return interactive.ExitCode(); });
+  Check(*cancelled == 1, "with status 1 (" + std::to_string(*cancelled) + ")");
+  installationStays("after the cancelled uninstall");
+
+  // A copy of Uninstall.exe without the uninstaller beside it says so in a message box.
+  wchar_t temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH + 1, temp);
+  const std::wstring alone = std::wstring(temp) + L"Ordalo ohne Deinstallation";
+  const std::wstring aloneProgram = alone + L"\\Uninstall.exe";
+  ::CreateDirectoryW(alone.c_str(), nullptr);
+  Check(::CopyFileW(uninstallPath.c_str(), aloneProgram.c_str(), FALSE),
+        "Uninstall.exe is copied where no uninstaller lies");
+  {
+    const Program lonely(aloneProgram);
+    const HWND box = WaitFor("without the uninstaller it shows a message",
+                             [&] { return ShownDialog(L"Ordalo deinstallieren"); });
+    const std::wstring said = MessageText(box);
+    Check(said.rfind(L"Ordalo kann nicht deinstalliert werden: ", 0) == 0,
+          "which says: " + ModelText(said));
+    Press(box, ChildWithText(box, L"Button", L"OK"));
+    const auto failed = WaitFor("OK ends it", [&] { return lonely.ExitCode(); });
+    Check(*failed == 3, "with status 3 (" + std::to_string(*failed) + ")");
+  }
+  ::DeleteFileW(aloneProgram.c_str());
+  ::RemoveDirectoryW(alone.c_str());
 }
 
 // At 200 %: the window twice its size, and the folder glyph on the browse button drawn for the
@@ -1167,13 +1272,15 @@ int main(int argc, char** argv) {
   const bool given = arguments.size() == 5 && arguments[0] == "--given";
   const bool installer = arguments.size() == 4 && arguments[0] == "--installer";
   const bool unreadable = arguments.size() == 5 && arguments[0] == "--unreadable";
-  if (arguments.size() != 3 && !scaled && !given && !installer && !unreadable) {
+  const bool uninstaller = arguments.size() == 4 && arguments[0] == "--uninstaller";
+  if (arguments.size() != 3 && !scaled && !given && !installer && !unreadable && !uninstaller) {
     std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n"
                  "       win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE\n"
                  "       win32_driver.exe --unreadable ORDALO_EXE DIRECTORY REFUSED_NAME "
                  "SUMMARY_FILE\n"
                  "       win32_driver.exe --scaled ORDALO_EXE\n"
-                 "       win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER\n";
+                 "       win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER\n"
+                 "       win32_driver.exe --uninstaller ORDALO_EXE DIRECTORY UNINSTALL_EXE\n";
     return 2;
   }
   try {
@@ -1186,6 +1293,8 @@ int main(int argc, char** argv) {
       DriveInstallerDuringARun(ApiText(arguments[1]), arguments[2], ApiText(arguments[3]));
     } else if (unreadable) {
       DriveUnreadable(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
+    } else if (uninstaller) {
+      DriveUninstallerDuringARun(ApiText(arguments[1]), arguments[2], ApiText(arguments[3]));
     } else if (given) {
       DriveGiven(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
     } else {
