@@ -871,7 +871,8 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   RECT listPlace{};
   ::GetWindowRect(ChildOfClass(dry, L"Edit"), &listPlace);
   ::MapWindowPoints(nullptr, dry, reinterpret_cast<POINT*>(&listPlace), 2);
-  Check(listPlace.top == l.listText.Bounds().top, "the dry run's list starts under two lines");
+  // The native editor lies within the memo's one-pixel frame.
+  Check(listPlace.top == l.listText.Bounds().top + 1, "the dry run's list starts under two lines");
   ListWindow undoList(noListHost, GdiTextMeasure::Instance());
   undoList.SetContents(
       Tr("Details"),

@@ -2,7 +2,6 @@
 #include "ListWindow.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "Dialogs.h"
 #include "Language.h"
