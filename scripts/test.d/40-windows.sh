@@ -52,7 +52,9 @@ wrapper="$ROOT/tests/cli/wine-ordalo-cli.sh"
 # The file system that refuses to read a file comes from the Linux build.
 if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' ORDALO_LAYER="$ROOT/build/bin/bench_latency_fs" \
   timeout 900 bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
-  grep -E "FAIL" "$build/cli.log" | head -n 20
+  # With the lines before each failure: what the program said on standard error (which the
+  # checks of an exit status leave in the log) tells why it ended so.
+  grep -B3 -E "^FAIL" "$build/cli.log" | head -n 40
   fail "the end-to-end test of ordalo-cli.exe failed"
 fi
 cli_summary=$(tail -n 1 "$build/cli.log")
