@@ -776,10 +776,17 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   ::GetWindowRect(main, &before);
   const Point grip{100, m.titleBar.Bounds().height / 2};
   DragPointer(main, grip, {grip.x + 30, grip.y + 20});
-  WaitFor("dragging the title bar moves the window by the pointer's way", [&] {
+  // The pointer keeps its place on the bar: the window goes the pointer's way. On a busy machine
+  // wine may take the drag's way twice, the pointer and the window alike (the window then lies
+  // twice as far, with the pointer on the same place of the bar), so the place is what counts.
+  WaitFor("dragging the title bar moves the window with the pointer, which keeps its place", [&] {
     RECT after{};
     ::GetWindowRect(main, &after);
-    return after.left == before.left + 30 && after.top == before.top + 20;
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    ::ScreenToClient(main, &pointer);
+    return after.left > before.left && after.top > before.top && pointer.x == grip.x &&
+           pointer.y == grip.y;
   });
   // The drag goes through the system's input and the clicks below as posted messages, which the
   // window takes before input still waiting: a click taken before the drag's button-up would be
