@@ -109,9 +109,11 @@ void TagPrefetch::SetLead(std::size_t files) {
   if (grew && batchWaiters_ > 0) room_.notify_all();
 }
 
-// Under the lock.
+// Under the lock. At least half of the lead is free, and so at least one batch of it: with a
+// lead of one batch, the next batch is taken only once the run's thread has reached the one
+// before.
 bool TagPrefetch::HalfTheWindowFree() const {
-  return nextBatch_ <= released_ + (leadBatches_ + 1) / 2;
+  return nextBatch_ <= released_ + leadBatches_ / 2;
 }
 
 void TagPrefetch::Drop(Batch& batch) {
