@@ -31,8 +31,11 @@ std::uint32_t Word(const char* at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(at[3])) << 24;
 }
 
+// A journaled run encodes a few numbers for every file it moves: they are appended in one step.
 void PutLittleEndian(std::string& out, unsigned long long value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  char encoded[8];
+  for (int i = 0; i < bytes; ++i) encoded[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  out.append(encoded, static_cast<std::size_t>(bytes));
 }
 
 unsigned long long TakeLittleEndian(std::string_view bytes) {
@@ -181,11 +184,15 @@ constexpr unsigned long long kFingerprint = 2;
 }  // namespace
 
 void AddMoveRecord(std::string& out, unsigned long long number, const JournalMove& move) {
-  const FileProof& proof = move.proof;
+  AddMoveRecord(out, number, move.file, move.folder, move.proof);
+}
+
+void AddMoveRecord(std::string& out, unsigned long long number, std::string_view file,
+                   std::string_view folder, const FileProof& proof) {
   RecordBuilder(out, kMoveRecord)
       .Number(number)
-      .Text(move.file)
-      .Text(move.folder)
+      .Text(file)
+      .Text(folder)
       .Number(proof.identity.device)
       .Number(proof.identity.index)
       .Number(static_cast<unsigned long long>(proof.identity.size))

@@ -136,6 +136,9 @@ void AddHeaderRecord(std::string& out, const JournalHeader& header);
 void AddFolderAheadRecord(std::string& out, const std::string& name);
 void AddFolderRecord(std::string& out, const JournalFolder& folder);
 void AddMoveRecord(std::string& out, unsigned long long number, const JournalMove& move);
+// The same from the move's parts, as a run notes each of its moves.
+void AddMoveRecord(std::string& out, unsigned long long number, std::string_view file,
+                   std::string_view folder, const FileProof& proof);
 // The outcomes of the moves numbered from `first`: '1' for a file moved, '0' for a move that
 // failed.
 void AddOutcomeRecord(std::string& out, unsigned long long first, std::string_view outcomes);
