@@ -31,11 +31,8 @@ std::uint32_t Word(const char* at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(at[3])) << 24;
 }
 
-// A journaled run encodes a few numbers for every file it moves: they are appended in one step.
-void PutLittleEndian(std::string& out, unsigned long long value, int bytes) {
-  char encoded[8];
-  for (int i = 0; i < bytes; ++i) encoded[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  out.append(encoded, static_cast<std::size_t>(bytes));
+void PutLittleEndian(char* out, unsigned long long value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 unsigned long long TakeLittleEndian(std::string_view bytes) {
@@ -134,11 +131,18 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) {
 }
 
 RecordBuilder::RecordBuilder(std::string& out, char kind) : out_(out), start_(out.size()) {
-  out_.append(8, '\0');  // length and check, filled in at the end
-  out_ += kind;
+  std::fill_n(staged_, 8, '\0');  // length and check, filled in at the end
+  staged_[8] = kind;
+  stagedBytes_ = 9;
+}
+
+void RecordBuilder::Flush() {
+  out_.append(staged_, stagedBytes_);
+  stagedBytes_ = 0;
 }
 
 RecordBuilder::~RecordBuilder() {
+  Flush();
   const std::size_t length = out_.size() - start_ - 8;
   for (int i = 0; i < 4; ++i) out_[start_ + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
   const std::string_view record(out_.data() + start_, out_.size() - start_);
@@ -147,12 +151,17 @@ RecordBuilder::~RecordBuilder() {
 }
 
 RecordBuilder& RecordBuilder::Number(unsigned long long value) {
-  PutLittleEndian(out_, value, 8);
+  if (stagedBytes_ + 8 > sizeof staged_) Flush();
+  PutLittleEndian(staged_ + stagedBytes_, value, 8);
+  stagedBytes_ += 8;
   return *this;
 }
 
 RecordBuilder& RecordBuilder::Text(std::string_view text) {
-  PutLittleEndian(out_, text.size(), 4);
+  if (stagedBytes_ + 4 > sizeof staged_) Flush();
+  PutLittleEndian(staged_ + stagedBytes_, text.size(), 4);
+  stagedBytes_ += 4;
+  Flush();
   out_ += text;
   return *this;
 }
