@@ -6,7 +6,8 @@
 // run's requests go.
 //
 //   bench_latency_fs [--delay-us N] [--threads T] [--timeout S] [--refuse-noreplace]
-//                    [--readdirplus] [--serial-lookups] [--counts FILE] SOURCE MOUNTPOINT
+//                    [--readdirplus] [--serial-lookups] [--counts FILE] [--lookups FILE]
+//                    [--refuse-open NAME]... [--fail-read NAME]... SOURCE MOUNTPOINT
 //
 // --delay-us is the delay added to each request (default 2000; forgets, which the kernel sends
 // without waiting for an answer, get none). --threads is the most requests served at once
@@ -20,10 +21,18 @@
 // --serial-lookups has the kernel send them one at a time, as it does for a FUSE client built on
 // a libfuse before 3.16, such as sshfs on Debian 12.
 //
+// --refuse-open answers every open of a file of that name with EACCES, --fail-read every read
+// of one with EIO (its open succeeds): a file the system truly will not read, for root too,
+// while it can still be listed, looked at, renamed and removed. The tests sort folders with such
+// a file in them; each option may be given more than once.
+//
 // The counts are "kind<TAB>requests" lines; lookup-in-root counts the lookups of names in SOURCE
 // itself, answered all requests but forgets, most-in-flight the most requests served at once.
 // They are written to FILE when the file system is unmounted and whenever the program gets
-// SIGUSR1.
+// SIGUSR1. --lookups writes a line for each lookup of a name in SOURCE itself, as it comes:
+// "thread<TAB>seconds<TAB>name", the thread being the one that asked (the kernel tells it with
+// each request) and the seconds those of the monotonic clock, so that a run's lookups can be
+// told apart by the thread that made them (the run's own, or a reader's ahead of it).
 //
 // Files keep their inode numbers (the kernel is given the source's), hard links stay one inode
 // under two names, and a rename's flags (RENAME_NOREPLACE, RENAME_EXCHANGE) reach the source
@@ -102,7 +111,11 @@ struct Inode {
   dev_t dev = 0;
   ino_t ino = 0;
   std::uint64_t lookups = 0;
+  int refusal = 0;  // a Refusal, given by the name it was first looked up by; 0 for none
 };
+
+// Which of the two refusals a file's inode carries.
+enum Refusal { kOpenRefused = 1, kReadFails = 2 };
 
 struct DirHandle {
   DIR* stream = nullptr;
@@ -118,6 +131,9 @@ struct Layer {
   bool serialLookups = false;
   std::atomic<std::uint64_t> initRequest{0};  // the kernel's INIT, whose answer gets the flag
   std::string countsPath;
+  std::map<std::string, int> refusals;  // a file's name, and its Refusal
+  std::FILE* lookupsLog = nullptr;
+  std::mutex lookupsMutex;
   Inode root;
   std::mutex mutex;
   std::map<std::pair<dev_t, ino_t>, Inode*> inodes;
@@ -212,7 +228,9 @@ int LookUp(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_entry_param
     std::lock_guard lock(layer.mutex);
     auto& slot = layer.inodes[{entry.attr.st_dev, entry.attr.st_ino}];
     if (!slot) {
-      slot = new Inode{fd, entry.attr.st_dev, entry.attr.st_ino, 0};
+      const auto refused = layer.refusals.find(name);
+      slot = new Inode{fd, entry.attr.st_dev, entry.attr.st_ino, 0,
+                       refused == layer.refusals.end() ? 0 : refused->second};
     } else {
       ::close(fd);
     }
@@ -273,7 +291,18 @@ void OnInit(void* userdata, fuse_conn_info* conn) {
 
 void OnLookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
   Request request(req, kLookup);
-  if (parent == FUSE_ROOT_ID) TheLayer(req)->rootLookups.fetch_add(1, std::memory_order_relaxed);
+  Layer& layer = *TheLayer(req);
+  if (parent == FUSE_ROOT_ID) {
+    layer.rootLookups.fetch_add(1, std::memory_order_relaxed);
+    if (layer.lookupsLog) {
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      const std::lock_guard lock(layer.lookupsMutex);
+      std::fprintf(layer.lookupsLog, "%d\t%lld.%09ld\t%s\n",
+                   static_cast<int>(fuse_req_ctx(req)->pid), static_cast<long long>(now.tv_sec),
+                   now.tv_nsec, name);
+    }
+  }
   ReplyEntry(req, parent, name);
 }
 
@@ -407,6 +436,10 @@ void OnLink(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newParent, const char* ne
 
 void OnOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
   Request request(req, kOpen);
+  if (InodeOf(req, ino).refusal == kOpenRefused) {
+    fuse_reply_err(req, EACCES);
+    return;
+  }
   const int fd = ::open(ProcPath(InodeOf(req, ino).fd).c_str(), fi->flags & ~O_NOFOLLOW);
   if (fd < 0) {
     fuse_reply_err(req, errno);
@@ -420,6 +453,12 @@ void OnOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
 void OnCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
               fuse_file_info* fi) {
   Request request(req, kCreate);
+  // An open that may make the file is an open too.
+  if (const auto refused = TheLayer(req)->refusals.find(name);
+      refused != TheLayer(req)->refusals.end() && refused->second == kOpenRefused) {
+    fuse_reply_err(req, EACCES);
+    return;
+  }
   const int fd = ::openat(InodeOf(req, parent).fd, name, (fi->flags | O_CREAT) & ~O_NOFOLLOW, mode);
   if (fd < 0) {
     fuse_reply_err(req, errno);
@@ -436,8 +475,12 @@ void OnCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
   fuse_reply_create(req, &entry, fi);
 }
 
-void OnRead(fuse_req_t req, fuse_ino_t, std::size_t size, off_t offset, fuse_file_info* fi) {
+void OnRead(fuse_req_t req, fuse_ino_t ino, std::size_t size, off_t offset, fuse_file_info* fi) {
   Request request(req, kRead);
+  if (InodeOf(req, ino).refusal == kReadFails) {
+    fuse_reply_err(req, EIO);
+    return;
+  }
   std::vector<char> buffer(size);
   const ssize_t got = ::pread(static_cast<int>(fi->fh), buffer.data(), size, offset);
   if (got < 0) {
@@ -673,10 +716,11 @@ void* CountsOnSignal(void* userdata) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: bench_latency_fs [--delay-us N] [--threads T] [--timeout S] "
-               "[--refuse-noreplace] [--readdirplus] [--serial-lookups] [--counts FILE] SOURCE "
-               "MOUNTPOINT\n");
+  std::fprintf(
+      stderr,
+      "usage: bench_latency_fs [--delay-us N] [--threads T] [--timeout S] "
+      "[--refuse-noreplace] [--readdirplus] [--serial-lookups] [--counts FILE] "
+      "[--lookups FILE] [--refuse-open NAME]... [--fail-read NAME]... SOURCE MOUNTPOINT\n");
   return 2;
 }
 
@@ -697,12 +741,22 @@ int main(int argc, char** argv) {
       layer.timeout = std::atof(argv[++i]);
     } else if (arg == "--counts" && hasValue) {
       layer.countsPath = argv[++i];
+    } else if (arg == "--lookups" && hasValue) {
+      layer.lookupsLog = std::fopen(argv[++i], "we");
+      if (!layer.lookupsLog) {
+        std::perror(argv[i]);
+        return 1;
+      }
     } else if (arg == "--refuse-noreplace") {
       layer.refuseNoReplace = true;
     } else if (arg == "--readdirplus") {
       layer.readdirPlus = true;
     } else if (arg == "--serial-lookups") {
       layer.serialLookups = true;
+    } else if (arg == "--refuse-open" && hasValue) {
+      layer.refusals[argv[++i]] = kOpenRefused;
+    } else if (arg == "--fail-read" && hasValue) {
+      layer.refusals[argv[++i]] = kReadFails;
     } else if (!arg.starts_with("--")) {
       places.push_back(arg);
     } else {
@@ -759,5 +813,6 @@ int main(int argc, char** argv) {
   }
   fuse_session_destroy(session);
   WriteCounts(layer);
+  if (layer.lookupsLog) std::fclose(layer.lookupsLog);
   return status;
 }

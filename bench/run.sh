@@ -219,7 +219,6 @@ image=""
 loop=""
 mnt=""
 shareAt=""
-layerPid=""
 cleanup() {
   unmount_share
   if [ -n "$mnt" ]; then umount "$mnt" 2>/dev/null || true; fi
@@ -237,36 +236,19 @@ make_image() {
   mount "$loop" "$mnt"
 }
 # Puts the directory $3 behind the latency layer at $work/share with a delay of $1 µs; the
-# layer writes its counts to $2 when it is unmounted.
+# layer writes its counts to $2 when it is unmounted. The deadline ends a layer left behind by a
+# run that hangs; unmounting ends it sooner.
 mount_share() {
   shareAt=$work/share
   mkdir -p "$shareAt"
-  local serial=()
-  if ((serialLookups)); then serial=(--serial-lookups); fi
-  if ((refuseNoReplace)); then serial+=(--refuse-noreplace); fi
-  # The deadline ends a layer left behind by a run that hangs; unmounting ends it sooner.
-  timeout 3600 "$bin/bench_latency_fs" --delay-us "$1" "${serial[@]}" --counts "$2" "$3" "$shareAt" &
-  layerPid=$!
-  for _ in $(seq 100); do
-    if mountpoint -q "$shareAt"; then return 0; fi
-    kill -0 "$layerPid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "bench_latency_fs did not mount $shareAt" >&2
-  unmount_share
-  return 1
+  local options=(--delay-us "$1" --counts "$2")
+  if ((serialLookups)); then options+=(--serial-lookups); fi
+  if ((refuseNoReplace)); then options+=(--refuse-noreplace); fi
+  LAYER_SECONDS=3600 mount_layer "$bin/bench_latency_fs" "$3" "$shareAt" "${options[@]}"
 }
 # Unmounts the share and waits (within a deadline) for the layer to write its counts and end.
 unmount_share() {
-  if [ -n "$shareAt" ] && mountpoint -q "$shareAt"; then
-    timeout 60 fusermount3 -u "$shareAt" 2>/dev/null || timeout 60 umount -l "$shareAt" 2>/dev/null || true
-  fi
-  if [ -n "$layerPid" ]; then
-    for _ in $(seq 300); do kill -0 "$layerPid" 2>/dev/null || break; sleep 0.1; done
-    kill "$layerPid" 2>/dev/null || true
-    wait "$layerPid" 2>/dev/null || true
-  fi
-  layerPid=""
+  unmount_layer
 }
 remove_image() {
   umount "$mnt"

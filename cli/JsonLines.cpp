@@ -145,10 +145,9 @@ std::string UndoFileJson(const UndoReport& report, bool predicted) {
 }
 
 std::string UndoFolderJson(const UndoFolderReport& report, bool predicted) {
-  constexpr const char* kNames[] = {"removed", "gone", "not-empty", "remove-failed"};
   JsonObject object;
   object.Name("folder", report.folder)
-      .Text("outcome", kNames[static_cast<int>(report.outcome)])
+      .Text("outcome", WordsFor(report.outcome).name)
       .Reason(report.reason);
   if (predicted) object.True("predicted");
   return object.Close();

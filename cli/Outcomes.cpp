@@ -33,25 +33,42 @@ OutcomeWords WordsFor(FileOutcome outcome) {
 }
 
 OutcomeWords WordsFor(UndoOutcome outcome) {
+  // The reasons are the core's, with ordalo-cli's way of trying again, as the window tells them.
+  const char* reason =
+      UndoStayedText(outcome, Tr("im Moment nicht erreichbar, ein weiteres --undo versucht es "
+                                 "erneut"));
   switch (outcome) {
     case UndoOutcome::Back:
-      return {"moved-back", ""};
+      return {"moved-back", reason};
     case UndoOutcome::InPlace:
-      return {"in-place", ""};
+      return {"in-place", reason};
     case UndoOutcome::NameTaken:
-      return {"name-taken", Tr("sein alter Name ist inzwischen vergeben")};
+      return {"name-taken", reason};
     case UndoOutcome::Gone:
-      return {"gone", Tr("nicht mehr im Ordner")};
+      return {"gone", reason};
     case UndoOutcome::Replaced:
-      return {"replaced", Tr("im Ordner liegt eine andere Datei dieses Namens")};
+      return {"replaced", reason};
     case UndoOutcome::Unprovable:
-      return {"unprovable", Tr("auf diesem Dateisystem lässt sich nicht belegen, dass es die "
-                               "verschobene Datei ist")};
+      return {"unprovable", reason};
     case UndoOutcome::Unreachable:
-      return {"unreachable",
-              Tr("im Moment nicht erreichbar, ein weiteres --undo versucht es erneut")};
+      return {"unreachable", reason};
     case UndoOutcome::MoveFailed:
-      return {"move-failed", Tr("Zurückverschieben nicht möglich")};
+      return {"move-failed", reason};
+  }
+  return {"", ""};
+}
+
+OutcomeWords WordsFor(FolderOutcome outcome) {
+  const char* reason = FolderStayedText(outcome);
+  switch (outcome) {
+    case FolderOutcome::Removed:
+      return {"removed", reason};
+    case FolderOutcome::Gone:
+      return {"gone", reason};
+    case FolderOutcome::NotEmpty:
+      return {"not-empty", reason};
+    case FolderOutcome::RemoveFailed:
+      return {"remove-failed", reason};
   }
   return {"", ""};
 }

@@ -61,6 +61,9 @@ class UndoTerminal : public UndoFrontEnd {
 };
 
 std::string UndoSummaryText(const UndoResult& result, bool dryRun, bool stopped) {
+  const std::string notes =
+      stopped ? std::string()
+              : UndoEndNotes(result, Tr("Ein weiteres --undo versucht den Rest erneut."));
   if (dryRun)
     return Fill(Tr("Probelauf abgeschlossen. %s, %s."),
                 {Fill(TrN("%d Datei würde zurückverschoben", "%d Dateien würden zurückverschoben",
@@ -69,11 +72,11 @@ std::string UndoSummaryText(const UndoResult& result, bool dryRun, bool stopped)
                  Fill(TrN("%d Datei bliebe in ihrem Ordner", "%d Dateien blieben in ihren Ordnern",
                           result.stayed),
                       {result.stayed})}) +
-           (stopped ? std::string() : UndoEndNotes(result));
+           notes;
   return UndoCountsText(result, stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres "
                                              "--undo setzt sie fort.")
                                         : Tr("Rücknahme abgeschlossen. %s, %s, %s.")) +
-         (stopped ? std::string() : UndoEndNotes(result));
+         notes;
 }
 
 // The undo's last words, and its status.
@@ -95,62 +98,15 @@ int TellEnd(Output& output, const CliOptions& options, const UndoResult& result,
 
 }  // namespace
 
-std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
-                             const std::string& directoryText) {
-  const int count = static_cast<int>(files);
-  return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" "
-                 "zurücknehmen ?"),
-              {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode,
-               Fill(TrN("%d Datei", "%d Dateien", count), {count}), directoryText});
-}
-
-std::string DamagedJournalText(const std::string& where, std::size_t offset) {
-  return Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; gelesen wird, was "
-                 "sich lesen lässt"),
-              {where, std::to_string(offset)});
-}
-
 std::string StateErrorText(const std::string& where) {
   return Fill(Tr("Protokoll %s lässt sich nicht bearbeiten"), {where});
 }
 
 std::string UndoFolderLine(const UndoFolderReport& report) {
   const std::string folder = '"' + TerminalText(report.folder) + kPathSeparator + '"';
-  std::string why = report.outcome == FolderOutcome::NotEmpty ? Tr("er ist nicht leer")
-                                                              : Tr("er lässt sich nicht entfernen");
+  std::string why = WordsFor(report.outcome).reason;
   if (report.reason) why += ": " + TerminalText(platform::ReasonText(report.reason));
   return Fill(Tr("Ordner %s bleibt: %s"), {folder, why});
-}
-
-std::string UndoEndNotes(const UndoResult& result) {
-  std::string notes;
-  const auto add = [&](const std::string& sentence) { notes += ' ' + sentence; };
-  if (result.gone > 0)
-    add(Fill(TrN("%d Datei ist weder im Ordner noch an ihrem alten Platz, ein anderes Programm "
-                 "hat sie fortbewegt.",
-                 "%d Dateien sind weder im Ordner noch an ihrem alten Platz, ein anderes Programm "
-                 "hat sie fortbewegt.",
-                 result.gone),
-             {result.gone}));
-  if (result.foldersLeft > 0)
-    add(Fill(TrN("%d Ordner bleibt.", "%d Ordner bleiben.", result.foldersLeft),
-             {result.foldersLeft}));
-  if (result.damaged)
-    add(Fill(result.damageAtEnd
-                 ? TrN("Wegen der Beschädigung des Protokolls ist mindestens %d Datei nicht "
-                       "erreichbar.",
-                       "Wegen der Beschädigung des Protokolls sind mindestens %d Dateien nicht "
-                       "erreichbar.",
-                       result.lostToDamage)
-                 : TrN("Wegen der Beschädigung des Protokolls ist %d Datei nicht erreichbar.",
-                       "Wegen der Beschädigung des Protokolls sind %d Dateien nicht erreichbar.",
-                       result.lostToDamage),
-             {static_cast<int>(result.lostToDamage)}));
-  else if (result.cutOff)
-    add(Tr("Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde unterbrochen."));
-  if (result.tryAgain > 0 || result.foldersLeft > 0)
-    add(Tr("Ein weiteres --undo versucht den Rest erneut."));
-  return notes;
 }
 
 std::string UndoFileLine(const UndoReport& report) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace ordalo::platform {
@@ -191,7 +192,8 @@ std::error_code MoveNoReplace(const Directory& from, const std::string& name, co
 // Moves as MoveNoReplace does, and learns which file systems refuse the atomic rename that never
 // replaces (an SFTP server answers it with EINVAL): after the first refusal for a folder, the
 // moves into folders of the same device go straight to the way without it (MoveWithoutRename),
-// which never replaces either. One per run or undo, used by one thread.
+// which never replaces either. Where the folder's file system damages moved files
+// (KnownFaultsOf), nothing is moved: MovesWouldDamage. One per run or undo, used by one thread.
 class NoReplaceMover {
  public:
   virtual ~NoReplaceMover() = default;
@@ -205,6 +207,8 @@ class NoReplaceMover {
 
  private:
   std::vector<unsigned long long> refusing_;  // the devices whose file system refused it
+  // Per device of a target folder: whether its file system damages moved files (KnownFaultsOf).
+  std::vector<std::pair<unsigned long long, bool>> damaging_;
 };
 
 // The move where the atomic no-replace rename is refused: a hard link, which fails on a taken
@@ -229,6 +233,21 @@ std::error_code MoveOverReservation(const Directory& from, const std::string& na
 // while the file moves and is mounted again; false for FAT, exFAT, file systems in user space
 // and network shares, whose numbers are made up as the files are met.
 bool KeepsFileNumbers(const Directory& dir);
+
+// What the file system of `dir` is known to do wrong. fusefat (FAT in user space) answers one of
+// two opens of a file read at once with zeros, and a rename there can leave the file's old entry
+// behind beside the new one, both holding the file's clusters: the image is damaged, and removing
+// the stray entry frees the file's data. On Linux the table of mounts tells it by the mount that
+// holds the directory (FUSE file systems share one statfs magic number); Windows has no such
+// file system.
+struct KnownFaults {
+  bool readsWrongInParallel = false;  // the run reads one file at a time there
+  bool damagesMovedFiles = false;     // nothing is made or moved there: MovesWouldDamage
+};
+KnownFaults KnownFaultsOf(const Directory& dir);
+
+// The reason a folder or a move is refused on a file system that damages moved files.
+std::error_code MovesWouldDamage();
 
 // Which file an open handle stands for: device and number (volume serial and file ID), size and
 // time of last write.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "MountTable.h"
 
 namespace ordalo::platform {
 
@@ -393,6 +394,23 @@ bool KeepsFileNumbers(const Directory& dir) {
     default:
       return true;
   }
+}
+
+KnownFaults KnownFaultsOf(const Directory& dir) {
+  // The file systems known to do wrong, by the type the table of mounts gives them
+  // (docs/reliability.md tells how each was found).
+  static constexpr struct {
+    std::string_view type;
+    KnownFaults faults;
+  } kKnown[] = {{"fuse.fusefat", {.readsWrongInParallel = true, .damagesMovedFiles = true}}};
+  const Handle mounts(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  std::string table;
+  if (!mounts.IsOpen() || ReadWholeFile(mounts, table)) return {};
+  const std::string type = FileSystemTypeAt(table, FullPathOf(dir, dir.path));
+  for (const auto& known : kKnown) {
+    if (known.type == type) return known.faults;
+  }
+  return {};
 }
 
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {

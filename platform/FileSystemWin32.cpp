@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "PathRules.h"
 #include "WideText.h"
 
 namespace ordalo::platform {
@@ -273,18 +274,7 @@ bool IsValidFolderName(std::string_view name) {
     if (c < 0x20 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos)
       return false;
   // Device names, in any case, with or without an extension, and with blanks before it.
-  std::wstring base = wide.substr(0, wide.find(L'.'));
-  while (!base.empty() && base.back() == L' ') base.pop_back();
-  for (wchar_t& c : base)
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return false;
-  if (base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT"))) {
-    const wchar_t last = base.back();
-    if ((last >= L'0' && last <= L'9') || last == L'\u00B9' || last == L'\u00B2' ||
-        last == L'\u00B3')
-      return false;
-  }
-  return true;
+  return !IsWindowsDeviceName(name);
 }
 
 long long ReadAt(const ReadFile& file, unsigned char* buffer, std::size_t count, long long offset,
@@ -533,6 +523,11 @@ bool KeepsFileNumbers(const Directory& dir) {
   const std::wstring_view name = system;
   if (name != L"NTFS" && name != L"ReFS") return false;
   return !dir.path.starts_with("\\\\?\\UNC\\");
+}
+
+KnownFaults KnownFaultsOf(const Directory&) {
+  // Windows reads and writes FAT and exFAT in its own drivers.
+  return {};
 }
 
 std::error_code HandleIdentity(const Handle& file, FileIdentity& out) {

@@ -139,6 +139,53 @@ start_xvfb() {
   return 1
 }
 
+# Puts the folder SOURCE behind bench_latency_fs (LAYER, built from bench/latency_fs.cpp) at the
+# empty folder MOUNTPOINT, answering at once unless the layer's further OPTIONS say otherwise
+# (--delay-us N for the benchmark's share; --refuse-open NAME for a file that nobody, root
+# neither, can open there). LAYER_PID is the layer's
+# process and LAYER_AT the mount point, which unmount_layer unmounts and ends; the layer ends by
+# itself after LAYER_SECONDS (900 unless set). Waits ten seconds at most for the mount; when it
+# is not made, says why and fails (it needs /dev/fuse and fusermount3, package fuse3, and LAYER,
+# which is built where libfuse3-dev is installed).
+mount_layer() {
+  local layer=$1 source=$2 at=$3
+  shift 3
+  if [ ! -x "$layer" ]; then
+    echo "no bench_latency_fs at [$layer]: it is built where libfuse3-dev is installed" >&2
+    return 1
+  fi
+  LAYER_AT=$at
+  timeout "${LAYER_SECONDS:-900}" "$layer" --delay-us 0 "$@" "$source" "$at" &
+  LAYER_PID=$!
+  for _ in $(seq 100); do
+    timeout 5 mountpoint -q "$at" && return 0
+    kill -0 "$LAYER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$layer could not mount $source at $at (it needs /dev/fuse and fusermount3)" >&2
+  unmount_layer
+  return 1
+}
+
+# Unmounts what mount_layer mounted, and waits thirty seconds at most for the layer to end (a
+# layer that counts its requests writes them first).
+unmount_layer() {
+  # Also a mount whose layer is gone, which no longer tells that it is one.
+  if [ -n "${LAYER_AT:-}" ]; then
+    timeout 30 fusermount3 -uq "$LAYER_AT" 2>/dev/null ||
+      timeout 30 umount -l "$LAYER_AT" 2>/dev/null || true
+  fi
+  if [ -n "${LAYER_PID:-}" ]; then
+    for _ in $(seq 300); do
+      kill -0 "$LAYER_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$LAYER_PID" 2>/dev/null || true
+    wait "$LAYER_PID" 2>/dev/null || true
+  fi
+  LAYER_PID="" LAYER_AT=""
+}
+
 # Prints the id of Ordalo's main window, the top-level window of 452 x 248 pixels (or
 # WINDOW_SIZE, such as 904x496 at 200 %) named after Ordalo, on $DISPLAY (x11-utils) once it has
 # painted; waits up to ten seconds for it to appear.
@@ -166,10 +213,10 @@ save_main_window() {
 }
 
 # Saves a scene of the main window as a PNG: SCENE is "menu" (the window's menu, opened by a
-# right click on the title bar), "dry-run" (the dry run's list, from the menu) or "details" (the
-# summary's Details after a run by Start and Enter at both questions). The window must show a
-# folder with files in its field; the keys and clicks come from the X server (xdotool), at the
-# scale WINDOW_SIZE gives.
+# right click on the title bar, or by the keys MENU_KEYS such as "alt+space"), "dry-run" (the
+# dry run's list, from the menu) or "details" (the summary's Details after a run by Start and
+# Enter at both questions). The window must show a folder with files in its field; the keys and
+# clicks come from the X server (xdotool), at the scale WINDOW_SIZE gives.
 save_scene() {
   local scene=$1 out=$2 window size=${WINDOW_SIZE:-452x248} scale=1 x y list
   [ "$size" = 452x248 ] || scale=2
@@ -194,8 +241,12 @@ save_scene() {
   }
   case $scene in
   menu)
-    timeout 10 xdotool mousemove $(at 60 9) click 3
-    sleep 1
+    if [ -n "${MENU_KEYS:-}" ]; then
+      timeout 10 xdotool key "$MENU_KEYS"
+    else
+      timeout 10 xdotool mousemove $(at 60 9) click 3
+    fi
+    sleep "${SCENE_PAUSE:-1}"
     # The menu lies over the window: the window's place on the screen, menu and all.
     import -display "$DISPLAY" -window root -crop "${size}+$x+$y" +repage "$out"
     timeout 10 xdotool key Escape
@@ -233,6 +284,20 @@ main_window_differs_from() {
     save_main_window "$out" || return 1
     differing=$(compare -metric AE "$out" "$expected" null: 2>&1) || true
     [ "$differing" != 0 ] || break
+  done
+  echo "$differing"
+}
+
+# Saves the scene SCENE as save_scene does, again (five times at most: a loaded machine paints
+# late) until it is the picture EXPECTED; prints how many pixels differ at the end, 0 when it is
+# that picture. The scene must leave the window as it found it (the menu does: Esc closes it).
+scene_differs_from() {
+  local scene=$1 out=$2 expected=$3 differing=""
+  for _ in $(seq 5); do
+    save_scene "$scene" "$out" || return 1
+    differing=$(compare -metric AE "$out" "$expected" null: 2>&1) || true
+    [ "$differing" != 0 ] || break
+    sleep 1
   done
   echo "$differing"
 }

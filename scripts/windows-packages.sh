@@ -7,8 +7,9 @@
 #
 #   scripts/windows-packages.sh PROGRAMS OUT VERSION PUBLISHER
 #
-# PROGRAMS holds ordalo.exe, ordalo-cli.exe and ordalo-setup-helper.exe (the installer's
-# helper); OUT gets the zip and the installer, whose paths are printed.
+# PROGRAMS holds ordalo.exe, ordalo-cli.exe, ordalo-setup-helper.exe (the installer's helper)
+# and ordalo-uninstall.exe (the installation's Uninstall.exe); OUT gets the zip and the
+# installer, whose paths are printed.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 ensure_packages zip nsis

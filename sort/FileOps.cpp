@@ -19,6 +19,7 @@ std::size_t HandleBudget() {
 std::error_code FileOps::OpenDirectory(const std::string& path) {
   if (const auto error = platform::OpenDirectory(path, directory_)) return error;
   keepsNumbers_ = platform::KeepsFileNumbers(directory_);
+  faults_ = platform::KnownFaultsOf(directory_);
   return platform::OpenDirectoryAgain(directory_, tagDirectory_);
 }
 
@@ -56,7 +57,7 @@ std::error_code SystemFileOps::CheckHandles() const {
   return {};
 }
 
-int SystemFileOps::ReadersWithin(int wanted) {
+int SystemFileOps::ReadersWithinHandles(int wanted) {
   const std::size_t readers =
       std::min(static_cast<std::size_t>(std::max(wanted, 0)), handles_ > 1 ? handles_ - 1 : 0);
   heldFolders_ = std::max<std::size_t>(handles_ - readers, 1);
@@ -81,6 +82,10 @@ void SystemFileOps::LetGoOfFile() {
 }
 
 MakeDirResult SystemFileOps::MakeFolder(const std::string& name) {
+  if (MovesWouldDamage()) {
+    FolderFailed(platform::MovesWouldDamage());
+    return MakeDirResult::Failed;
+  }
   const auto made = platform::MakeFolder(Directory(), name);
   if (made && made != std::errc::file_exists) {
     FolderFailed(made);
@@ -152,6 +157,10 @@ EntryKind DryRunFileOps::LookAt(const std::string& name, platform::FileIdentity*
 }
 
 MakeDirResult DryRunFileOps::MakeFolder(const std::string& name) {
+  if (MovesWouldDamage()) {
+    FolderFailed(platform::MovesWouldDamage());
+    return MakeDirResult::Failed;
+  }
   switch (LookAt(name)) {
     case EntryKind::Missing:
       made_.insert(name);
@@ -177,6 +186,7 @@ bool DryRunFileOps::Holds(const std::string& folder, const std::string& name) co
 
 std::error_code DryRunFileOps::MoveIntoFolder(const std::string& fileName,
                                               const std::string& folder) {
+  if (MovesWouldDamage()) return platform::MovesWouldDamage();
   if (LookAt(fileName) == EntryKind::Missing)
     return std::make_error_code(std::errc::no_such_file_or_directory);
   if (Holds(folder, fileName)) return std::make_error_code(std::errc::file_exists);

@@ -95,11 +95,23 @@ class FileOps {
   // too_many_files_open when the process may not open even one folder beside the run's own
   // handles; asked before the run opens anything.
   virtual std::error_code CheckHandles() const { return {}; }
-  // How many of `wanted` readers may each hold a file open beside the folders; a pass asks at
-  // its start, and the folders keep what the readers leave.
-  virtual int ReadersWithin(int wanted) { return wanted; }
+  // How many of `wanted` readers may read ahead: one at most where the directory's file system
+  // hands wrong bytes to reads made at the same time, and no more than may each hold a file open
+  // beside the folders. A pass asks at its start, and the folders keep what the readers leave.
+  int ReadersWithin(int wanted) {
+    return ReadersWithinHandles(ReadsGoWrongInParallel() ? std::min(wanted, 1) : wanted);
+  }
+  // Whether the directory's file system is known to read wrong in parallel
+  // (platform::KnownFaultsOf); tests answer it for a file system they cannot mount.
+  virtual bool ReadsGoWrongInParallel() const { return faults_.readsWrongInParallel; }
+  // Whether it damages moved files: then no folder is made and no file moved there, in a dry run
+  // as in a real one (platform::MovesWouldDamage).
+  bool MovesWouldDamage() const { return faults_.damagesMovedFiles; }
 
  protected:
+  // How many of `wanted` readers may each hold a file open beside the folders.
+  virtual int ReadersWithinHandles(int wanted) { return wanted; }
+
   // For MakeFolder and UseFolder: false, with the reason kept for FolderError.
   bool FolderFailed(std::error_code reason) {
     folderError_ = reason;
@@ -110,6 +122,7 @@ class FileOps {
   platform::Directory directory_;
   platform::Directory tagDirectory_;  // the same directory, for the opens of the tags
   bool keepsNumbers_ = true;
+  platform::KnownFaults faults_;
   std::error_code folderError_;
 };
 
@@ -128,7 +141,6 @@ class SystemFileOps : public FileOps {
         mover_(mover ? std::move(mover) : std::make_unique<platform::NoReplaceMover>()) {}
 
   std::error_code CheckHandles() const override;
-  int ReadersWithin(int wanted) override;
   std::error_code HoldFile(const std::string& name) override;
   void LetGoOfFile() override;
   MakeDirResult MakeFolder(const std::string& name) override;
@@ -136,6 +148,9 @@ class SystemFileOps : public FileOps {
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
   void RemoveFolderIfEmpty(const std::string& folder) override;
   const platform::Directory* HeldFolder(const std::string& name) const override;
+
+ protected:
+  int ReadersWithinHandles(int wanted) override;
 
  private:
   struct Folder {

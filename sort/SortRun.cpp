@@ -314,11 +314,16 @@ constexpr long long kOldestBatch = 250'000'000;  // nanoseconds
 // The readers of a journaled run read as far ahead as two full batches reach, so that they go
 // on reading while the run moves a batch's files.
 constexpr std::size_t kJournaledFilesAhead = 2 * kFullBatch;
-// ...but no further than the files the run reaches in kFreshLead (and at least kLeastLead files):
-// a network share's client keeps what a reader learnt of a file (its name, its attributes) for
-// about a second, and the file's look at its turn and its move then find it there. The lead is
-// set anew every kLeadEvery files from the pace of the last ones; on a local disk it is the most.
+// ...but where looks are round trips (a file system that keeps no numbers: FUSE, network shares)
+// no further than the files the run reaches in kFreshLead (and at least kLeastLead files): the
+// client keeps what a reader learnt of a file (its name, its attributes) for about a second, and
+// the file's look at its turn and its move then find it there. A journaled run moves a file up to
+// kOldestBatch after its turn, and its readers' lead is that much less. The lead is set anew from
+// the pace of the files since it was last set, once they took kLeadPace and are kLeadEvery files:
+// a journaled run decides a batch's files quickly and then waits for their moves, and a pace
+// taken over its deciding alone would send the readers far beyond what the client keeps.
 constexpr long long kFreshLead = 500'000'000;  // nanoseconds
+constexpr long long kLeadPace = kOldestBatch;
 constexpr std::size_t kLeastLead = 4 * TagPrefetch::kBatch;
 constexpr std::size_t kLeadEvery = 64;
 
@@ -328,18 +333,19 @@ long long SteadyNow() {
       .count();
 }
 
-// Keeps the readers' lead within what the run reaches in kFreshLead.
+// Keeps the readers' lead within what the run reaches in `fresh` nanoseconds.
 class LeadKeeper {
  public:
-  explicit LeadKeeper(TagPrefetch* readers) : readers_(readers) {
+  LeadKeeper(TagPrefetch* readers, long long fresh) : readers_(readers), fresh_(fresh) {
     if (readers_) readers_->SetLead(kLeastLead);
   }
   void At(std::size_t index) {
     if (!readers_ || index < markIndex_ + kLeadEvery) return;
     const long long now = SteadyNow();
     const long long took = std::max(now - markTime_, 1LL);
+    if (took < kLeadPace) return;
     const long long files = static_cast<long long>(index - markIndex_);
-    const long long lead = std::min<long long>(files * kFreshLead / took, 1LL << 30);
+    const long long lead = std::min<long long>(files * fresh_ / took, 1LL << 30);
     readers_->SetLead(std::max(static_cast<std::size_t>(lead), kLeastLead));
     markTime_ = now;
     markIndex_ = index;
@@ -347,6 +353,7 @@ class LeadKeeper {
 
  private:
   TagPrefetch* readers_;
+  long long fresh_;
   std::size_t markIndex_ = 0;
   long long markTime_ = SteadyNow();
 };
@@ -588,16 +595,17 @@ bool Passes::SortPass(SortMode mode) {
   // and stop with the pass, however it ends.
   // Where looks are round trips (a file system that keeps no numbers: FUSE, network shares),
   // the file-name mode's readers look at the files ahead, and with a journal take their
-  // fingerprints.
+  // fingerprints; in every mode the readers then look together (ReadAheadOf::roundTrips).
   std::optional<TagPrefetch> readers;
   const bool dearLooks = !ops_.KeepsFileNumbers();
-  const ReadAheadOf what{mode != SortMode::FileName, journal_ && dearLooks};
+  const ReadAheadOf what{mode != SortMode::FileName, journal_ && dearLooks, dearLooks};
   if (const int allowed = ops_.ReadersWithin(
           ReadersFor(jobs_, fileList.size(), mode != SortMode::FileName || dearLooks));
       allowed > 0)
     readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
                     journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead, what);
-  LeadKeeper lead(readers ? &*readers : nullptr);
+  LeadKeeper lead(readers && dearLooks ? &*readers : nullptr,
+                  journal_ ? kFreshLead - kOldestBatch : kFreshLead);
   for (std::size_t index = 0; index < fileList.size(); ++index) {
     frontEnd_.SetProgressPosition(static_cast<int>(index) + 1);
     frontEnd_.ProcessPendingEvents();

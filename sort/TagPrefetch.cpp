@@ -42,13 +42,16 @@ TagPrefetch::TagPrefetch(const FileOps& ops, const std::vector<std::string>& pat
       paths_(paths),
       withId3v2_(withId3v2),
       what_(what),
-      batches_((paths_.size() + kBatch - 1) / kBatch),
+      batchFiles_(what.roundTrips ? kFewFiles : kBatch),
+      batches_((paths_.size() + batchFiles_ - 1) / batchFiles_),
       windowBatches_(
-          std::clamp<std::size_t>(batches_, 1, std::max(filesAhead / kBatch, std::size_t{1}))),
+          std::clamp<std::size_t>(batches_, 1, std::max(filesAhead / batchFiles_, std::size_t{1}))),
       done_(windowBatches_),
       leadBatches_(windowBatches_),
       mostReaders_(std::min(static_cast<std::size_t>(std::max(readers, 0)), batches_)) {
   if (mostReaders_ > 0) AddReader();
+  if (what_.roundTrips)
+    while (threads_.size() < mostReaders_) AddReader();
 }
 
 void TagPrefetch::AddReader() {
@@ -72,7 +75,7 @@ TagPrefetch::~TagPrefetch() {
 
 PrefetchedTag* TagPrefetch::Take(std::size_t index) {
   if (threads_.empty() || index >= paths_.size()) return nullptr;
-  const std::size_t batch = index / kBatch;
+  const std::size_t batch = index / batchFiles_;
   // One lock per batch, not per file: the batches before this one are given back, and the
   // wait, if any, is for the whole batch.
   if (held_.number != batch + 1) {
@@ -84,7 +87,9 @@ PrefetchedTag* TagPrefetch::Take(std::size_t index) {
       if (place.number != 0 && place.number <= batch) Drop(place);
     }
     released_ = batch;
-    if ((batchWaiters_ > 0 && HalfTheWindowFree()) || bytesWaiters_ > 0) room_.notify_all();
+    const bool refill = !refilling_ && HalfTheWindowFree();
+    if (refill) refilling_ = true;
+    if ((refill && batchWaiters_ > 0) || bytesWaiters_ > 0) room_.notify_all();
     Batch& place = done_[batch % windowBatches_];
     const auto ready = [&] { return place.number == batch + 1; };
     // Having to wait means the readers fall behind, as they do on a cold disk, where each read
@@ -96,17 +101,20 @@ PrefetchedTag* TagPrefetch::Take(std::size_t index) {
     waitingFor_ = 0;
     held_ = std::exchange(place, Batch{});
   }
-  std::optional<PrefetchedTag>& tag = held_.tags[index - batch * kBatch];
+  std::optional<PrefetchedTag>& tag = held_.tags[index - batch * batchFiles_];
   return tag ? &*tag : nullptr;
 }
 
 void TagPrefetch::SetLead(std::size_t files) {
-  const std::size_t lead = std::clamp<std::size_t>(files / kBatch, 1, windowBatches_);
+  const std::size_t lead = std::clamp<std::size_t>(files / batchFiles_, 1, windowBatches_);
   const std::lock_guard lock(mutex_);
   if (lead == leadBatches_) return;
   const bool grew = lead > leadBatches_;
   leadBatches_ = lead;
-  if (grew && batchWaiters_ > 0) room_.notify_all();
+  if (grew && !refilling_ && HalfTheWindowFree()) {
+    refilling_ = true;
+    if (batchWaiters_ > 0) room_.notify_all();
+  }
 }
 
 // Under the lock. At least half of the lead is free, and so at least one batch of it: with a
@@ -125,12 +133,15 @@ void TagPrefetch::Reader() {
   std::unique_lock lock(mutex_);
   for (;;) {
     // A batch is taken only a window ahead of the run's thread at most, and never one it has
-    // gone past already. A reader that finds the window full waits until half of it is free,
-    // and then reads batch after batch: one wake-up for many batches, not one for each.
+    // gone past already. Once a reader finds the window full, every reader waits until half of
+    // it is free, and then they all read batch after batch: one wake-up for many batches, not
+    // one for each, and many reads (or looks, each a round trip on a share) in flight together.
+    // A reader that took each batch as it came free would keep the window full on its own.
     nextBatch_ = std::max(nextBatch_, released_.load());
-    if (nextBatch_ < batches_ && nextBatch_ >= released_ + leadBatches_) {
+    if (nextBatch_ >= released_ + leadBatches_) refilling_ = false;
+    if (nextBatch_ < batches_ && !refilling_) {
       ++batchWaiters_;
-      room_.wait(lock, [&] { return stop_ || HalfTheWindowFree(); });
+      room_.wait(lock, [&] { return stop_ || refilling_; });
       --batchWaiters_;
       nextBatch_ = std::max(nextBatch_, released_.load());
     }
@@ -160,8 +171,8 @@ void TagPrefetch::Publish(Batch&& batch) {
 TagPrefetch::Batch TagPrefetch::ReadBatch(std::size_t batch) {
   Batch done;
   done.number = batch + 1;
-  const std::size_t first = batch * kBatch;
-  const std::size_t end = std::min(paths_.size(), first + kBatch);
+  const std::size_t first = batch * batchFiles_;
+  const std::size_t end = std::min(paths_.size(), first + batchFiles_);
   done.tags.resize(end - first);
   for (std::size_t index = first; index < end; ++index) {
     // A stop, or a run gone past the batch, leaves the rest unread: nobody takes it.

@@ -46,15 +46,22 @@ struct PrefetchedTag {
 // file system that keeps no numbers, which then needs no open of its own at the file's turn).
 // With neither, they only look at each file (FileOps::LookAhead), so that on a network share the
 // client knows the file when its turn comes, and Take answers nullptr.
+// Where each look is a round trip to a server (`roundTrips`: a file system that keeps no numbers,
+// FUSE and network shares among them), every reader starts at once and takes kFewFiles at a time,
+// so that many looks are in flight together: a rename out of the directory holds it, and the
+// looks waiting then get through together in the moment before the next, one round trip for all.
 struct ReadAheadOf {
   bool tags = true;
   bool fingerprints = false;
+  bool roundTrips = false;
 };
 
 class TagPrefetch {
  public:
-  // Files are handed over in batches of this many; a reader takes one batch at a time.
+  // Files are handed over in batches of this many; a reader takes one batch at a time...
   static constexpr std::size_t kBatch = 16;
+  // ...or of this many where looks are round trips (ReadAheadOf::roundTrips).
+  static constexpr std::size_t kFewFiles = 2;
   // The readers stay at most this many files ahead of the run's thread, which keeps them as far
   // ahead on a cold disk as more would, unless the run decides many files before it moves them
   // (a journaled run: SortRun.h) and so asks for more...
@@ -113,6 +120,7 @@ class TagPrefetch {
   const std::vector<std::string>& paths_;
   const bool withId3v2_;
   const ReadAheadOf what_;
+  const std::size_t batchFiles_;
   const std::size_t batches_;
   const std::size_t windowBatches_;
 
@@ -127,6 +135,7 @@ class TagPrefetch {
   std::atomic<std::size_t> mostBytesHeld_ = 0;
   std::size_t waitingFor_ = 0;  // the batch the run's thread waits for, plus one
   int batchWaiters_ = 0;        // readers waiting for room in the window
+  bool refilling_ = true;       // readers may take batches until the window is full
   int bytesWaiters_ = 0;        // readers waiting for bytes to be freed
   std::atomic<bool> stop_ = false;
 

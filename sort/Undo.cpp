@@ -424,9 +424,90 @@ std::string UndoCountsText(const UndoResult& result, const char* pattern) {
                     {result.foldersRemoved})});
 }
 
+std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
+                             const std::string& directoryText) {
+  const int count = static_cast<int>(files);
+  return Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" "
+                 "zurücknehmen ?"),
+              {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode,
+               Fill(TrN("%d Datei", "%d Dateien", count), {count}), directoryText});
+}
+
+std::string DamagedJournalText(const std::string& where, std::size_t offset) {
+  return Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; gelesen wird, was "
+                 "sich lesen lässt"),
+              {where, std::to_string(offset)});
+}
+
+std::string UndoEndNotes(const UndoResult& result, const char* nextTry) {
+  std::string notes;
+  const auto add = [&](const std::string& sentence) { notes += ' ' + sentence; };
+  if (result.gone > 0)
+    add(Fill(TrN("%d Datei ist weder im Ordner noch an ihrem alten Platz, ein anderes Programm "
+                 "hat sie fortbewegt.",
+                 "%d Dateien sind weder im Ordner noch an ihrem alten Platz, ein anderes Programm "
+                 "hat sie fortbewegt.",
+                 result.gone),
+             {result.gone}));
+  if (result.foldersLeft > 0)
+    add(Fill(TrN("%d Ordner bleibt.", "%d Ordner bleiben.", result.foldersLeft),
+             {result.foldersLeft}));
+  if (result.damaged)
+    add(Fill(result.damageAtEnd
+                 ? TrN("Wegen der Beschädigung des Protokolls ist mindestens %d Datei nicht "
+                       "erreichbar.",
+                       "Wegen der Beschädigung des Protokolls sind mindestens %d Dateien nicht "
+                       "erreichbar.",
+                       result.lostToDamage)
+                 : TrN("Wegen der Beschädigung des Protokolls ist %d Datei nicht erreichbar.",
+                       "Wegen der Beschädigung des Protokolls sind %d Dateien nicht erreichbar.",
+                       result.lostToDamage),
+             {static_cast<int>(result.lostToDamage)}));
+  else if (result.cutOff)
+    add(Tr("Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde unterbrochen."));
+  if (result.tryAgain > 0 || result.foldersLeft > 0) add(nextTry);
+  return notes;
+}
+
 bool LeftInFolder(UndoOutcome outcome) {
   return outcome != UndoOutcome::Back && outcome != UndoOutcome::InPlace &&
          outcome != UndoOutcome::Gone;
+}
+
+const char* UndoStayedText(UndoOutcome outcome, const char* unreachable) {
+  switch (outcome) {
+    case UndoOutcome::Back:
+    case UndoOutcome::InPlace:
+      return "";
+    case UndoOutcome::NameTaken:
+      return Tr("sein alter Name ist inzwischen vergeben");
+    case UndoOutcome::Gone:
+      return Tr("nicht mehr im Ordner");
+    case UndoOutcome::Replaced:
+      return Tr("im Ordner liegt eine andere Datei dieses Namens");
+    case UndoOutcome::Unprovable:
+      return Tr(
+          "auf diesem Dateisystem lässt sich nicht belegen, dass es die verschobene Datei "
+          "ist");
+    case UndoOutcome::Unreachable:
+      return unreachable;
+    case UndoOutcome::MoveFailed:
+      return Tr("Zurückverschieben nicht möglich");
+  }
+  return "";
+}
+
+const char* FolderStayedText(FolderOutcome outcome) {
+  switch (outcome) {
+    case FolderOutcome::Removed:
+    case FolderOutcome::Gone:
+      return "";
+    case FolderOutcome::NotEmpty:
+      return Tr("er ist nicht leer");
+    case FolderOutcome::RemoveFailed:
+      return Tr("er lässt sich nicht entfernen");
+  }
+  return "";
 }
 
 bool MayPass(UndoOutcome outcome) {

@@ -35,6 +35,11 @@ bool LeftInFolder(UndoOutcome outcome);
 // True for the outcomes that a later undo may change: the run is taken back only partly.
 bool MayPass(UndoOutcome outcome);
 
+// Why a file of this outcome stays in its folder, in words ("" for one back or in place);
+// `unreachable` is the front end's words for a file out of reach now, which its next undo tries
+// again.
+const char* UndoStayedText(UndoOutcome outcome, const char* unreachable);
+
 struct UndoReport {
   std::string file;    // its name in the directory
   std::string folder;  // the folder the run moved it into
@@ -49,6 +54,9 @@ enum class FolderOutcome {
   NotEmpty,      // something is left in it: it stays
   RemoveFailed,  // it could not be removed or looked at: `reason`
 };
+
+// Why a folder of this outcome stays, in words ("" for one removed or gone).
+const char* FolderStayedText(FolderOutcome outcome);
 
 struct UndoFolderReport {
   std::string folder;
@@ -111,6 +119,17 @@ struct UndoResult {
 // The undo's counts in words (files moved back, files that stayed, folders removed), filled into
 // `pattern`, the front end's sentence with three %s.
 std::string UndoCountsText(const UndoResult& result, const char* pattern);
+
+// The question before an undo: which run, when, how many files, in which directory (as the
+// front end names it).
+std::string UndoQuestionText(const JournalHeader& run, std::size_t files,
+                             const std::string& directoryText);
+// A journal (`where`, its path) damaged from byte `offset` on, of which what can be read is.
+std::string DamagedJournalText(const std::string& where, std::size_t offset);
+// What an undo's summary adds after its counts, each sentence after a blank: files gone, folders
+// that stay, the journal's damage and the files it hides, a journal without its end record, and
+// `nextTry`, the front end's sentence that its next undo tries the rest again, when one may.
+std::string UndoEndNotes(const UndoResult& result, const char* nextTry);
 
 // Takes back the latest run in the directory `directoryText` that is not taken back yet (a run
 // whose undo left files that may still go back counts as not taken back). A dry run changes

@@ -9,10 +9,17 @@
 ;   makensis -DVERSION=1.1 -DPUBLISHER=... -DPROGRAMS=<folder of the .exe> -DROOT=<source tree>
 ;            -DOUTFILE=<installer.exe> dist/windows/ordalo.nsi
 ;
-; PROGRAMS holds ordalo.exe, ordalo-cli.exe and ordalo-setup-helper.exe (SetupHelper.cpp): the
-; installer and the uninstaller unpack the helper into their temporary folder for what NSIS
-; cannot do safely itself (a PATH longer than its strings, the running programs, a start with
-; the user's own rights).
+; PROGRAMS holds ordalo.exe, ordalo-cli.exe, ordalo-setup-helper.exe (SetupHelper.cpp) and
+; ordalo-uninstall.exe (Uninstall.cpp). The installer and the uninstaller unpack the helper into
+; their temporary folder for what NSIS cannot do safely itself (a PATH longer than its strings,
+; the running programs, a start with the user's own rights).
+;
+; The uninstaller this script makes is ordalo-uninstaller.exe in the programs folder. What
+; Windows and the user start is Uninstall.exe beside it (ordalo-uninstall.exe): NSIS's own stub,
+; started by itself, copies the uninstaller away, starts the copy and ends at once with status
+; 0; Uninstall.exe starts a copy with "_?=" and the programs folder instead, waits for it and ends
+; with its status (0: everything went; 2: Ordalo was busy and stayed), and takes itself and the
+; programs folder away after an uninstall that went.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -29,6 +36,8 @@ RequestExecutionLevel admin
 !define FOLDER_VERB_KEY "Software\Classes\Directory\shell\Ordalo"
 !define BACKGROUND_VERB_KEY "Software\Classes\Directory\Background\shell\Ordalo"
 !define HELPER "ordalo-setup-helper.exe"
+; Not started by hand: Uninstall.exe starts it and waits for it.
+!define UNINSTALLER "ordalo-uninstaller.exe"
 
 Name "Ordalo ${VERSION}"
 OutFile "${OUTFILE}"
@@ -119,7 +128,8 @@ Section "Ordalo" SectionPrograms
   File "${PROGRAMS}\ordalo-cli.exe"
   File "${ROOT}\README.md"
   File "/oname=LICENSE.txt" "${ROOT}\LICENSE"
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  File "/oname=Uninstall.exe" "${PROGRAMS}\ordalo-uninstall.exe"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   CreateShortcut "$SMPROGRAMS\Ordalo.lnk" "$INSTDIR\ordalo.exe"
 
   ; "Mit Ordalo sortieren" on a folder and in an open folder: the window opens with that folder
@@ -219,6 +229,9 @@ Section "Uninstall"
   Delete "$INSTDIR\ordalo-cli.exe"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  ; Started from Uninstall.exe, which is still running then, it stays, and Uninstall.exe takes
+  ; itself and the folder away once this uninstaller has ended with status 0.
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -5,7 +5,7 @@
 # read tags ahead built with ThreadSanitizer in build-tsan/, and run. Any report fails the stage.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
-ensure_packages "${CORE_PACKAGES[@]}"
+ensure_packages "${CORE_PACKAGES[@]}" fuse3
 build="$ROOT/build-asan"
 # -O1 keeps the stacks readable and builds far faster than -O2.
 flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -39,8 +39,10 @@ run_tests() {
 }
 run_tests core_tests
 run_tests form_tests
-if ! ORDALO_CLI="$build/bin/ordalo-cli" timeout "$deadline" bash "$ROOT/tests/cli/end_to_end.sh" \
-  >"$build/cli.log" 2>&1; then
+# The file system that refuses to read a file comes from the normal build, as it is no part of
+# what the sanitizers look at.
+if ! ORDALO_CLI="$build/bin/ordalo-cli" ORDALO_LAYER="$ROOT/build/bin/bench_latency_fs" \
+  timeout "$deadline" bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
   echo "sanitizers: the end-to-end test of ordalo-cli failed or did not end within ${deadline}s"
   grep -E "FAIL|ERROR|runtime error" "$build/cli.log" | head -n 20
   exit 1

@@ -6,11 +6,14 @@
 # command has just built), in all three modes and in both languages, and must leave the same
 # tree, print the same text and end with the same status. Last, what only Windows has: "C:" for
 # the current folder of drive C and a quoted path after a final "\", typed in wine's Command
-# Prompt, and a file that another program holds open for writing.
+# Prompt, and a file that another program holds open for writing. And the installation's
+# Uninstall.exe with a stand-in for the uninstaller it starts.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 # GoogleTest is built from the source that libgtest-dev (a core package) brings.
-ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+# fuse3 for the file system that refuses to read a file (bench_latency_fs, from the Linux build).
+ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
+  fuse3
 # Wine takes Windows' language from the locale, which must be made.
 ensure_locales "${TEST_LOCALES[@]}"
 build="$ROOT/build-windows"
@@ -20,7 +23,8 @@ fail() {
   exit 1
 }
 
-windows_build core_tests form_tests ordalo-cli file_holder || fail "the cross build failed"
+windows_build core_tests form_tests ordalo-cli file_holder ordalo-uninstall recording_uninstaller ||
+  fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo-cli.exe" | sed -n 's/^\s*DLL Name: //p')
 odd=$(grep -viE '^(kernel32|msvcrt|normaliz|ntdll|shell32|ole32)\.dll$' <<<"$dlls" || true)
@@ -45,8 +49,9 @@ for tests in core_tests form_tests; do
 done
 
 wrapper="$ROOT/tests/cli/wine-ordalo-cli.sh"
-if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' timeout 900 bash "$ROOT/tests/cli/end_to_end.sh" \
-  >"$build/cli.log" 2>&1; then
+# The file system that refuses to read a file comes from the Linux build.
+if ! ORDALO_CLI="$wrapper" ORDALO_SEPARATOR='\' ORDALO_LAYER="$ROOT/build/bin/bench_latency_fs" \
+  timeout 900 bash "$ROOT/tests/cli/end_to_end.sh" >"$build/cli.log" 2>&1; then
   grep -E "FAIL" "$build/cli.log" | head -n 20
   fail "the end-to-end test of ordalo-cli.exe failed"
 fi
@@ -154,8 +159,74 @@ wait "$holder" || fail "the other program did not hold the file to the end"
 [ "$(tree "$in_use")" = "$(tree "$work/expected")" ] ||
   fail "the run with a file in use left: $(diff <(tree "$in_use") <(tree "$work/expected"))"
 
+# Uninstall.exe with a stand-in for the uninstaller NSIS writes beside it
+# (tests/win32/recording_uninstaller.cpp), in a folder whose name holds what a command line may
+# misread. It must start a copy of it in a new temporary folder with its own arguments as written
+# and "_?=" with the folder, out of the folder, wait for it and end with its status; after status
+# 0 its own file and the folder (if nothing else is left in it) are gone at once, its file lying
+# in the temporary folder to be deleted at the next start of Windows; otherwise all stays, and
+# the temporary folder goes. Each row: status|arguments as Windows gets them|a file of the
+# user's in the folder.
+pending() {
+  timeout 60 wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations 2>/dev/null | tr -d '\r'
+}
+uninstall_rows=("0|/S|" "0|/S|Notizen.txt" "2|/S|" "1||" '7|/S "a b" /D=x|')
+for i in "${!uninstall_rows[@]}"; do
+  IFS='|' read -r want written kept <<<"${uninstall_rows[$i]}"
+  folder="$work/uninstall $i/Prögramme & (x86) ^ ;,="
+  mkdir -p "$folder"
+  cp "$build/bin/ordalo-uninstall.exe" "$folder/Uninstall.exe"
+  cp "$build/bin/recording_uninstaller.exe" "$folder/ordalo-uninstaller.exe"
+  [ -z "$kept" ] || echo "eigene Datei" >"$folder/$kept"
+  eval "arguments=($written)"
+  status=0
+  ORDALO_TEST_STATUS=$want ORDALO_TEST_RECORD=$(windows_path "$work/record-$i") timeout 60 \
+    wine "$(windows_path "$folder/Uninstall.exe")" "${arguments[@]}" || status=$?
+  [ "$status" = "$want" ] || fail "Uninstall.exe ${uninstall_rows[$i]} ended with status $status"
+  [ -f "$work/record-$i" ] || fail "Uninstall.exe ${uninstall_rows[$i]} did not wait for the uninstaller"
+  mapfile -t record <"$work/record-$i"
+  copy_folder=${record[2]}
+  [ "${record[1]}" = "$copy_folder\\ordalo-uninstaller.exe" ] &&
+    [[ $copy_folder == *'\Temp\Ordalo-Deinstallation-'* ]] ||
+    fail "the uninstaller ran as ${record[1]}, in ${record[2]}"
+  expected="\"$copy_folder\\ordalo-uninstaller.exe\"${written:+ $written} _?=$(windows_path "$folder")"
+  [ "${record[0]}" = "$expected" ] || fail "the uninstaller got [${record[0]}], not [$expected]"
+  [ "${record[3]}" = "Uninstall.exe stays" ] || fail "the running Uninstall.exe could be deleted"
+  copy_unix=$(timeout 60 winepath -u "$copy_folder" 2>/dev/null)
+  [ ! -e "$copy_unix/ordalo-uninstaller.exe" ] || fail "the uninstaller's copy stayed"
+  if [ "$want" = 0 ]; then
+    left=$([ -z "$kept" ] || echo "$kept")
+    if [ -n "$left" ]; then
+      [ "$(ls -A "$folder")" = "$left" ] || fail "after the uninstall the folder holds [$(ls -A "$folder")]"
+    else
+      [ ! -e "$folder" ] || fail "after the uninstall the folder holds [$(ls -A "$folder")]"
+    fi
+    cmp -s "$copy_unix/Uninstall.exe" "$build/bin/ordalo-uninstall.exe" ||
+      fail "Uninstall.exe was not moved into $copy_folder"
+    grep -qF "\\??\\$copy_folder\\Uninstall.exe\\0\\0\\??\\$copy_folder\\0" <<<"$(pending)" ||
+      fail "Uninstall.exe and $copy_folder are not deleted at the next start: $(pending)"
+  else
+    cmp -s "$folder/Uninstall.exe" "$build/bin/ordalo-uninstall.exe" &&
+      cmp -s "$folder/ordalo-uninstaller.exe" "$build/bin/recording_uninstaller.exe" ||
+      fail "after status $want the folder holds [$(ls -A "$folder")]"
+    [ ! -e "$copy_unix" ] || fail "after status $want $copy_folder stayed"
+  fi
+done
+# Without the uninstaller it says so (silently: by its status alone, no message box) and leaves
+# no temporary folder.
+temp_unix=$(dirname "$copy_unix")
+before=$(ls "$temp_unix" | grep -c '^Ordalo-Deinstallation-' || true)
+rm "$folder/ordalo-uninstaller.exe"
+status=0
+timeout 60 wine "$(windows_path "$folder/Uninstall.exe")" /S || status=$?
+[ "$status" = 3 ] || fail "Uninstall.exe without its uninstaller ended with status $status"
+[ "$(ls "$temp_unix" | grep -c '^Ordalo-Deinstallation-' || true)" = "$before" ] ||
+  fail "Uninstall.exe without its uninstaller left a temporary folder"
+
 size=$(stat -c %s "$build/bin/ordalo-cli.exe")
 echo "windows: built in ${built}s; under wine: ${summary[*]}; ordalo-cli.exe end to" \
   "end: $cli_summary; $compared runs alike on Linux and Windows; C:, a quoted path and a file in" \
-  "use as Windows has them; $((SECONDS - started))s in all" \
+  "use as Windows has them; Uninstall.exe in ${#uninstall_rows[@]} uninstalls and one without" \
+  "its uninstaller; $((SECONDS - started))s in all" \
   "(ordalo-cli.exe $((size / 1024)) KiB unstripped)"

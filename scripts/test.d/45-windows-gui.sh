@@ -7,17 +7,21 @@
 # summary, opens the Info window and closes it by its picture and by Alt+F4, and closes the
 # program by its cross. The folder must then hold what ordalo-cli from build/ leaves in a copy of
 # it, and the summary must be the one ordalo-cli prints in that language. At 96 dpi the window
-# must look exactly as docs/screenshot-windows.png; at 200 % (LogPixels 192) it must be twice as
-# large with its glyphs drawn for the density. Then both
+# must look exactly as docs/screenshot-windows.png, and its menu, opened by Alt+Space, as
+# docs/screenshot-windows-menu.png; at 200 % (LogPixels 192) it must be twice as large with its
+# glyphs drawn for the density, and its menu as docs/screenshot-windows-menu-200.png. Then both
 # programs' version information and manifests are read back, the portable zip and the installer
 # are made from these programs (twice: the same bytes), and the installer installs them
 # silently (Explorer's verb, the PATH entry that lets ordalo-cli answer by its name in a new
 # console, the finish page's start through the shell), installs again over a running ordalo.exe,
-# and uninstalls, leaving the PATH as it found it and nothing else behind.
+# and uninstalls: Uninstall.exe ends only when the uninstall has, with its status (2 when it gave
+# up on a running Ordalo and left everything), and after status 0 the PATH is as it was found and
+# nothing else is left behind.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
+# fuse3 for the file system that refuses to open a file (bench_latency_fs, from the Linux build).
 ensure_packages "${CORE_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" \
-  "${SCREENSHOT_PACKAGES[@]}" nsis zip unzip
+  "${SCREENSHOT_PACKAGES[@]}" nsis zip unzip fuse3
 # Wine takes Windows' language from the locale, which must be made.
 ensure_locales "${TEST_LOCALES[@]}"
 build="$ROOT/build-windows"
@@ -27,7 +31,8 @@ fail() {
   exit 1
 }
 
-windows_build ordalo ordalo-cli ordalo-setup-helper win32_driver || fail "the cross build failed"
+windows_build ordalo ordalo-cli ordalo-setup-helper ordalo-uninstall win32_driver ||
+  fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo.exe" | sed -n 's/^\s*DLL Name: //p')
 odd=$(grep -viE '^(kernel32|user32|gdi32|msimg32|shell32|ole32|oleaut32|oleacc|msvcrt|normaliz|ntdll)\.dll$' \
@@ -38,7 +43,7 @@ linux_cli="$ROOT/build/bin/ordalo-cli"
 
 work=$(mktemp -d)
 XVFB_PID=""
-trap '[ -z "${WINEPREFIX:-}" ] || timeout 30 wineserver -k >/dev/null 2>&1 || true
+trap 'unmount_layer; [ -z "${WINEPREFIX:-}" ] || timeout 30 wineserver -k >/dev/null 2>&1 || true
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID"; rm -rf "$work"' EXIT
 # A GUI program under wine without a display would wait for one for ever: every wine process
 # of this stage, the wine server first, sees the virtual X server, large enough for the window
@@ -70,10 +75,15 @@ LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/ordalo.exe" &
 running_ordalo=$!
 differing=$(main_window_differs_from "$work/screenshot.png" "$ROOT/docs/screenshot-windows.png") ||
   fail "no screenshot of ordalo.exe"
+# Its menu, opened by Alt+Space over the empty field, is the one of its screenshot too.
+menu_differing=$(MENU_KEYS=alt+space SCENE_PAUSE=2 scene_differs_from menu "$work/menu.png" \
+  "$ROOT/docs/screenshot-windows-menu.png") || menu_differing="no picture"
 timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
 wait "$running_ordalo" 2>/dev/null || true
 [ "$differing" = 0 ] ||
   fail "at 96 dpi ordalo.exe differs from docs/screenshot-windows.png in [$differing] pixels"
+[ "$menu_differing" = 0 ] ||
+  fail "at 96 dpi the menu by Alt+Space differs from docs/screenshot-windows-menu.png in [$menu_differing] pixels"
 
 source "$ROOT/tests/cli/music-folders.sh"
 # Paths as a Windows user writes them: wine's drive Z: is "/".
@@ -122,6 +132,46 @@ checks=$((checks + $(grep -c '^ok: ' "$build/gui-given.log")))
 [ "$(tree "$given")" = "$(tree "$work/given-linux")" ] ||
   fail "with a file in use the window left: $(diff <(tree "$given") <(tree "$work/given-linux"))"
 
+# A folder of four songs behind bench_latency_fs, which refuses every open of one of them, for root
+# too, seen through drive Z: as a share is: sorted by the artist, the run goes on past that file
+# to its summary and Details name it with the system's reason (win32_driver --unreadable). The
+# folder then holds what ordalo-cli leaves in a copy behind the same file system, and every file
+# is there once with its bytes unchanged.
+layer="$ROOT/build/bin/bench_latency_fs"
+refused="toto - africa.mp3"
+refusing="$work/refusing/windows"
+mkdir -p "$refusing/disk/Musik" "$refusing/share" "$work/refusing/linux/share"
+mp3 "$refusing/disk/Musik/abba - waterloo.mp3" "Abba" ""
+mp3 "$refusing/disk/Musik/ABBA - SOS.mp3" "Abba" ""
+mp3 "$refusing/disk/Musik/queen - one.mp3" "Queen" ""
+mp3 "$refusing/disk/Musik/$refused" "Toto" ""
+cp -a "$refusing/disk" "$work/refusing/linux/disk"
+before=$(tree "$refusing/disk" | cut -d' ' -f1 | sort)
+mount_layer "$layer" "$work/refusing/linux/disk" "$work/refusing/linux/share" --refuse-open "$refused" ||
+  fail "no folder behind a file system that refuses a file"
+status=0
+linux_summary=$(cd "$work/refusing/linux/share" &&
+  LC_ALL=de_DE.UTF-8 "$linux_cli" --yes --mode artist Musik 2>/dev/null) || status=$?
+unmount_layer
+[ "$status" = 3 ] || fail "ordalo-cli behind the file system that refuses a file ended with $status"
+mount_layer "$layer" "$refusing/disk" "$refusing/share" --refuse-open "$refused" ||
+  fail "no folder behind a file system that refuses a file"
+if ! LC_ALL=de_DE.UTF-8 timeout 180 wine "$build/bin/win32_driver.exe" --unreadable \
+  "$(windows_path "$build/bin/ordalo.exe")" "$(windows_path "$refusing/share/Musik")" "$refused" \
+  "$(windows_path "$work/refusing/summary.txt")" >"$build/gui-unreadable.log" 2>&1; then
+  cat "$build/gui-unreadable.log"
+  fail "driving ordalo.exe over a file it may not open failed"
+fi
+unmount_layer
+checks=$((checks + $(grep -c '^ok: ' "$build/gui-unreadable.log")))
+[ "$(cat "$work/refusing/summary.txt")" = "$linux_summary" ] ||
+  fail "with a file it may not open the summary is [$(cat "$work/refusing/summary.txt")], not [$linux_summary]"
+[ "$(tree "$refusing/disk")" = "$(tree "$work/refusing/linux/disk")" ] ||
+  fail "with a file it may not open the window left: $(diff <(tree "$refusing/disk") <(tree "$work/refusing/linux/disk"))"
+[ "$(tree "$refusing/disk" | cut -d' ' -f1 | sort)" = "$before" ] &&
+  [ -f "$refusing/disk/Musik/$refused" ] && [ -f "$refusing/disk/Musik/Queen/queen - one.mp3" ] ||
+  fail "with a file it may not open the files are: $(tree "$refusing/disk")"
+
 # At 200 % it is drawn anew at twice the size. Wine reads the screen's DPI from the prefix's
 # LogPixels at each start.
 desktop='HKCU\Control Panel\Desktop'
@@ -130,16 +180,25 @@ timeout 60 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/nul
 scaled=0
 LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/win32_driver.exe" --scaled "$(windows_path "$build/bin/ordalo.exe")" \
   >"$build/gui-scaled.log" 2>&1 || scaled=$?
+# The menu at 200 %, by Alt+Space, as its screenshot.
+LC_ALL=de_DE.UTF-8 timeout 120 wine "$build/bin/ordalo.exe" &
+running_ordalo=$!
+menu_differing=$(WINDOW_SIZE=904x496 MENU_KEYS=alt+space SCENE_PAUSE=2 scene_differs_from menu \
+  "$work/menu-200.png" "$ROOT/docs/screenshot-windows-menu-200.png") || menu_differing="no picture"
+timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
+wait "$running_ordalo" 2>/dev/null || true
 timeout 60 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
 if [ "$scaled" != 0 ]; then
   cat "$build/gui-scaled.log"
   fail "ordalo.exe at 200 % failed"
 fi
+[ "$menu_differing" = 0 ] ||
+  fail "at 200 % the menu by Alt+Space differs from docs/screenshot-windows-menu-200.png in [$menu_differing] pixels"
 checks=$((checks + $(grep -c '^ok: ' "$build/gui-scaled.log")))
 driven=$((SECONDS - started_wine))
 
-# Both programs carry their version information and their manifest, read back by windres.
-for program in ordalo ordalo-cli; do
+# The programs carry their version information and their manifest, read back by windres.
+for program in ordalo ordalo-cli ordalo-uninstall; do
   resources=$(x86_64-w64-mingw32-windres -i "$build/bin/$program.exe" -O rc) ||
     fail "windres cannot read the resources of $program.exe"
   for want in "\"OriginalFilename\", \"$program.exe\"" "\"FileVersion\", \"$version\"" \
@@ -151,6 +210,11 @@ for program in ordalo ordalo-cli; do
   grep -qF '>PerMonitorV2, PerMonitor</dpiAwareness>' <<<"$resources" && aware=yes
   [ "$aware" = "$([ "$program" = ordalo ] && echo yes || echo no)" ] ||
     fail "$program.exe's per-monitor DPI awareness is $aware"
+  # Only the uninstall asks for an administrator's rights, as the uninstaller it starts does.
+  level=$([ "$program" = ordalo-uninstall ] && echo requireAdministrator || echo asInvoker)
+  # windres writes each quote of the manifest twice.
+  grep -qF "<requestedExecutionLevel level=\"\"$level\"\"" <<<"$resources" ||
+    fail "$program.exe does not run as $level"
 done
 
 # The packages of these programs, made twice, the second time under the strictest umask: the
@@ -223,7 +287,7 @@ out=$(cli_by_name) || true
 [[ $out != *"ordalo-cli $version"* ]] || fail "ordalo-cli answers by its name before the installation"
 
 install_silently ""
-for file in ordalo.exe ordalo-cli.exe README.md LICENSE.txt Uninstall.exe; do
+for file in ordalo.exe ordalo-cli.exe README.md LICENSE.txt Uninstall.exe ordalo-uninstaller.exe; do
   [ -f "$installed/$file" ] || fail "the installation lacks $file"
 done
 cmp -s "$installed/ordalo.exe" "$build/bin/ordalo.exe" || fail "ordalo.exe was installed changed"
@@ -273,26 +337,84 @@ remember_search_path 1
 install_silently "with the search path"
 expect_system_path "$long;$programs" "installed with the search path again"
 
-# Uninstalled while ordalo.exe runs. The uninstaller copies itself away and goes on from there:
-# its files vanish a moment later.
+# Everything an installation has, or (with "gone") nothing of it.
+expect_installation() {
+  local what=$1 state=$2 file left
+  for file in ordalo.exe ordalo-cli.exe README.md LICENSE.txt Uninstall.exe ordalo-uninstaller.exe; do
+    [ -f "$installed/$file" ] || [ "$state" = gone ] || fail "$what, the installation lacks $file"
+  done
+  if [ "$state" = gone ]; then
+    [ ! -e "$installed" ] || fail "$what, $installed holds [$(ls -A "$installed")]"
+    [ ! -e "$shortcut" ] || fail "$what, the start-menu entry is still there"
+  else
+    [ -f "$shortcut" ] || fail "$what, the start-menu entry is gone"
+  fi
+  for left in "$key" "${verbs[@]}"; do
+    if timeout 60 wine reg query "$left" >/dev/null 2>&1; then
+      [ "$state" != gone ] || fail "$what, $left is still there"
+    else
+      [ "$state" = gone ] || fail "$what, $left is gone"
+    fi
+  done
+}
+# The registry's command for a silent uninstall, as Windows' package managers start it.
+quiet_uninstall=$(timeout 60 wine reg query "$key" /v QuietUninstallString | tr -d '\r' |
+  sed -n 's/^    QuietUninstallString    REG_SZ    //p')
+[ "$quiet_uninstall" = "\"$programs\\Uninstall.exe\" /S" ] ||
+  fail "the silent uninstall is registered as [$quiet_uninstall]"
+
+# The silent uninstall while a window is at work on a run and ordalo-cli waits at its question
+# in a terminal (script(1) gives it one; its answer comes only afterwards, through a pipe): it
+# waits for the run, closes the window, and gives up on ordalo-cli, with status 2, and only then;
+# all stays as it was. Then an uninstall with its pages, cancelled: status 1, and all stays.
+mkfifo "$work/answer"
+music "$work/cli-waits/Müsik"
+timeout 300 script -qfec "$(printf '%q ' wine "$programs\\ordalo-cli.exe" \
+  "$(windows_path "$work/cli-waits/Müsik")")" /dev/null <"$work/answer" >/dev/null 2>&1 &
+waiting_cli=$!
+exec 3>"$work/answer"
+ordalo_runs 1 || fail "the installed ordalo-cli.exe did not start"
+music "$work/uninstall-during/Müsik"
+LC_ALL=de_DE.UTF-8 timeout 180 wine "$build/bin/win32_driver.exe" --uninstaller \
+  "$programs\\ordalo.exe" "$(windows_path "$work/uninstall-during/Müsik")" \
+  "$programs\\Uninstall.exe" >"$build/gui-uninstaller.log" 2>&1 ||
+  { cat "$build/gui-uninstaller.log"; fail "the uninstall during a run did not end as it must"; }
+checks=$((checks + $(grep -c '^ok: ' "$build/gui-uninstaller.log")))
+printf 'n\r' >&3
+exec 3>&-
+wait "$waiting_cli" || true
+ordalo_runs 0 || fail "ordalo-cli.exe did not end after its answer"
+expect_installation "after the uninstall that gave up" installed
+expect_system_path "$long;$programs" "after the uninstall that gave up"
+install_silently "over the installation the uninstall left"
+expect_installation "installed over what the uninstall left" installed
+
+# Idle, the registry's command, run from a batch file, removes everything before it ends:
+# checked at once.
+printf '%s\r\n' '@echo off' "$quiet_uninstall" 'echo status %errorlevel%' >"$work/uninstall.bat"
+out=$(timeout 120 wine cmd /c "$(windows_path "$work/uninstall.bat")" 2>&1 | tr -d '\r') ||
+  fail "the silent uninstall did not end: $out"
+[ "$out" = "status 0" ] || fail "the silent uninstall ended with [$out]"
+expect_installation "right after the silent uninstall" gone
+expect_system_path "$long" "uninstalled"
+install_silently "after the uninstall"
+expect_installation "installed again after the uninstall" installed
+expect_system_path "$long;$programs" "installed again after the uninstall"
+
+# Uninstalled while ordalo.exe runs: its window is closed first, and all is gone once
+# Uninstall.exe ends.
 start_ordalo
 timeout 120 wine "$programs\\Uninstall.exe" /S || fail "the silent uninstall failed"
-for _ in $(seq 120); do
-  [ -e "$installed" ] || break
-  sleep 0.5
-done
-[ ! -e "$installed" ] || fail "the uninstall left $(ls "$installed")"
+expect_installation "right after the uninstall of a running ordalo.exe" gone
 wait "$running_ordalo" || true
-[ ! -e "$shortcut" ] || fail "the uninstall left the start-menu entry"
-for left in "$key" "${verbs[@]}"; do
-  ! timeout 60 wine reg query "$left" >/dev/null 2>&1 || fail "the uninstall left $left"
-done
 expect_system_path "$long" "uninstalled"
 set_system_path '%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\system32\wbem'
 
 size=$(stat -c %s "$build/bin/ordalo.exe")
 echo "windows gui: built in ${built}s; ordalo.exe driven through $checks checks in ${driven}s" \
   "(the folder sorted by the keyboard as ordalo-cli sorts it, every control named for a screen" \
-  "reader, 96 dpi as the screenshot, 200 % drawn anew); zip and installer made twice alike; installed," \
-  "installed over a running ordalo.exe and uninstalled silently, PATH and verbs checked;" \
+  "reader, 96 dpi as the screenshot, 200 % drawn anew, the menu by Alt+Space as its screenshots); zip and installer made twice alike; installed," \
+  "installed over a running ordalo.exe, an uninstall that gives up (status 2) or is cancelled" \
+  "(status 1) and leaves all, and silent uninstalls that end only once all is gone, PATH and verbs" \
+  "checked;" \
   "$((SECONDS - started))s in all (ordalo.exe $((size / 1024)) KiB unstripped)"

@@ -13,7 +13,9 @@ cli=${ORDALO_CLI:?}
 sep=${ORDALO_SEPARATOR:-/}
 work=$(mktemp -d)
 chmod 755 "$work"  # another user may look in, for the check of a directory without rights
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../../scripts/lib.sh"
+# A file system mounted in the folder is unmounted before the folder goes.
+trap 'unmount_layer; rm -rf "$work"' EXIT
 # The journals of the runs go to a state directory of the test's own (wine keeps Windows' in
 # its prefix).
 export XDG_STATE_HOME="$work/state"
@@ -355,6 +357,43 @@ if [ -w /dev/full ] && locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
   fi
 else
   echo "skip: the system's reasons: no /dev/full or no de_DE.UTF-8 locale (scripts/test.sh makes it)"
+fi
+
+# Files the system will not read, for root too: behind bench_latency_fs (ORDALO_LAYER), which
+# refuses every open of one (EACCES) and fails every read of another (EIO). Each stays with the
+# system's reason, a line on standard error and a "read-error" object; the run sorts the others
+# and exits 3, and every file is there once with its bytes unchanged.
+if [ "$sep" == / ]; then
+  refusals=("Toto - Africa.mp3|Keine Berechtigung" "Kiss - Lick.mp3|Eingabe-/Ausgabefehler")
+else
+  # Wine's words for them: EACCES is "access denied", EIO "not ready".
+  refusals=("Toto - Africa.mp3|Zugriff verweigert" "Kiss - Lick.mp3|Nicht bereit")
+fi
+disk="$work/platte"
+mkdir -p "$disk/Musik" "$work/freigabe"
+for name in "Abba - Waterloo" "Queen - One" "Toto - Africa" "Kiss - Lick"; do
+  { head -c 1000 /dev/urandom; printf 'TAG%-30s%-30s%-30s%-4s%-30s\377' "$name" "${name%% -*}" "" "" ""; } \
+    >"$disk/Musik/$name.mp3"
+done
+before=$(listing "$disk/Musik" | cut -d' ' -f1 | sort)
+if mount_layer "${ORDALO_LAYER:-}" "$disk" "$work/freigabe" \
+  --refuse-open "Toto - Africa.mp3" --fail-read "Kiss - Lick.mp3"; then
+  out=$("$cli" --yes --json --no-journal --mode artist "$work/freigabe/Musik" 2>"$work/err")
+  check "files the system will not read: the run exits 3" 3 $?
+  for row in "${refusals[@]}"; do
+    told="ordalo-cli: \"${row%%|*}\" bleibt: kann nicht gelesen werden: ${row#*|}"
+    check "${row%%|*} is told with the system's reason" 1 "$(grep -cxF "$told" "$work/err")"
+    check "--json: the object of ${row%%|*}" 1 "$(grep -cxF "{\"file\": \"${row%%|*}\", \"folder\": null, \"outcome\": \"read-error\", \"reason\": \"${row#*|}\"}" <<<"$out")"
+  done
+  check "only they are told" 2 "$(wc -l <"$work/err")"
+  unmount_layer
+  check "they stay, the run sorts the others" \
+    "Abba/Abba - Waterloo.mp3 Kiss - Lick.mp3 Queen/Queen - One.mp3 Toto - Africa.mp3" \
+    "$(cd "$disk/Musik" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
+  check "every file is there once, its bytes unchanged" "$before" \
+    "$(listing "$disk/Musik" | cut -d' ' -f1 | sort)"
+else
+  check "bench_latency_fs mounts a folder (ORDALO_LAYER names it)" mounted "not mounted"
 fi
 
 # The answers at the questions, typed on a terminal: j, ja, y, yes (any case) say yes, n, nein,

@@ -63,11 +63,21 @@ class OnFileSystem : public SortSandbox, public testing::WithParamInterface<File
     why = mount->why();
     return mount->ok();
   }
+
+  // Mounts it for a test that moves files: not FAT through fusefat, where nothing moves
+  // (NothingIsMadeOrMovedOnFusefat).
+  bool MountToMove(std::string& why) {
+    if (GetParam().kind == Kind::Fat) {
+      why = "fusefat damages moved files: the run moves nothing there";
+      return false;
+    }
+    return Mount(why);
+  }
 };
 
 TEST_P(OnFileSystem, SortsWithoutEverReplacingAFile) {
   std::string why;
-  if (!Mount(why)) GTEST_SKIP() << why;
+  if (!MountToMove(why)) GTEST_SKIP() << why;
   Mp3("Abba - Waterloo.mp3");
   Mp3("abba - Mamma Mia.mp3");
   Mp3("Toto - Africa.mp3");
@@ -101,7 +111,7 @@ class RefusingMover : public platform::NoReplaceMover {
 
 TEST_P(OnFileSystem, ARefusedNoReplaceRenameIsTriedOnceAndNeverReplacesAFile) {
   std::string why;
-  if (!Mount(why)) GTEST_SKIP() << why;
+  if (!MountToMove(why)) GTEST_SKIP() << why;
   for (const char* band : {"Abba", "Toto", "Queen"}) {
     for (int i = 0; i < 4; ++i) Mp3(std::string(band) + " - " + std::to_string(i) + ".mp3");
   }
@@ -151,16 +161,72 @@ TEST_P(OnFileSystem, AHardLinkInTheFolderIsATakenNameAndBothNamesStay) {
   EXPECT_EQ(told->outcome, FileOutcome::TargetExists);
 }
 
+// FAT through fusefat is known by its mount, also in a folder of it, as the file system that
+// reads wrong in parallel and damages moved files; the others are not.
+TEST_P(OnFileSystem, OnlyFusefatIsKnownToDoWrong) {
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  fs::create_directory(music / "Alben");
+  for (const fs::path& path : {music, music / "Alben"}) {
+    platform::Directory dir;
+    ASSERT_FALSE(platform::OpenDirectory(path.string(), dir)) << path;
+    const platform::KnownFaults faults = platform::KnownFaultsOf(dir);
+    EXPECT_EQ(faults.readsWrongInParallel, GetParam().kind == Kind::Fat) << path;
+    EXPECT_EQ(faults.damagesMovedFiles, GetParam().kind == Kind::Fat) << path;
+  }
+}
+
+// fusefat can leave a renamed file's old entry behind, sharing the file's clusters with the new
+// one (docs/reliability.md): there the run makes no folder and moves no file, also into a folder
+// that exists, the dry run predicts just that, a move of the undo's kind is refused, and the
+// image stays whole.
+TEST_P(OnFileSystem, NothingIsMadeOrMovedOnFusefat) {
+  if (GetParam().kind != Kind::Fat) GTEST_SKIP() << "only fusefat damages moved files";
+  std::string why;
+  if (!Mount(why)) GTEST_SKIP() << why;
+  fs::create_directory(music / "Band0");
+  for (int i = 0; i < 60; ++i) {
+    const std::string band = "Band" + std::to_string(i % 4);
+    Mp3(band + " - " + std::to_string(i) + ".mp3", band);
+  }
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "run");
+    auto fe = FrontEnd(SortMode::Artist);
+    DryRunFileOps dry;
+    SystemFileOps real;
+    RunJournal journal;
+    const RunResult result = dryRun ? RunSort(fe, dry, tag) : RunChecked(fe, real, false, &journal);
+    EXPECT_EQ(result.end, RunEnd::Finished);
+    EXPECT_EQ(result.sortedCount, 0);
+    ASSERT_EQ(fe.reports.size(), 60u);
+    for (const FileReport& report : fe.reports) {
+      EXPECT_EQ(report.reason, platform::MovesWouldDamage()) << report.path;
+      // No folder is made for the others; the one there is used, and the move refused.
+      EXPECT_EQ(report.outcome,
+                report.folder == "Band0" ? FileOutcome::MoveFailed : FileOutcome::FolderBlocked)
+          << report.path;
+    }
+  }
+  EXPECT_EQ(Files().size(), 60u);
+  {
+    platform::Directory dir, folder;
+    ASSERT_FALSE(platform::OpenDirectory(music.string(), dir));
+    ASSERT_FALSE(platform::OpenFolder(dir, "Band0", folder));
+    EXPECT_EQ(platform::MoveNoReplace(dir, "Band0 - 0.mp3", folder), platform::MovesWouldDamage());
+    EXPECT_TRUE(fs::exists(music / "Band0 - 0.mp3"));
+  }
+  ASSERT_TRUE(mount->MountAgain()) << mount->why();
+  const std::string check = "timeout 60 fsck.vfat -n '" + (backing / "fat.img").string() + "'";
+  EXPECT_EQ(std::system((check + " >/dev/null 2>&1").c_str()), 0) << check;
+}
+
 // Where numbers are not kept, a journaled run's readers ahead take each file's fingerprint from
 // the open they read it through, in both modes (the file-name mode starts them for that alone):
 // the journal holds the fingerprint of the very file moved.
 TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
   if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the file system keeps numbers";
-  // fusefat changes the bytes of a file now and then when files are read while others are moved
-  // (with the tag modes' readers as well); the run cannot tell.
-  if (GetParam().kind == Kind::Fat) GTEST_SKIP() << "fusefat loses bytes with readers ahead";
   std::string why;
-  if (!Mount(why)) GTEST_SKIP() << why;
+  if (!MountToMove(why)) GTEST_SKIP() << why;
   jobs = 4;
   const struct {
     SortMode mode;
@@ -197,7 +263,7 @@ TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
 // it has a number of its own) is not taken for it.
 TEST_P(OnFileSystem, AnUndoTakesBackExactlyTheFilesTheRunMoved) {
   std::string why;
-  if (!Mount(why)) GTEST_SKIP() << why;
+  if (!MountToMove(why)) GTEST_SKIP() << why;
   Mp3("Abba - Waterloo.mp3");
   Mp3("Abba - Fernando.mp3");
   Mp3("Toto - Africa.mp3");
@@ -239,7 +305,7 @@ TEST_P(OnFileSystem, AnUndoTakesBackExactlyTheFilesTheRunMoved) {
 TEST_P(OnFileSystem, AnUndoAfterTheFileSystemWasMountedAgainTakesTheRunBack) {
   if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the temporary directory is not mounted";
   std::string why;
-  if (!Mount(why)) GTEST_SKIP() << why;
+  if (!MountToMove(why)) GTEST_SKIP() << why;
   Mp3("Abba - Waterloo.mp3");
   Mp3("Abba - Fernando.mp3");
   Mp3("Toto - Africa.mp3");

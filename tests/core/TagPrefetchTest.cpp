@@ -2,11 +2,13 @@
 // Runs whose tags are read ahead by a pool of readers: they sort exactly as runs that read each
 // tag at its turn, a file that cannot be read stays at its turn with the same reason however far
 // ahead the readers were, a stop ends the readers with the run, and a file put in
-// another's place after its read is read again at its turn.
+// another's place after its read is read again at its turn. Where looks are round trips the
+// readers take files together.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -531,6 +533,121 @@ TEST_F(Lead, KeepsTheReadersWithinIt) {
         << "the readers stopped short of their lead";
   }
   EXPECT_EQ(beyond, 0u) << "a reader read batch " << beyond - 1 << ", beyond its lead";
+}
+
+// A file system known to hand wrong bytes to reads made at the same time (fusefat gives one of
+// two opens of a file read at once zeros) is read by one reader, however many the run may
+// start; on any other, slow reads are joined by more readers. The opens are slowed as on a cold
+// disk, so that the run waits for its reader and would start others.
+struct ParallelReadsCase {
+  const char* what;
+  bool readsGoWrongInParallel;
+  bool oneAtATime;
+};
+
+void PrintTo(const ParallelReadsCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ReadsInParallel : public SortSandbox,
+                        public testing::WithParamInterface<ParallelReadsCase> {};
+
+TEST_P(ReadsInParallel, OnlyWhereTheFileSystemReadsThemRight) {
+  struct Ops : HookedOps {
+    bool goWrong = false;
+    bool ReadsGoWrongInParallel() const override { return goWrong; }
+  } ops;
+  ops.goWrong = GetParam().readsGoWrongInParallel;
+  std::atomic<int> reading = 0;
+  std::atomic<int> most = 0;
+  ops.onOpen = [&](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+    const int now = ++reading;
+    for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto error = open(out);
+    --reading;
+    return error;
+  };
+  for (int i = 0; i < 160; ++i) {
+    const std::string band = "Band" + std::to_string(i % 4);
+    Mp3(band + " - " + std::to_string(i) + ".mp3", band);
+  }
+  jobs = kMaxJobs;
+  auto fe = FrontEnd(SortMode::Artist);
+  const RunResult result = RunChecked(fe, ops);
+  EXPECT_EQ(result.sortedCount, 160);
+  if (GetParam().oneAtATime) {
+    EXPECT_EQ(most, 1) << "files were read at the same time";
+  } else {
+    EXPECT_GT(most, 1) << "slow reads found no help";
+  }
+}
+
+const ParallelReadsCase kParallelReadsCases[] = {
+    {"a file system that reads wrong in parallel", true, true},
+    {"any other", false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Pool, ReadsInParallel, testing::ValuesIn(kParallelReadsCases),
+                         [](const auto& info) { return Identifier(info.param.what); });
+
+class ReadersOnAShare : public SortSandbox {};
+
+// Where looks are round trips, every reader starts at once, and once the window was full they
+// all take files again together when half of it is free: their opens are in flight together,
+// and on a share they get through together between two renames. The opens are held at a gate, so
+// that what is in flight at once can be counted: four readers, a window of eight batches of two.
+TEST_F(ReadersOnAShare, StartTogetherAndRefillTheWindowTogether) {
+  constexpr int kReaders = 4;
+  constexpr std::size_t kFew = TagPrefetch::kFewFiles;
+  constexpr std::size_t kWindow = 8 * kFew;
+  for (int i = 0; i < 40; ++i) Mp3("Track " + std::to_string(i) + ".mp3", "Band");
+  const FileList order = ListingOrder();
+  HookedOps ops;
+  ASSERT_FALSE(ops.OpenDirectory(music.string()));
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool gateOpen = false;
+  int started = 0;
+  int done = 0;
+  ops.onOpen = [&](const std::string&, platform::ReadFile& out, const HookedOps::Open& open) {
+    std::unique_lock lock(mutex);
+    ++started;
+    changed.notify_all();
+    changed.wait(lock, [&] { return gateOpen; });
+    ++done;
+    changed.notify_all();
+    lock.unlock();
+    return open(out);
+  };
+  // Waits (within a deadline, so that a fault fails instead of hanging) until `enough`.
+  const auto awaitCount = [&](const int& count, int enough) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(kHangSeconds / 4), [&] { return count >= enough; });
+    return count;
+  };
+  const auto setGate = [&](bool open) {
+    const std::lock_guard lock(mutex);
+    gateOpen = open;
+    changed.notify_all();
+  };
+  const ScopedHangLimit limit(kHangSeconds);
+  {
+    TagPrefetch pool(ops, order, false, kReaders, kWindow, {.roundTrips = true});
+    EXPECT_EQ(pool.Readers(), kReaders);
+    EXPECT_EQ(awaitCount(started, kReaders), kReaders) << "the readers did not start together";
+    setGate(true);
+    EXPECT_EQ(awaitCount(done, static_cast<int>(kWindow)), static_cast<int>(kWindow));
+    setGate(false);
+    // Half the window given back: the next four batches are taken together, one by each reader.
+    EXPECT_NE(pool.Take(kWindow / 2), nullptr);
+    EXPECT_EQ(awaitCount(started, static_cast<int>(kWindow) + kReaders),
+              static_cast<int>(kWindow) + kReaders)
+        << "one reader refilled the window alone";
+    setGate(true);
+    for (std::size_t i = kWindow / 2; i < order.size(); ++i) EXPECT_NE(pool.Take(i), nullptr);
+  }
+  EXPECT_EQ(done, static_cast<int>(order.size()));
 }
 
 }  // namespace

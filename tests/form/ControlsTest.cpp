@@ -346,3 +346,28 @@ TEST(LabelTest, KeepsItsSizeWithoutAutoSize) {
   label.SetCaption("x");
   EXPECT_EQ(label.Bounds(), (Rect{0, 0, 386, 300}));
 }
+
+// A list that scrolls shows its scroll bar only where its lines, as the host lays them out, are
+// more than fit; a memo that does not scroll never shows one.
+TEST(FlatMemoTest, ShowsTheScrollBarOnlyWhereTheLinesDoNotFit) {
+  struct Case {
+    const char* what;
+    bool scrolls;
+    int laidOut;
+    int fit;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"one line of many that fit", true, 1, 14, false},
+      {"as many as fit", true, 14, 14, false},
+      {"one more than fit", true, 15, 14, true},
+      {"a box too low for a whole line", true, 1, 0, true},
+      {"a memo that does not scroll", false, 40, 14, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlatMemo memo;
+    memo.SetScrolls(c.scrolls);
+    EXPECT_EQ(memo.ShowsScrollBar(c.laidOut, c.fit), c.shown);
+  }
+}

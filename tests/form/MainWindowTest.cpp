@@ -873,6 +873,22 @@ TEST_F(MainWindowTest, TheMenusEntriesAndKeys) {
                 "\" gibt es keinen Sortiervorgang, der sich zurücknehmen ließe.");
 }
 
+// ordalo-cli --undo --yes over a directory: its status and what it wrote.
+struct CliUndo {
+  int status;
+  std::string out, err;
+};
+CliUndo UndoByCli(const TempDir& directory) {
+  CliOptions options;
+  options.action = CliAction::Undo;
+  options.assumeYes = true;
+  options.directory = directory.str();
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = RunCli(options, {in, out, err, false, false});
+  return {status, out.str(), err.str()};
+}
+
 // The dry run shows what Start then does, file by file, and changes nothing; the undo from the
 // menu then gives the folder back exactly as ordalo-cli --undo does with a copy of it.
 TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
@@ -914,13 +930,8 @@ TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
   // The same files in another folder, sorted by the window too and taken back by ordalo-cli.
   window.folderEdit.TextEdited(other.str());
   Click(window, window.startButton);
-  CliOptions options;
-  options.action = CliAction::Undo;
-  options.assumeYes = true;
-  options.directory = other.str();
-  std::istringstream in;
-  std::ostringstream out, err;
-  EXPECT_EQ(RunCli(options, {in, out, err, false, false}), 0) << err.str();
+  const CliUndo byCli = UndoByCli(other);
+  EXPECT_EQ(byCli.status, 0) << byCli.err;
   EXPECT_EQ(Paths(TakeSnapshot(other.path())), Paths(before));
   window.folderEdit.TextEdited(dir.str());
 
@@ -937,7 +948,7 @@ TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
   EXPECT_EQ(dialogs.messages.back(),
             "Rücknahme abgeschlossen. 3 Dateien zurückverschoben, 0 Dateien konnten nicht "
             "zurückverschoben werden, 2 Ordner entfernt.");
-  EXPECT_EQ(dialogs.messages.back() + "\n", out.str());
+  EXPECT_EQ(dialogs.messages.back() + "\n", byCli.out);
   EXPECT_EQ(dialogs.summaryDetails.back(), false);
   EXPECT_FALSE(window.progressBar.Visible());
   EXPECT_EQ(TakeSnapshot(dir.path()), before);
@@ -945,6 +956,152 @@ TEST_F(MainWindowTest, DryRunThenStartThenUndoGivesTheFolderBack) {
   host.menuAnswer = std::nullopt;
   PressKey(window, {.key = Key::Z, .otherModifiers = true, .control = true});
   EXPECT_EQ(dialogs.errors.size(), 1u);
+}
+
+// The journal of the latest run in a directory, as ListRuns finds it.
+fs::path JournalOf(const TempDir& directory) {
+  const std::string text = directory.str();
+  std::error_code reason;
+  const std::vector<RunListing> runs = ListRuns(&text, reason);
+  EXPECT_FALSE(reason) << reason.message();
+  return runs.empty() ? fs::path() : fs::path(runs.front().journal);
+}
+
+// Where each record of a journal starts, in its order.
+std::vector<std::size_t> RecordStarts(const std::string& bytes) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = kJournalFirstLine.size(); at + 8 <= bytes.size();) {
+    starts.push_back(at);
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i)
+      length |= static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    at += 8 + length;
+  }
+  return starts;
+}
+
+// The undo from the menu ends in ordalo-cli --undo's words: after the same counts the same notes
+// on files gone, folders that stay, a damaged journal and one without its end record, with the
+// window's own next try; "Details…" comes where ordalo-cli ends with status 3. Two folders are
+// sorted alike and changed alike, one taken back from the menu, the other by ordalo-cli.
+TEST_F(MainWindowTest, TheMenusUndoEndsWithTheNotesOrdaloCliGives) {
+  using Change = std::function<void(const fs::path& directory, const fs::path& journal)>;
+  const auto flipByteIn = [](const std::string& name) {
+    return [name](const fs::path&, const fs::path& journal) {
+      std::string bytes = ReadFile(journal);
+      const auto at = bytes.find(name);
+      ASSERT_NE(at, std::string::npos) << name;
+      bytes[at] ^= 0x40;
+      WriteFile(journal, bytes);
+    };
+  };
+  // Cuts the journal at `offset` bytes into the record of kind `kind`.
+  const auto cutAt = [](char kind, std::size_t offset) {
+    return [kind, offset](const fs::path&, const fs::path& journal) {
+      const std::string bytes = ReadFile(journal);
+      for (const std::size_t start : RecordStarts(bytes))
+        if (bytes[start + 8] == kind) {
+          WriteFile(journal, bytes.substr(0, start + offset));
+          return;
+        }
+      FAIL() << "no record of kind " << kind;
+    };
+  };
+  struct Case {
+    const char* what;
+    Change change;
+    std::string notes;  // what the window's summary adds after its counts
+    bool details;
+  };
+  const std::vector<Case> cases = {
+      {"a file gone",
+       [](const fs::path& directory, const fs::path&) {
+         fs::remove(directory / "Queen" / "queen - b.mp3");
+       },
+       " 1 Datei ist weder im Ordner noch an ihrem alten Platz, ein anderes Programm hat sie "
+       "fortbewegt.",
+       false},
+      {"a folder that stays",
+       [](const fs::path& directory, const fs::path&) {
+         WriteFile(directory / "Abba" / "cover.jpg", "ein Bild");
+       },
+       " 1 Ordner bleibt. Ein weiteres Zurücknehmen versucht den Rest erneut.", true},
+      {"a file whose old name is taken",
+       [](const fs::path& directory, const fs::path&) {
+         WriteFile(directory / "abba - a.mp3", "eine andere Datei");
+       },
+       " 1 Ordner bleibt. Ein weiteres Zurücknehmen versucht den Rest erneut.", true},
+      {"a damaged journal", flipByteIn("queen - b.mp3"),
+       " 1 Ordner bleibt. Wegen der Beschädigung des Protokolls ist 1 Datei nicht erreichbar. "
+       "Ein weiteres Zurücknehmen versucht den Rest erneut.",
+       true},
+      {"a journal damaged to its end", cutAt(kMoveRecord, 12),
+       " 2 Ordner bleiben. Wegen der Beschädigung des Protokolls ist mindestens 1 Datei nicht "
+       "erreichbar. Ein weiteres Zurücknehmen versucht den Rest erneut.",
+       true},
+      {"a journal without its end record", cutAt(kEndRecord, 0),
+       " Das Protokoll endet ohne Abschluss: der Sortiervorgang wurde unterbrochen.", false},
+  };
+  host.menuAnswer = MenuCommand::Undo;
+  dialogs.detailsAnswer = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir inWindow, byCli;
+    std::vector<Snapshot> changed;
+    std::vector<fs::path> journals;
+    for (const TempDir* folder : {&inWindow, &byCli}) {
+      WriteMp3(*folder / "abba - a.mp3", 400);
+      WriteMp3(*folder / "abba - c.mp3", 401);
+      WriteMp3(*folder / "queen - b.mp3", 402);
+      window.folderEdit.TextEdited(folder->str());
+      Click(window, window.startButton);
+      ASSERT_EQ(dialogs.messages.back(), Summary(3, 3));
+      journals.push_back(JournalOf(*folder));
+      c.change(folder->path(), journals.back());
+      changed.push_back(TakeSnapshot(folder->path()));
+    }
+
+    window.folderEdit.TextEdited(inWindow.str());
+    const std::size_t listsBefore = dialogs.lists.size();
+    Click(window, window.titleBar, MouseButton::Right);
+    const std::string summary = dialogs.messages.back();
+    EXPECT_EQ(summary.rfind("Rücknahme abgeschlossen. ", 0), 0u) << summary;
+    const std::string counts = summary.substr(0, summary.find('.', 25) + 1);
+    EXPECT_EQ(summary.substr(counts.size()), c.notes);
+    EXPECT_EQ(dialogs.summaryDetails.back(), c.details);
+    EXPECT_EQ(dialogs.lists.size(), listsBefore + (c.details ? 1 : 0));
+    if (c.details) {
+      EXPECT_EQ(dialogs.lists.back().caption, "Details");
+      EXPECT_EQ(dialogs.lists.back().heading, summary);
+    }
+
+    const CliUndo cli = UndoByCli(byCli);
+    EXPECT_EQ(cli.status, c.details ? 3 : 0) << cli.err;
+    std::string told = cli.out;
+    const std::string nextTry = "Ein weiteres --undo versucht den Rest erneut.";
+    if (const auto at = told.find(nextTry); at != std::string::npos)
+      told.replace(at, nextTry.size(), "Ein weiteres Zurücknehmen versucht den Rest erneut.");
+    EXPECT_EQ(summary + "\n", told);
+    // Details names what stayed as ordalo-cli does on standard error; the damage where the
+    // window's journal has it.
+    if (c.details) {
+      std::vector<std::string> expected;
+      std::istringstream lines(cli.err);
+      for (std::string line; std::getline(lines, line);) {
+        ASSERT_EQ(line.rfind("ordalo-cli: ", 0), 0u) << line;
+        expected.push_back(line.substr(12));
+        if (expected.back().starts_with("Protokoll "))
+          expected.back() = DamagedJournalText(journals[0].string(),
+                                               ParseJournal(ReadFile(journals[0])).damagedAt);
+      }
+      EXPECT_EQ(dialogs.lists.back().lines, expected);
+    }
+
+    // Both undos leave the folders alike, and every file there once with its bytes.
+    EXPECT_EQ(Paths(TakeSnapshot(inWindow.path())), Paths(TakeSnapshot(byCli.path())));
+    ExpectNothingLost(changed[0], TakeSnapshot(inWindow.path()));
+    ExpectNothingLost(changed[1], TakeSnapshot(byCli.path()));
+  }
 }
 
 // The drop rules, in the model both hosts ask: a folder goes alone, files of one folder name it,

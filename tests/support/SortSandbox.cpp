@@ -120,11 +120,14 @@ RunResult SortSandbox::RunChecked(ScriptedFrontEnd& fe, FileOps& ops, bool unpri
     bool first = true;
     fe.onEvents = [&](int position) {
       if (hook) hook(position);
-      if (first) {
+      // Only a test's hook changes the world before the first file; without one the snapshot
+      // taken before the run stands, and the readers ahead are not met by reads of the same
+      // files (fusefat answers one of two opens of a file read at once with zeros).
+      if (first && hook) {
         before = TakeSnapshot(sandbox.path());
         entriesBefore = ListEntries(sandbox.path());
-        first = false;
       }
+      first = false;
     };
     {
       const ScopedHangLimit limit(kHangSeconds);

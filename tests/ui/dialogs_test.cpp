@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "QtDialogs.h"
 #include "QtFlatButton.h"
 #include "QtFlatEdit.h"
+#include "QtFlatMemo.h"
+#include "QtListWindow.h"
 #include "QtMainWindow.h"
 #include "SortSandbox.h"
 #include "TestFiles.h"
@@ -88,6 +91,7 @@ class DialogsTest : public QObject {
   void questionKeys();
   void messageShowsLineBreaks();
   void runAnsweredWithEnter();
+  void listScrollsOnlyWhenItsLinesDoNotFit();
 };
 
 void DialogsTest::boxes_data() {
@@ -224,6 +228,19 @@ void DialogsTest::runAnsweredWithEnter() {
   std::size_t inQueen = 0;
   for (const auto& [path, bytes] : after) inQueen += path.rfind("Queen/", 0) == 0;
   QCOMPARE(inQueen, std::size_t{2});
+}
+
+// The list window's scroll bar shows only where its lines do not all fit.
+void DialogsTest::listScrollsOnlyWhenItsLinesDoNotFit() {
+  for (const int count : {1, 40}) {
+    QtListWindow list;
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back("\"" + std::to_string(i) + ".mp3\" bleibt");
+    list.Model().SetContents("Details", "Überschrift", lines);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.listText->verticalScrollBar()->isVisible(), count > 1);
+  }
 }
 
 QTEST_MAIN(DialogsTest)

@@ -5,6 +5,10 @@
 #   real_window.sh screen-reader ORDALO   with an accessibility bus on a private D-Bus session:
 #                                          screen_reader.py reads the tree and sorts by keys, the
 #                                          folder typed in quotes, then given as `ordalo DIR`
+#   real_window.sh unreadable ORDALO LAYER  the same, over a folder behind bench_latency_fs
+#                                          (LAYER), which refuses every open of one of its four
+#                                          files, for root too: the run sorts the other three,
+#                                          and Details name that one with the system's reason
 #   real_window.sh scales ORDALO SOURCE   at 96 dpi pixel for pixel as SOURCE/docs/screenshot.png;
 #                                          at 200 %, by QT_SCALE_FACTOR=2 and by the desktop's
 #                                          Xft.dpi of 192, 904 x 496 with its glyphs drawn anew;
@@ -24,7 +28,8 @@ stop() {
   wait 2>/dev/null || true
   app="" XVFB_PID=""
 }
-trap 'stop; rm -rf "$work"' EXIT
+# A folder behind the file system is unmounted first: stop waits for every job.
+trap 'unmount_layer; stop; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -33,16 +38,26 @@ export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY
 
 case $mode in
-screen-reader)
+screen-reader | unreadable)
   start_xvfb || fail "no virtual X server"
   # Qt joins the accessibility bus that at-spi-bus-launcher starts for the session, also where
   # no desktop has switched accessibility on.
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+  ways=(typed given menu) refused=""
+  if [ "$mode" = unreadable ]; then
+    # screen_reader.py makes the files in disk/ and sorts them through share/.
+    ways=(unreadable)
+    refused="toto - africa.mp3"
+    mkdir -p "$work/unreadable/disk" "$work/unreadable/share"
+    mount_layer "${3:-}" "$work/unreadable/disk" "$work/unreadable/share" --refuse-open "$refused" ||
+      fail "no folder behind a file system that refuses a file"
+  fi
   # Debian's Python, which the Debian package of pyatspi is for.
-  for way in typed given menu; do
-    mkdir "$work/$way"
+  for way in "${ways[@]}"; do
+    mkdir -p "$work/$way"
     timeout 80 dbus-run-session -- /usr/bin/python3 "$here/screen_reader.py" "$ordalo" \
-      "$work/$way" "$way" || fail "the window for a screen reader and the keyboard, folder $way"
+      "$work/$way" "$way" ${refused:+"$refused"} ||
+      fail "the window for a screen reader and the keyboard, folder $way"
   done
   ;;
 scales)
@@ -108,6 +123,6 @@ scales)
     "the menu, a dry run and Details as their screenshots"
   ;;
 *)
-  fail "usage: real_window.sh screen-reader ORDALO | scales ORDALO SOURCE"
+  fail "usage: real_window.sh screen-reader ORDALO | unreadable ORDALO LAYER | scales ORDALO SOURCE"
   ;;
 esac

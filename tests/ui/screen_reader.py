@@ -8,6 +8,7 @@ file there exactly once, its bytes unchanged. Keys come from the X server (xdoto
 has a deadline.
 
     screen_reader.py ORDALO WORK_DIRECTORY typed|given|menu
+    screen_reader.py ORDALO WORK_DIRECTORY unreadable REFUSED_NAME
 
 typed: the folder is typed into the field in double quotes, as a file manager copies a path;
 given: ordalo is started with the folder, as a file manager's "Open with" starts it, and the
@@ -15,7 +16,12 @@ field shows it while nothing starts by itself;
 menu: a folder that is not there is an error and nothing is asked; the window's menu comes by
 Alt+Space and by a right click on the title bar, named for the reader; its dry run lists what
 Start then does; the summary's "Details…" lists the file that stayed; Ctrl+Z takes the run back
-and the folder is as it was.
+and the folder is as it was;
+unreadable: the folder is WORK_DIRECTORY/share/Musik, behind a file system (mounted by
+real_window.sh) that refuses every open of the file REFUSED_NAME, for root too; its files are made
+and checked in WORK_DIRECTORY/disk/Musik beneath. Sorted by the artist in their tags, the run goes
+on past that file to its summary, three of four sorted, and "Details…" names it with the system's
+reason.
 """
 import hashlib
 import os
@@ -240,17 +246,68 @@ def menu_way(app, window, controls, folder, work, before):
     check(snapshot(folder) == before, "Ctrl+Z gives the folder back exactly")
 
 
+def unreadable_way(app, window, controls, folder, disk, before, refused):
+    field = controls["Verzeichnis"]
+    field.queryEditableText().setTextContents(folder)
+    wait_for("the field holds the folder", lambda: field.queryText().getText(0, -1) == folder)
+    artist = controls["Nach dem Interpreten im ID3-Tag sortieren"]
+    artist.queryAction().doAction(0)
+    wait_for("the artist mode is chosen", lambda: states(artist).contains(pyatspi.STATE_CHECKED))
+    focus_start(window, controls["Start"])
+    controls["Start"].queryAction().doAction(0)
+    for caption in ("Bestätigung", "Warnung"):
+        dialog = shown_window(app, caption)
+        key("Return")
+        wait_for("Enter closes \"%s\"" % caption, lambda: gone(dialog))
+    summary = shown_window(app, window.name)
+    check(says(summary, "Sortiervorgang abgeschlossen. 3 Dateien von insgesammt 4 sortiert"),
+          "the run goes on past the refused file to its summary")
+    details = next((n for n in walk(summary) if n.name == "Details…"), None)
+    check(details is not None, "the summary offers Details…")
+    details.queryAction().doAction(0)
+    shown = shown_window(app, "Details")
+    listed = list_in(shown, "Details")
+    text = listed.queryText().getText(0, -1) if listed is not None else None
+    check(text == '"%s" bleibt: kann nicht gelesen werden: Keine Berechtigung' % refused,
+          "Details names the refused file with the system's reason: %s" % text)
+    key("Escape")
+    wait_for("Esc closes the list", lambda: gone(shown))
+    after = snapshot(disk)
+    check(sorted(before) == sorted(after) and all(len(paths) == 1 for paths in after.values()),
+          "every file is there exactly once with its bytes unchanged")
+    check(sorted(p[0] for p in after.values()) ==
+          ["Abba/ABBA - sos.mp3", "Abba/abba - waterloo.mp3", "Queen/queen - one.mp3", refused],
+          "three are sorted by their artist, the refused file stays: %s" % sorted(after.values()))
+
+
+def id3v1(title, artist):
+    """An ID3v1 tag: the title and the artist, nothing else."""
+    return (b"TAG" + title.encode().ljust(30, b"\0") + artist.encode().ljust(30, b"\0") +
+            bytes(30 + 4 + 30) + b"\xff")
+
+
 def main():
     ordalo, work, way = sys.argv[1], sys.argv[2], sys.argv[3]
     # The runs' journals go to a state directory of the test's own.
     os.environ["XDG_STATE_HOME"] = os.path.join(work, "state")
-    folder = os.path.join(work, "Musik")
-    os.makedirs(folder)
-    for i, name in enumerate(["abba - waterloo.mp3", "ABBA - sos.mp3", "queen - one.mp3",
-                              "nodash.mp3"]):
-        with open(os.path.join(folder, name), "wb") as f:
+    if way == "unreadable":
+        refused = sys.argv[4]
+        # The window sorts the folder through the file system; its files lie beneath.
+        folder = os.path.join(work, "share", "Musik")
+        disk = os.path.join(work, "disk", "Musik")
+        songs = [("abba - waterloo.mp3", "Abba"), ("ABBA - sos.mp3", "Abba"),
+                 ("queen - one.mp3", "Queen"), (refused, "Toto")]
+    else:
+        folder = disk = os.path.join(work, "Musik")
+        songs = [(name, None) for name in ["abba - waterloo.mp3", "ABBA - sos.mp3",
+                                           "queen - one.mp3", "nodash.mp3"]]
+    os.makedirs(disk)
+    for i, (name, artist) in enumerate(songs):
+        with open(os.path.join(disk, name), "wb") as f:
             f.write(bytes((i * 7 + n) % 256 for n in range(300 + i)))
-    before = snapshot(folder)
+            if artist:
+                f.write(id3v1(name, artist))
+    before = snapshot(disk)
 
     announced = []
 
@@ -303,14 +360,18 @@ def main():
     check(not states(controls["Fortschritt"]).contains(pyatspi.STATE_VISIBLE),
           "the progress bar is hidden")
 
-    if way == "menu":
-        menu_way(app, window, controls, folder, work, before)
+    if way in ("menu", "unreadable"):
+        if way == "menu":
+            menu_way(app, window, controls, folder, work, before)
+        else:
+            unreadable_way(app, window, controls, folder, disk, before, refused)
         controls["Schließen"].queryAction().doAction(0)
         end = time.monotonic() + DEADLINE
         while program.poll() is None and time.monotonic() < end:
             time.sleep(0.1)
         check(program.poll() == 0, "the cross ends the program")
-        print("screen reader, the menu: %d checks" % checks)
+        print("screen reader, %s: %d checks" % ("the menu" if way == "menu" else
+                                                "an unreadable file", checks))
         return
 
     field = controls["Verzeichnis"]

@@ -26,6 +26,11 @@
 // its window, and sorts DIRECTORY while it holds the file HELD_NAME in it open for writing (see
 // DriveGiven).
 //
+//   win32_driver.exe --unreadable ORDALO_EXE DIRECTORY REFUSED_NAME SUMMARY_FILE
+//
+// sorts DIRECTORY by the artist, a folder whose file REFUSED_NAME the system refuses to open for
+// anyone (see DriveUnreadable).
+//
 //   win32_driver.exe --scaled ORDALO_EXE
 //
 // with the screen at 200 % (192 dpi): the window must be twice its size, and its glyphs drawn
@@ -35,6 +40,12 @@
 //
 // starts the silent installer while ORDALO_EXE (the installed one) sorts DIRECTORY: the run must
 // go on to its summary before the installer closes the window (see DriveInstallerDuringARun).
+//
+//   win32_driver.exe --uninstaller ORDALO_EXE DIRECTORY UNINSTALL_EXE
+//
+// the same with the silent uninstall while the installed ordalo-cli.exe waits at a question: it
+// must wait for the run, then give up with status 2 and leave everything; then the uninstall
+// with its pages, cancelled (see DriveUninstallerDuringARun).
 // It expects the texts in the language the programs take from the user's settings, which it
 // takes from them too.
 #include <windows.h>
@@ -616,6 +627,11 @@ HWND ShownList(const Session& session, const char* caption) {
   return list;
 }
 
+// Whether a list window's list shows its vertical scroll bar.
+bool ListScrollBarShown(HWND list) {
+  return (::GetWindowLongW(ChildOfClass(list, L"Edit"), GWL_STYLE) & WS_VSCROLL) != 0;
+}
+
 // The window's menu, the system's popup menu of the program.
 HWND ShownMenu(const Session& session) {
   return WaitFor("the window's menu opens", [&] {
@@ -809,6 +825,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   const std::string stays = Fill(Tr("%s bleibt: %s"), {"", ""});
   Check(ModelText(TextOf(ChildOfClass(list, L"Edit"))).find(stays) != std::string::npos,
         "Details names the file that stayed");
+  Check(!ListScrollBarShown(list), "Details of one file shows no scroll bar");
   PressKeyOnFocus(list, VK_RETURN);
   WaitFor("Enter closes the list",
           [&] { return !::IsWindowVisible(list) && ::IsWindowEnabled(main); });
@@ -849,6 +866,7 @@ void Drive(const std::wstring& programPath, const std::string& directory,
       std::find(l.Controls().begin(), l.Controls().end(), &l.listText) - l.Controls().begin() + 1);
   Check(dryReader.Name(listId) == Tr("Probelauf"), "a screen reader names the dry run's list");
   Check(FolderContents(directory) == unsorted, "the dry run changes nothing");
+  Check(!ListScrollBarShown(dry), "the dry run of a few files shows no scroll bar");
   PressKeyOnFocus(dry, VK_ESCAPE);
   WaitFor("Esc closes the list",
           [&] { return !::IsWindowVisible(dry) && ::IsWindowEnabled(main); });
@@ -872,6 +890,33 @@ void Drive(const std::wstring& programPath, const std::string& directory,
     }
     Check(predicted.find(line) != std::string::npos, "the dry run said: " + line);
   }
+
+  // The dry run of more files than its list holds shows the scroll bar, which reaches them all.
+  const std::filesystem::path many =
+      std::filesystem::temp_directory_path() / ("ordalo-viele-" + std::to_string(first.id));
+  std::filesystem::create_directories(many);
+  for (int i = 0; i < 40; ++i)
+    std::ofstream(many / ("Band " + std::to_string(i) + " - Lied.mp3"), std::ios::binary)
+        << std::string(200, '\0');
+  ::SendMessageW(first.field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  first.TypeFolder(many.string());
+  RightClickAt(main, {60, m.titleBar.Bounds().height / 2});
+  ChooseFromMenu(ShownMenu(first), 1);
+  const HWND longList = ShownList(first, Tr("Probelauf"));
+  const HWND longEditor = ChildOfClass(longList, L"Edit");
+  Check(ListScrollBarShown(longList), "the dry run of 40 files shows the scroll bar");
+  ::SendMessageW(longEditor, WM_VSCROLL, SB_BOTTOM, 0);
+  Check(::SendMessageW(longEditor, EM_GETFIRSTVISIBLELINE, 0, 0) > 0,
+        "the scroll bar takes the list to its last lines");
+  PressKeyOnFocus(longList, VK_ESCAPE);
+  WaitFor("Esc closes the list",
+          [&] { return !::IsWindowVisible(longList) && ::IsWindowEnabled(main); });
+  // The window holds the folder no more once the dry run is over: it can be removed.
+  WaitFor("the dry run's folder can be removed", [&] {
+    std::error_code failed;
+    std::filesystem::remove_all(many, failed);
+    return !failed;
+  });
 
   // The Info window: modal over the main window, the picture decoded, closed by a click on it.
   ClickAt(main, Middle(m, m.infoButton));
@@ -995,21 +1040,61 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
   Check(*code == 0, "with status 0");
 }
 
-// The silent installer started while the installed ordalo.exe sorts DIRECTORY (its question
-// open, so the run is surely at work): it waits, the window stays, the run goes on to its end and
-// its summary; only then does the installer close the window, and it ends with status 0.
-void DriveInstallerDuringARun(const std::wstring& programPath, const std::string& directory,
-                              const std::wstring& installerPath) {
+// A folder behind a file system that refuses every open of its file REFUSED_NAME (the tests'
+// bench_latency_fs on Linux, seen through drive Z: as a share is), sorted by the artist in the
+// tags: the run goes on past that file to its summary, which goes to SUMMARY_FILE, and Details
+// name it, alone, with the system's reason for a refused open.
+void DriveUnreadable(const std::wstring& programPath, const std::string& directory,
+                     const std::string& refusedName, const std::string& summaryFile) {
   NoDialogs noDialogs;
   NoMainHost noMainHost;
   const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
   const Session session(programPath);
   session.TypeFolder(directory);
+  const long artistId =
+      static_cast<long>(std::find(m.Controls().begin(), m.Controls().end(), &m.artistModeButton) -
+                        m.Controls().begin() + 1);
+  ClickAt(session.main, Middle(m, m.artistModeButton));
+  const AccessibleWindow reader(session.main);
+  WaitFor("a click chooses the artist mode",
+          [&] { return (reader.State(artistId) & STATE_SYSTEM_CHECKED) != 0; });
   ClickAt(session.main, Middle(m, m.startButton));
-  const HWND confirmation = Question(session, Tr("Bestätigung"));
-  const Program installer(installerPath, L"/S");
+  AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
+  AnswerYes(session, Tr("Warnung"), WarningText());
+  const HWND summary = SaveSummary(session, summaryFile);
+  Press(summary, ChildWithText(summary, L"Button", ApiText(Tr("&Details…"))));
+  const HWND list = ShownList(session, Tr("Details"));
+  const std::string listed = ModelText(TextOf(ChildOfClass(list, L"Edit")));
+  const std::string refused = Fill(
+      Tr("%s bleibt: %s"),
+      {"\"" + refusedName + "\"",
+       std::string(StayedText(FileOutcome::ReadError)) + ": " +
+           platform::ReasonText(std::error_code(ERROR_ACCESS_DENIED, std::system_category()))});
+  const std::string stays = Fill(Tr("%s bleibt: %s"), {"", ""});
+  Check(listed.find(refused) != std::string::npos && listed.find(stays) == listed.rfind(stays),
+        "Details name the refused file alone, with the system's reason: " + listed);
+  PressKeyOnFocus(list, VK_ESCAPE);
+  WaitFor("Esc closes the list",
+          [&] { return !::IsWindowVisible(list) && ::IsWindowEnabled(session.main); });
+  ::PostMessageW(session.main, WM_CLOSE, 0, 0);
+  const auto code = WaitFor("the window closes", [&] { return session.program.ExitCode(); });
+  Check(*code == 0, "with status 0");
+}
+
+// A session of ORDALO_EXE at the first question of a run of DIRECTORY: the run is surely at work.
+HWND StartRun(const Session& session, const MainWindow& m, const std::string& directory) {
+  session.TypeFolder(directory);
+  ClickAt(session.main, Middle(m, m.startButton));
+  return Question(session, Tr("Bestätigung"));
+}
+
+// `setup` (the silent installer or uninstaller), started at the `confirmation` of a run of the
+// installed ordalo.exe, waits, the window stays, the run goes on to its end and its summary;
+// only once the summary is closed does `setup` close the window.
+void WaitsThroughARun(const Session& session, HWND confirmation, const Program& setup,
+                      const std::string& what) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  Check(!installer.ExitCode(), "the installer waits while the window is at work");
+  Check(!setup.ExitCode(), what + " waits while the window is at work");
   Check(::IsWindow(confirmation) && !session.program.ExitCode(), "the window and its run stay");
   Press(confirmation, ChildWithText(confirmation, L"Button", ApiText(Tr("&Ja"))));
   WaitFor("the first question is answered", [&] { return !::IsWindow(confirmation); });
@@ -1017,13 +1102,113 @@ void DriveInstallerDuringARun(const std::wstring& programPath, const std::string
   const HWND summary = WaitFor("the run goes on to its summary", [&] {
     return FindWindowOf(session.id, L"#32770", ApiText(kApplicationTitle));
   });
-  Check(!installer.ExitCode(), "the installer still waits while the summary is shown");
+  Check(!setup.ExitCode(), what + " still waits while the summary is shown");
   Press(summary, ChildWithText(summary, L"Button", L"OK"));
   const auto closed = WaitFor(
-      "then the installer closes the window", [&] { return session.program.ExitCode(); }, true);
+      "then " + what + " closes the window", [&] { return session.program.ExitCode(); }, true);
   Check(*closed == 0, "which ends with status 0");
+}
+
+// The silent installer during a run: it waits for the run, closes the window and ends with
+// status 0.
+void DriveInstallerDuringARun(const std::wstring& programPath, const std::string& directory,
+                              const std::wstring& installerPath) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const Session session(programPath);
+  const HWND confirmation = StartRun(session, m, directory);
+  const Program installer(installerPath, L"/S");
+  WaitsThroughARun(session, confirmation, installer, "the installer");
   const auto installed = WaitFor("the installer ends", [&] { return installer.ExitCode(); });
   Check(*installed == 0, "with status 0");
+}
+
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A shown dialog of any program whose caption begins with `start`.
+HWND ShownDialog(const std::wstring& start) {
+  struct Search {
+    std::wstring start;
+    HWND found = nullptr;
+  } search{start};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        if (::IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
+            TextOf(window).rfind(s.start, 0) == 0) {
+          s.found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Uninstall.exe /S started while the installed ordalo.exe sorts DIRECTORY and the installed
+// ordalo-cli.exe waits at its question in a console (the test started it, and answers it only
+// afterwards). The uninstall waits through the run, closes the window, waits a while for
+// ordalo-cli, which stays, and gives up: only then does Uninstall.exe end, with status 2, and the
+// installation is as it was. Then Uninstall.exe without /S: it waits while the uninstaller's
+// first page is open, and "Abbrechen" there ends it with status 1, nothing removed. Last, a copy of
+// Uninstall.exe without an uninstaller beside it says why in a message box and ends with status 3.
+void DriveUninstallerDuringARun(const std::wstring& programPath, const std::string& directory,
+                                const std::wstring& uninstallPath) {
+  NoDialogs noDialogs;
+  NoMainHost noMainHost;
+  const MainWindow m(noMainHost, noDialogs, GdiTextMeasure::Instance());
+  const std::wstring programs = programPath.substr(0, programPath.find_last_of(L'\\'));
+  const auto installationStays = [&](const std::string& when) {
+    for (const wchar_t* file :
+         {L"ordalo.exe", L"ordalo-cli.exe", L"Uninstall.exe", L"ordalo-uninstaller.exe"}) {
+      Check(Exists(programs + L"\\" + file), ModelText(file) + " is still installed " + when);
+    }
+  };
+  {
+    const Session session(programPath);
+    const HWND confirmation = StartRun(session, m, directory);
+    const Program uninstall(uninstallPath, L"/S");
+    WaitsThroughARun(session, confirmation, uninstall, "the silent uninstall");
+    Check(!uninstall.ExitCode(), "it still waits while ordalo-cli stays open");
+    const auto status =
+        WaitFor("then it gives up on ordalo-cli", [&] { return uninstall.ExitCode(); });
+    Check(*status == 2, "with status 2 (" + std::to_string(*status) + ")");
+    installationStays("after it gave up");
+  }
+  const Program interactive(uninstallPath);
+  const HWND page = WaitFor("Uninstall.exe shows the uninstaller's first page",
+                            [&] { return ShownDialog(L"Deinstallation von Ordalo"); });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Check(!interactive.ExitCode(), "Uninstall.exe waits while the page is open");
+  Press(page, ::GetDlgItem(page, IDCANCEL));
+  const auto cancelled = WaitFor("\"Abbrechen\" ends it", [&] { return interactive.ExitCode(); });
+  Check(*cancelled == 1, "with status 1 (" + std::to_string(*cancelled) + ")");
+  installationStays("after the cancelled uninstall");
+
+  // A copy of Uninstall.exe without the uninstaller beside it says so in a message box.
+  wchar_t temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH + 1, temp);
+  const std::wstring alone = std::wstring(temp) + L"Ordalo ohne Deinstallation";
+  const std::wstring aloneProgram = alone + L"\\Uninstall.exe";
+  ::CreateDirectoryW(alone.c_str(), nullptr);
+  Check(::CopyFileW(uninstallPath.c_str(), aloneProgram.c_str(), FALSE),
+        "Uninstall.exe is copied where no uninstaller lies");
+  {
+    const Program lonely(aloneProgram);
+    const HWND box = WaitFor("without the uninstaller it shows a message",
+                             [&] { return ShownDialog(L"Ordalo deinstallieren"); });
+    const std::wstring said = MessageText(box);
+    Check(said.rfind(L"Ordalo kann nicht deinstalliert werden: ", 0) == 0,
+          "which says: " + ModelText(said));
+    Press(box, ChildWithText(box, L"Button", L"OK"));
+    const auto failed = WaitFor("OK ends it", [&] { return lonely.ExitCode(); });
+    Check(*failed == 3, "with status 3 (" + std::to_string(*failed) + ")");
+  }
+  ::DeleteFileW(aloneProgram.c_str());
+  ::RemoveDirectoryW(alone.c_str());
 }
 
 // At 200 %: the window twice its size, and the folder glyph on the browse button drawn for the
@@ -1062,11 +1247,16 @@ int main(int argc, char** argv) {
   const bool scaled = arguments.size() == 2 && arguments[0] == "--scaled";
   const bool given = arguments.size() == 5 && arguments[0] == "--given";
   const bool installer = arguments.size() == 4 && arguments[0] == "--installer";
-  if (arguments.size() != 3 && !scaled && !given && !installer) {
+  const bool unreadable = arguments.size() == 5 && arguments[0] == "--unreadable";
+  const bool uninstaller = arguments.size() == 4 && arguments[0] == "--uninstaller";
+  if (arguments.size() != 3 && !scaled && !given && !installer && !unreadable && !uninstaller) {
     std::cerr << "usage: win32_driver.exe ORDALO_EXE DIRECTORY SUMMARY_FILE\n"
                  "       win32_driver.exe --given ORDALO_EXE DIRECTORY HELD_NAME SUMMARY_FILE\n"
+                 "       win32_driver.exe --unreadable ORDALO_EXE DIRECTORY REFUSED_NAME "
+                 "SUMMARY_FILE\n"
                  "       win32_driver.exe --scaled ORDALO_EXE\n"
-                 "       win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER\n";
+                 "       win32_driver.exe --installer ORDALO_EXE DIRECTORY INSTALLER\n"
+                 "       win32_driver.exe --uninstaller ORDALO_EXE DIRECTORY UNINSTALL_EXE\n";
     return 2;
   }
   try {
@@ -1077,6 +1267,10 @@ int main(int argc, char** argv) {
       DriveScaled(ApiText(arguments[1]), m);
     } else if (installer) {
       DriveInstallerDuringARun(ApiText(arguments[1]), arguments[2], ApiText(arguments[3]));
+    } else if (unreadable) {
+      DriveUnreadable(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
+    } else if (uninstaller) {
+      DriveUninstallerDuringARun(ApiText(arguments[1]), arguments[2], ApiText(arguments[3]));
     } else if (given) {
       DriveGiven(ApiText(arguments[1]), arguments[2], arguments[3], arguments[4]);
     } else {

@@ -60,6 +60,12 @@ class FlatMemo : public FlatTextControl {
   // shows the memo.
   bool Scrolls() const { return scrolls_; }
   void SetScrolls(bool scrolls) { scrolls_ = scrolls; }
+  // Whether a host that draws the scroll bar itself shows it: for a memo that scrolls, only
+  // where the lines as the host lays them out at the memo's whole width (`laidOutLines`) are
+  // more than the whole lines its height holds (`linesThatFit`).
+  bool ShowsScrollBar(int laidOutLines, int linesThatFit) const {
+    return scrolls_ && laidOutLines > linesThatFit;
+  }
   // The lines, each ended by a line break but the last.
   std::string AccessibleValue() const override;
 

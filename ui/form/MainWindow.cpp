@@ -60,33 +60,9 @@ std::string FileLine(const FileReport& report) {
   return line;
 }
 
-const char* UndoStayedText(UndoOutcome outcome) {
-  switch (outcome) {
-    case UndoOutcome::NameTaken:
-      return Tr("sein alter Name ist inzwischen vergeben");
-    case UndoOutcome::Gone:
-      return Tr("nicht mehr im Ordner");
-    case UndoOutcome::Replaced:
-      return Tr("im Ordner liegt eine andere Datei dieses Namens");
-    case UndoOutcome::Unprovable:
-      return Tr(
-          "auf diesem Dateisystem lässt sich nicht belegen, dass es die verschobene Datei "
-          "ist");
-    case UndoOutcome::Unreachable:
-      return Tr("im Moment nicht erreichbar, ein weiteres Zurücknehmen versucht es erneut");
-    case UndoOutcome::MoveFailed:
-      return Tr("Zurückverschieben nicht möglich");
-    case UndoOutcome::Back:
-    case UndoOutcome::InPlace:
-      break;
-  }
-  return "";
-}
-
 // A folder of the run that the undo leaves, in ordalo-cli --undo -v's words.
 std::string UndoFolderLine(const UndoFolderReport& report) {
-  std::string why = report.outcome == FolderOutcome::NotEmpty ? Tr("er ist nicht leer")
-                                                              : Tr("er lässt sich nicht entfernen");
+  std::string why = FolderStayedText(report.outcome);
   if (report.reason) why += ": " + platform::ReasonText(report.reason);
   return Fill(Tr("Ordner %s bleibt: %s"),
               {Quoted(report.folder + std::string(1, kPathSeparator)), why});
@@ -94,7 +70,9 @@ std::string UndoFolderLine(const UndoFolderReport& report) {
 
 // A file the undo left in its folder, in ordalo-cli --undo -v's words.
 std::string UndoFileLine(const UndoReport& report) {
-  std::string why = UndoStayedText(report.outcome);
+  std::string why = UndoStayedText(
+      report.outcome,
+      Tr("im Moment nicht erreichbar, ein weiteres Zurücknehmen versucht es erneut"));
   if (report.reason) why += ": " + platform::ReasonText(report.reason);
   return Fill(Tr("%s bleibt: %s"), {Quoted(report.file), why}) + " (" +
          Quoted(report.folder + std::string(1, kPathSeparator)) + ")";
@@ -131,10 +109,13 @@ std::string DryRunSummaryText(int fileCount, int sorted) {
                              {notSorted})}));
 }
 
+// The undo's summary in ordalo-cli --undo's words, with the window's own way of trying again.
 std::string UndoSummaryText(const UndoResult& result, bool stopped) {
-  return UndoCountsText(result, stopped ? Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres "
-                                             "Zurücknehmen setzt sie fort.")
-                                        : Tr("Rücknahme abgeschlossen. %s, %s, %s."));
+  if (stopped)
+    return UndoCountsText(result, Tr("Rücknahme unterbrochen. %s, %s, %s; ein weiteres "
+                                     "Zurücknehmen setzt sie fort."));
+  return UndoCountsText(result, Tr("Rücknahme abgeschlossen. %s, %s, %s.")) +
+         UndoEndNotes(result, Tr("Ein weiteres Zurücknehmen versucht den Rest erneut."));
 }
 
 }  // namespace
@@ -256,17 +237,12 @@ class MainWindow::UndoWindowFrontEnd : public UndoFrontEnd {
       : window_(window), work_(work), directory_(std::move(directory)) {}
 
   bool ConfirmUndo(const JournalHeader& run, std::size_t files) override {
-    const int count = static_cast<int>(files);
-    const std::string question =
-        Fill(Tr("Wollen Sie den Sortiervorgang vom %s (%s, %s) im Ordner \"%s\" zurücknehmen ?"),
-             {RunTimeText(run.time, "%d.%m.%Y %H:%M", true), run.mode,
-              Fill(TrN("%d Datei", "%d Dateien", count), {count}), directory_});
+    const std::string question = UndoQuestionText(run, files, directory_);
     return work_.Question([&] { return window_.dialogs_.AskConfirmation(question); });
   }
+  // The damage heads the Details list: it hid moves, so the run is taken back only partly.
   void JournalDamaged(const std::string& where, std::size_t offset) override {
-    stayed_.push_back(Fill(Tr("Protokoll %s ist ab Byte %s beschädigt oder unvollständig; "
-                              "gelesen wird, was sich lesen lässt"),
-                           {where, std::to_string(offset)}));
+    stayed_.push_back(DamagedJournalText(where, offset));
   }
   void SetProgressMax(int max) override { window_.progressBar.SetMax(max); }
   void SetProgressPosition(int position) override {

@@ -124,19 +124,7 @@ class NativeEditor : public ControlView {
         control_(control),
         edit_(dynamic_cast<FlatEdit*>(&control)),
         memo_(dynamic_cast<FlatMemo*>(&control)) {
-    const DWORD style =
-        WS_CHILD | ES_LEFT |
-        (memo_ ? ES_MULTILINE | ES_READONLY |
-                     (memo_->Scrolls() ? static_cast<DWORD>(WS_VSCROLL | ES_AUTOVSCROLL) : 0)
-               : static_cast<DWORD>(ES_AUTOHSCROLL));
-    const RECT place = Place();
-    handle_ = ::CreateWindowExW(0, L"EDIT", L"", style, place.left, place.top,
-                                place.right - place.left, place.bottom - place.top, window.Handle(),
-                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ::SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
-    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    original_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
-        handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeEditor::Procedure)));
+    MakeWindow(false);
     TextChanged();
     ApplyScale();
     control_.SetView(this);
@@ -188,26 +176,19 @@ class NativeEditor : public ControlView {
       ::DeleteDC(dc);
       font = GdiFontFitting(control_.TextFont(), scale, longest, width);
     }
-    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    // The field's text keeps the margins it has on Linux.
-    ::SendMessageW(handle_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                   MAKELPARAM(ToDevice(2, scale), ToDevice(1, scale)));
-    BoundsChanged();
+    font_ = font;
+    SetFontAndPlace();
+    FitScrollBar();
   }
   void VisibleChanged() override {
     ::ShowWindow(handle_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
   }
   // Code set the text; the editor shows it without a change of its own coming back.
   void TextChanged() override {
-    std::wstring text;
-    if (edit_) {
-      text = ApiText(edit_->Text());
-    } else if (memo_) {
-      const std::vector<std::string>& lines = memo_->Lines();
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        text += (i ? L"\r\n" : L"") + ApiText(lines[i]);
-    }
-    if (CurrentText() != text) ::SetWindowTextW(handle_, text.c_str());
+    const std::wstring text = ModelTextShown();
+    if (CurrentText() == text) return;
+    ::SetWindowTextW(handle_, text.c_str());
+    FitScrollBar();
   }
 
   // The user changed the field's text.
@@ -221,6 +202,69 @@ class NativeEditor : public ControlView {
   }
 
  private:
+  // Makes the editor's window, with a vertical scroll bar or without, in place of the one it had
+  // (whose focus it takes over).
+  void MakeWindow(bool scrollBar) {
+    const bool focused = handle_ && ::GetFocus() == handle_;
+    if (handle_) {
+      ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+      ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+      ::DestroyWindow(handle_);
+    }
+    const DWORD style = WS_CHILD | ES_LEFT |
+                        (control_.Visible() && window_.Handle() ? WS_VISIBLE : 0) |
+                        (memo_ ? ES_MULTILINE | ES_READONLY |
+                                     (memo_->Scrolls() ? static_cast<DWORD>(ES_AUTOVSCROLL) : 0) |
+                                     (scrollBar ? static_cast<DWORD>(WS_VSCROLL) : 0)
+                               : static_cast<DWORD>(ES_AUTOHSCROLL));
+    const RECT place = Place();
+    handle_ = ::CreateWindowExW(0, L"EDIT", L"", style, place.left, place.top,
+                                place.right - place.left, place.bottom - place.top,
+                                window_.Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
+    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeEditor::Procedure)));
+    if (!font_) return;
+    SetFontAndPlace();
+    ::SetWindowTextW(handle_, ModelTextShown().c_str());
+    if (focused) ::SetFocus(handle_);
+  }
+  // The control's text as the editor shows it: the memo's lines ended by CR LF.
+  std::wstring ModelTextShown() const {
+    if (edit_) return ApiText(edit_->Text());
+    std::wstring text;
+    if (memo_)
+      for (std::size_t i = 0; i < memo_->Lines().size(); ++i)
+        text += (i ? L"\r\n" : L"") + ApiText(memo_->Lines()[i]);
+    return text;
+  }
+  void SetFontAndPlace() {
+    const double scale = window_.Scale();
+    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    // The field's text keeps the margins it has on Linux.
+    ::SendMessageW(handle_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                   MAKELPARAM(ToDevice(2, scale), ToDevice(1, scale)));
+    BoundsChanged();
+  }
+  // A list that scrolls shows its scroll bar only where its lines do not all fit (the editor
+  // would show one always): laid out without one, the editor counts its lines, and is made
+  // again with one where the memo says so.
+  void FitScrollBar() {
+    if (!memo_ || !memo_->Scrolls() || !font_) return;
+    if (::GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VSCROLL) MakeWindow(false);
+    const int lines = static_cast<int>(::SendMessageW(handle_, EM_GETLINECOUNT, 0, 0));
+    RECT text{};
+    ::SendMessageW(handle_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    TEXTMETRICW metrics{};
+    const HDC dc = ::GetDC(handle_);
+    const HGDIOBJ old = ::SelectObject(dc, font_);
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(handle_, dc);
+    const int fit = metrics.tmHeight > 0 ? (text.bottom - text.top) / metrics.tmHeight : 0;
+    if (memo_->ShowsScrollBar(lines, fit)) MakeWindow(true);
+  }
   // Inside the frame, one pixel in.
   RECT Place() const {
     return DeviceRect(window_.form_->WindowRect(control_).Adjusted(1, 1, -1, -1), window_.Scale());
@@ -249,6 +293,7 @@ class NativeEditor : public ControlView {
   FlatMemo* memo_;
   HWND handle_ = nullptr;
   WNDPROC original_ = nullptr;
+  HFONT font_ = nullptr;  // at the window's scale, from ApplyScale
 };
 
 // The editor does what editing is (the caret, selection, the clipboard); the form gets the
