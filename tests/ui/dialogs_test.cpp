@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real message boxes over Qt: captions, icons, buttons, the keys that answer them, and a
 // whole run answered with Enter as a user would.
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include "QtFlatButton.h"
 #include "QtFlatEdit.h"
 #include "QtFlatMemo.h"
+#include "QtLabel.h"
 #include "QtListWindow.h"
 #include "QtMainWindow.h"
 #include "SortSandbox.h"
@@ -92,6 +94,7 @@ class DialogsTest : public QObject {
   void messageShowsLineBreaks();
   void runAnsweredWithEnter();
   void listScrollsOnlyWhenItsLinesDoNotFit();
+  void listHeadingShowsEveryLineItNeeds();
 };
 
 void DialogsTest::boxes_data() {
@@ -240,6 +243,40 @@ void DialogsTest::listScrollsOnlyWhenItsLinesDoNotFit() {
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QCOMPARE(list.listText->verticalScrollBar()->isVisible(), count > 1);
+  }
+}
+
+// An undo's heading with its notes, wider than the list, is shown in the lines the model broke it
+// into, measured by Qt, each within the list's width and read by a screen reader; the list
+// starts under them. A heading that fits keeps its two lines and the list its place.
+void DialogsTest::listHeadingShowsEveryLineItNeeds() {
+  const std::string undo =
+      "Rücknahme abgeschlossen. 3 Dateien zurückverschoben, 1 Datei blieb, 2 Ordner entfernt. "
+      "1 Datei ist weder im Ordner noch an ihrem alten Platz, ein anderes Programm hat sie "
+      "fortbewegt. 1 Ordner bleibt. Ein weiteres Zurücknehmen versucht den Rest erneut.";
+  for (const auto& [heading, longHeading] :
+       {std::pair{std::string("Probelauf abgeschlossen. 3 Dateien von insgesamt 4 würden "
+                              "sortiert, 1 bleibt."),
+                  false},
+        std::pair{undo, true}}) {
+    QtListWindow list;
+    list.Model().SetContents("Details", heading, {"\"a.mp3\" bleibt"});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    VerifyWidgetsFollowModel(list, list.Model());
+    const QRect listPlace = list.listText->geometry();
+    QString heard;
+    int shown = 0;
+    for (QtLabel* line : list.headingLines) {
+      if (line->isHidden()) continue;
+      ++shown;
+      QVERIFY(line->geometry().right() <= listPlace.right());
+      QVERIFY(line->geometry().bottom() < listPlace.top());
+      heard += QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name) + " ";
+    }
+    QCOMPARE(shown > 2, longHeading);
+    QCOMPARE(listPlace.top() == 58, !longHeading);
+    if (longHeading) QCOMPARE(heard.simplified(), QString::fromStdString(heading));
   }
 }
 

@@ -865,6 +865,31 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   const auto listId = static_cast<long>(
       std::find(l.Controls().begin(), l.Controls().end(), &l.listText) - l.Controls().begin() + 1);
   Check(dryReader.Name(listId) == Tr("Probelauf"), "a screen reader names the dry run's list");
+  // The dry run's heading fits: its list stays where it always was. An undo's heading with its
+  // notes, wider than the list as the system measures it, breaks into more lines, each within
+  // the list, and the list starts under the last.
+  RECT listPlace{};
+  ::GetWindowRect(ChildOfClass(dry, L"Edit"), &listPlace);
+  ::MapWindowPoints(nullptr, dry, reinterpret_cast<POINT*>(&listPlace), 2);
+  // The native editor lies within the memo's one-pixel frame.
+  Check(listPlace.top == l.listText.Bounds().top + 1, "the dry run's list starts under two lines");
+  ListWindow undoList(noListHost, GdiTextMeasure::Instance());
+  undoList.SetContents(
+      Tr("Details"),
+      "Rücknahme abgeschlossen. 3 Dateien zurückverschoben, 1 Datei blieb, 2 Ordner entfernt. "
+      "1 Datei ist weder im Ordner noch an ihrem alten Platz, ein anderes Programm hat sie "
+      "fortbewegt. 1 Ordner bleibt. Ein weiteres Zurücknehmen versucht den Rest erneut.",
+      {});
+  const Rect undoPlace = undoList.listText.Bounds();
+  const auto headingLines = std::count_if(
+      undoList.headingLines.begin(), undoList.headingLines.end(), [&](const Label& line) {
+        const Rect at = line.Bounds();
+        Check(at.left + at.width <= undoPlace.left + undoPlace.width,
+              "a heading line fits the list: " + line.Caption());
+        return line.Visible();
+      });
+  Check(headingLines > 2 && undoPlace.top > undoList.headingLines[2].Bounds().top,
+        "an undo's long heading takes more than two lines, the list beneath them");
   Check(FolderContents(directory) == unsorted, "the dry run changes nothing");
   Check(!ListScrollBarShown(dry), "the dry run of a few files shows no scroll bar");
   PressKeyOnFocus(dry, VK_ESCAPE);

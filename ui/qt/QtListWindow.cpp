@@ -27,8 +27,8 @@ QtListWindow::QtListWindow(QWidget* parent)
 
   titleBar = widgets_.Add(m.titleBar, new QtFlatTitlebar(m.titleBar, this));
   closeButton = widgets_.Add(m.closeButton, new QtFlatButton(m.closeButton, titleBar));
-  headingLabel = widgets_.Add(m.headingLabel, new QtLabel(m.headingLabel, this));
-  headingSecondLine = widgets_.Add(m.headingSecondLine, new QtLabel(m.headingSecondLine, this));
+  for (std::size_t i = 0; i < m.headingLines.size(); ++i)
+    headingLines[i] = widgets_.Add(m.headingLines[i], new QtLabel(m.headingLines[i], this));
   listText = widgets_.Add(m.listText, new QtFlatMemo(m.listText, this));
   okButton = widgets_.Add(m.okButton, new QtFlatButton(m.okButton, this));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <memory>
 
 #include "ListWindow.h"
@@ -28,8 +29,7 @@ class QtListWindow : public QDialog, public QtFormHost<FormHost> {
   // The widgets of the model's controls of the same names.
   QtFlatTitlebar* titleBar;
   QtFlatButton* closeButton;
-  QtLabel* headingLabel;
-  QtLabel* headingSecondLine;
+  std::array<QtLabel*, ListWindow::kHeadingLines> headingLines;
   QtFlatMemo* listText;
   QtFlatButton* okButton;
 
