@@ -6,7 +6,7 @@
 #   bash bench/run.sh [--runs R] [--sizes "N:K ..."] [--seed S] [--data DIR] [--docs]
 #                     [--report-only] [--id3v2] [--baseline BUILD] [--cold data|full]
 #                     [--only "LABEL ..."] [--keep] [--share "DELAY_US ..."] [--serial-lookups]
-#                     [--refuse-noreplace] [--nofile L] [--formats [LIST]]
+#                     [--refuse-noreplace] [--nofile L] [--many-folders] [--formats [LIST]]
 #
 # --docs writes the table and the plot into docs/performance.md; --report-only makes the
 # report again from the last run's bench/results/ without timing anything. --id3v2 times the
@@ -30,7 +30,10 @@
 # since the floor has no other way to move and fails there, and each run only checked for
 # losing nothing.
 # --nofile runs every program under a limit of L open files (ulimit -n L) instead of the most
-# this user may have; its rows carry "@nofileL".
+# this user may have; its rows carry "@nofileL". --many-folders is the row of more folders than
+# that limit allows: 1,000,000 files in 100,000 folders beside 20,000 in 2,000, under a limit of
+# 20,000 open files, the floor and ordalo-cli in both modes (the file-name mode also without its
+# journal), one run each unless --runs, --sizes or --nofile say otherwise.
 # --formats times, instead of the sorts, every format's reader beside TagLib's on 20,000 files of
 # that format (LIST: the formats as --formats names them, default all), warm and data-cold, and
 # one `ordalo-cli --formats all` over a folder of every format, for its memory; with --docs the
@@ -52,13 +55,15 @@ keep=0
 share=""
 nofile=""
 sizesGiven=0
+manyFolders=0
+runsGiven=0
 serialLookups=0
 refuseNoReplace=0
 formats=""
 build="${ORDALO_BUILD_DIR:-$ROOT/build}"
 while [ $# -gt 0 ]; do
   case $1 in
-    --runs) runs=$2; shift 2 ;;
+    --runs) runs=$2; runsGiven=1; shift 2 ;;
     --sizes) sizes=$2; sizesGiven=1; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --data) data=$2; shift 2 ;;
@@ -71,6 +76,7 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --share) share=$2; shift 2 ;;
     --nofile) nofile=$2; shift 2 ;;
+    --many-folders) manyFolders=1; shift ;;
     --serial-lookups) serialLookups=1; shift ;;
     --refuse-noreplace) refuseNoReplace=1; shift ;;
     --formats)
@@ -80,6 +86,13 @@ while [ $# -gt 0 ]; do
     *) sed -n 6,40p "$0" >&2; exit 2 ;;
   esac
 done
+
+if ((manyFolders)); then
+  if ((!sizesGiven)); then sizes="20000:2000 1000000:100000"; sizesGiven=1; fi
+  if [ -z "$nofile" ]; then nofile=20000; fi
+  if ((!runsGiven)); then runs=1; fi
+  if [ -z "$only" ]; then only="floor-filename cli-filename cli-filename-nojournal floor-artist cli-artist"; fi
+fi
 
 # The floor holds a descriptor for each folder it makes: 30,000 folders need more than the usual
 # limit of open files. Raised as far as this user may, for every program alike, unless --nofile

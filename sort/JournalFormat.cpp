@@ -31,8 +31,8 @@ std::uint32_t Word(const char* at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(at[3])) << 24;
 }
 
-void PutLittleEndian(std::string& out, unsigned long long value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+void PutLittleEndian(char* out, unsigned long long value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 unsigned long long TakeLittleEndian(std::string_view bytes) {
@@ -131,11 +131,18 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) {
 }
 
 RecordBuilder::RecordBuilder(std::string& out, char kind) : out_(out), start_(out.size()) {
-  out_.append(8, '\0');  // length and check, filled in at the end
-  out_ += kind;
+  std::fill_n(staged_, 8, '\0');  // length and check, filled in at the end
+  staged_[8] = kind;
+  stagedBytes_ = 9;
+}
+
+void RecordBuilder::Flush() {
+  out_.append(staged_, stagedBytes_);
+  stagedBytes_ = 0;
 }
 
 RecordBuilder::~RecordBuilder() {
+  Flush();
   const std::size_t length = out_.size() - start_ - 8;
   for (int i = 0; i < 4; ++i) out_[start_ + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
   const std::string_view record(out_.data() + start_, out_.size() - start_);
@@ -144,12 +151,17 @@ RecordBuilder::~RecordBuilder() {
 }
 
 RecordBuilder& RecordBuilder::Number(unsigned long long value) {
-  PutLittleEndian(out_, value, 8);
+  if (stagedBytes_ + 8 > sizeof staged_) Flush();
+  PutLittleEndian(staged_ + stagedBytes_, value, 8);
+  stagedBytes_ += 8;
   return *this;
 }
 
 RecordBuilder& RecordBuilder::Text(std::string_view text) {
-  PutLittleEndian(out_, text.size(), 4);
+  if (stagedBytes_ + 4 > sizeof staged_) Flush();
+  PutLittleEndian(staged_ + stagedBytes_, text.size(), 4);
+  stagedBytes_ += 4;
+  Flush();
   out_ += text;
   return *this;
 }
@@ -181,11 +193,15 @@ constexpr unsigned long long kFingerprint = 2;
 }  // namespace
 
 void AddMoveRecord(std::string& out, unsigned long long number, const JournalMove& move) {
-  const FileProof& proof = move.proof;
+  AddMoveRecord(out, number, move.file, move.folder, move.proof);
+}
+
+void AddMoveRecord(std::string& out, unsigned long long number, std::string_view file,
+                   std::string_view folder, const FileProof& proof) {
   RecordBuilder(out, kMoveRecord)
       .Number(number)
-      .Text(move.file)
-      .Text(move.folder)
+      .Text(file)
+      .Text(folder)
       .Number(proof.identity.device)
       .Number(proof.identity.index)
       .Number(static_cast<unsigned long long>(proof.identity.size))

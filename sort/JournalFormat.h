@@ -115,7 +115,8 @@ UndoNotes ParseUndoNotes(std::string_view bytes);
 std::string RunTimeText(long long time, const char* format, bool local);
 
 // Writes one record at the end of a buffer: a kind byte, then numbers and texts; its length and
-// check are filled in when the builder goes.
+// check are filled in when the builder goes. The fields between texts are gathered first and
+// appended together: a journaled run writes a record for every file it moves.
 class RecordBuilder {
  public:
   RecordBuilder(std::string& out, char kind);
@@ -126,8 +127,12 @@ class RecordBuilder {
   RecordBuilder& Text(std::string_view text);
 
  private:
+  void Flush();
+
   std::string& out_;
   std::size_t start_;
+  char staged_[64];
+  std::size_t stagedBytes_ = 0;
 };
 
 // The records of a run's journal, appended to `out`. A move carries its number in the run's
@@ -136,6 +141,9 @@ void AddHeaderRecord(std::string& out, const JournalHeader& header);
 void AddFolderAheadRecord(std::string& out, const std::string& name);
 void AddFolderRecord(std::string& out, const JournalFolder& folder);
 void AddMoveRecord(std::string& out, unsigned long long number, const JournalMove& move);
+// The same from the move's parts, as a run notes each of its moves.
+void AddMoveRecord(std::string& out, unsigned long long number, std::string_view file,
+                   std::string_view folder, const FileProof& proof);
 // The outcomes of the moves numbered from `first`: '1' for a file moved, '0' for a move that
 // failed.
 void AddOutcomeRecord(std::string& out, unsigned long long first, std::string_view outcomes);

@@ -49,11 +49,7 @@ void RunJournal::FolderMade(const std::string& name, const platform::Directory& 
 
 unsigned long long RunJournal::MoveAhead(const std::string& file, const std::string& folder,
                                          const FileProof& proof) {
-  JournalMove move;
-  move.file = file;
-  move.folder = folder;
-  move.proof = proof;
-  AddMoveRecord(Records(), movesNoted_, move);
+  AddMoveRecord(Records(), movesNoted_, file, folder, proof);
   return movesNoted_++;
 }
 

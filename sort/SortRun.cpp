@@ -504,16 +504,24 @@ bool Passes::BatchIsFull() const {
 }
 
 std::vector<std::size_t> Passes::FolderByFolder() const {
+  // Each folder's rank is found once per file, and the files are put in their places by a
+  // count per folder: a batch of thousands of files is ordered in one pass over it.
   std::unordered_map<const FolderIndex::Folder*, std::size_t> rank;
-  std::vector<std::size_t> order;
+  rank.reserve(deciding_.size());
+  std::vector<std::size_t> rankOf(deciding_.size());
+  std::vector<std::size_t> start;  // per rank: its files' count, then where its first goes
   for (std::size_t i = 0; i < deciding_.size(); ++i) {
     if (!deciding_[i].toMove) continue;
-    rank.try_emplace(deciding_[i].target, rank.size());
-    order.push_back(i);
+    const std::size_t r = rank.try_emplace(deciding_[i].target, rank.size()).first->second;
+    if (r == start.size()) start.push_back(0);
+    ++start[r];
+    rankOf[i] = r;
   }
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return rank.at(deciding_[a].target) < rank.at(deciding_[b].target);
-  });
+  std::size_t at = 0;
+  for (std::size_t& s : start) at += std::exchange(s, at);
+  std::vector<std::size_t> order(at);
+  for (std::size_t i = 0; i < deciding_.size(); ++i)
+    if (deciding_[i].toMove) order[start[rankOf[i]]++] = i;
   return order;
 }
 

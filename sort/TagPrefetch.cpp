@@ -117,9 +117,11 @@ void TagPrefetch::SetLead(std::size_t files) {
   }
 }
 
-// Under the lock.
+// Under the lock. At least half of the lead is free, and so at least one batch of it: with a
+// lead of one batch, the next batch is taken only once the run's thread has reached the one
+// before.
 bool TagPrefetch::HalfTheWindowFree() const {
-  return nextBatch_ <= released_ + (leadBatches_ + 1) / 2;
+  return nextBatch_ <= released_ + leadBatches_ / 2;
 }
 
 void TagPrefetch::Drop(Batch& batch) {
@@ -135,15 +137,18 @@ void TagPrefetch::Reader() {
     // it is free, and then they all read batch after batch: one wake-up for many batches, not
     // one for each, and many reads (or looks, each a round trip on a share) in flight together.
     // A reader that took each batch as it came free would keep the window full on its own.
+    // Readers woken together each look at the lead again before they take a batch, so that
+    // together they take no more than it leaves.
+    if (stop_) return;
     nextBatch_ = std::max(nextBatch_, released_.load());
     if (nextBatch_ >= released_ + leadBatches_) refilling_ = false;
     if (nextBatch_ < batches_ && !refilling_) {
       ++batchWaiters_;
       room_.wait(lock, [&] { return stop_ || refilling_; });
       --batchWaiters_;
-      nextBatch_ = std::max(nextBatch_, released_.load());
+      continue;
     }
-    if (stop_ || nextBatch_ >= batches_) return;
+    if (nextBatch_ >= batches_) return;
     const std::size_t batch = nextBatch_++;
     lock.unlock();
     Batch done = ReadBatch(batch);

@@ -451,6 +451,90 @@ TEST_F(PoolSize, GrowsOnlyWhileTheRunWaits) {
       << "readers that kept ahead were joined by others";
 }
 
+// Waits until `done()` holds, at most a few seconds: false when it never did.
+template <typename Done>
+bool AwaitUntil(const Done& done) {
+  for (int i = 0; i < 1000 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+class Lead : public SortSandbox {};
+
+// The readers take a batch only within the lead the run's thread set last, counted through the
+// seam: each reader's open is checked against the batches the run allows at that moment. The
+// lead shrinks and grows as the run asks (at least one batch, at most the window), and readers
+// waiting at a lead that grows are woken to read up to it without the run having to move on.
+TEST_F(Lead, KeepsTheReadersWithinIt) {
+  constexpr std::size_t kBatch = TagPrefetch::kBatch;
+  constexpr std::size_t kWindow = 12;  // batches
+  constexpr std::size_t kBatches = 30;
+  for (std::size_t i = 0; i < kBatches * kBatch; ++i)
+    WriteMp3(music / ("Track " + std::to_string(i) + ".mp3"), 64);
+  const FileList order = ListingOrder();
+  std::map<std::string, std::size_t> place;
+  for (std::size_t i = 0; i < order.size(); ++i) place[std::string(ExtractFileName(order[i]))] = i;
+
+  // What the run allows: batches before `allowed`. What the readers did: each batch's opens, and
+  // the furthest batch one of them opened beyond what was allowed then.
+  std::atomic<std::size_t> allowed = 1;
+  std::atomic<bool> started = false;
+  std::mutex mutex;
+  std::vector<int> opened(kBatches);
+  std::atomic<std::size_t> beyond = 0;
+  const auto runThread = std::this_thread::get_id();
+  HookedOps ops;
+  ops.onOpen = [&](const std::string& name, platform::ReadFile& out, const HookedOps::Open& open) {
+    EXPECT_NE(std::this_thread::get_id(), runThread) << "a file was read at its turn";
+    // The first reader starts with the pool, before the run's thread has set any lead.
+    EXPECT_TRUE(AwaitFor(started)) << "the run never set the first lead";
+    const std::size_t batch = place.at(name) / kBatch;
+    if (batch >= allowed) beyond = std::max<std::size_t>(beyond, batch + 1);
+    {
+      const std::lock_guard lock(mutex);
+      ++opened[batch];
+    }
+    return open(out);
+  };
+  ASSERT_FALSE(ops.OpenDirectory(music.string()));
+  const auto readWhole = [&](std::size_t first, std::size_t end) {  // the batches from first
+    return AwaitUntil([&] {
+      const std::lock_guard lock(mutex);
+      for (std::size_t b = first; b < end; ++b)
+        if (opened[b] != static_cast<int>(kBatch)) return false;
+      return true;
+    });
+  };
+
+  const ScopedHangLimit limit(kHangSeconds);
+  TagPrefetch pool(ops, order, false, kMaxJobs, kWindow * kBatch);
+  // Each step: the lead the run sets in files, the batch it then takes a file of, and the
+  // batches that are then to be read, counted from that one.
+  struct Step {
+    std::size_t lead;
+    std::size_t at;
+    std::size_t batches;
+  };
+  const Step steps[] = {
+      {3 * kBatch, 0, 3},      // a lead of three batches
+      {8 * kBatch + 5, 0, 8},  // grown where the run stands: the waiting readers go on
+      {1, 10, 1},              // never less than the batch the run needs
+      {3 * kBatch, 10, 3},     // grown again at the new place
+      {1 << 20, 14, kWindow},  // never more than the window
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE("lead " + std::to_string(step.lead) + " at batch " + std::to_string(step.at));
+    // What the readers read before stays allowed: they may finish a batch they took.
+    allowed = std::max(allowed.load(), step.at + step.batches);
+    pool.SetLead(step.lead);
+    started = true;
+    ASSERT_NE(pool.Take(step.at * kBatch), nullptr);
+    EXPECT_TRUE(readWhole(step.at, std::min(step.at + step.batches, kBatches)))
+        << "the readers stopped short of their lead";
+  }
+  EXPECT_EQ(beyond, 0u) << "a reader read batch " << beyond - 1 << ", beyond its lead";
+}
+
 // A file system known to hand wrong bytes to reads made at the same time (fusefat gives one of
 // two opens of a file read at once zeros) is read by one reader, however many the run may
 // start; on any other, slow reads are joined by more readers. The opens are slowed as on a cold
