@@ -509,7 +509,9 @@ TEST_F(Lead, KeepsTheReadersWithinIt) {
   const ScopedHangLimit limit(kHangSeconds);
   TagPrefetch pool(ops, order, false, kMaxJobs, kWindow * kBatch);
   // Each step: the lead the run sets in files, the batch it then takes a file of, and the
-  // batches that are then to be read, counted from that one.
+  // batches that are then to be read, counted from that one. A lead grows where the run stands:
+  // readers that filled the lead wait until half of it is free, so one grown while the run moves
+  // on may be read only that far.
   struct Step {
     std::size_t lead;
     std::size_t at;
@@ -520,7 +522,7 @@ TEST_F(Lead, KeepsTheReadersWithinIt) {
       {8 * kBatch + 5, 0, 8},  // grown where the run stands: the waiting readers go on
       {1, 10, 1},              // never less than the batch the run needs
       {3 * kBatch, 10, 3},     // grown again at the new place
-      {1 << 20, 14, kWindow},  // never more than the window
+      {1 << 20, 10, kWindow},  // never more than the window
   };
   for (const Step& step : steps) {
     SCOPED_TRACE("lead " + std::to_string(step.lead) + " at batch " + std::to_string(step.at));
