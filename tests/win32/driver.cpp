@@ -67,6 +67,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ApiText.h"
@@ -1019,6 +1020,20 @@ void Drive(const std::wstring& programPath, const std::string& directory,
   Check(*closed == 0, "with status 0");
 }
 
+// Start pressed on a run of DIRECTORY and both questions answered Ja: its summary goes to
+// SUMMARY_FILE, its "Details…" is pressed, and the list shown is returned with its text.
+std::pair<HWND, std::string> RunToDetails(const Session& session, const MainWindow& m,
+                                          const std::string& directory,
+                                          const std::string& summaryFile) {
+  ClickAt(session.main, Middle(m, m.startButton));
+  AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
+  AnswerYes(session, Tr("Warnung"), WarningText());
+  const HWND summary = SaveSummary(session, summaryFile);
+  Press(summary, ChildWithText(summary, L"Button", ApiText(Tr("&Details…"))));
+  const HWND list = ShownList(session, Tr("Details"));
+  return {list, ModelText(TextOf(ChildOfClass(list, L"Edit")))};
+}
+
 // Started as Explorer's "Mit Ordalo sortieren" starts it, with the folder written as "%V" gives a
 // drive's root: in quotes after a final "\\". The field shows the folder, and nothing starts;
 // Start sorts the folder, and a file this program holds open for writing meanwhile stays where it
@@ -1040,14 +1055,8 @@ void DriveGiven(const std::wstring& programPath, const std::string& directory,
   const platform::Handle writer(::CreateFileW(ApiText(held).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                               nullptr, OPEN_EXISTING, 0, nullptr));
   Check(writer.IsOpen(), "this program holds \"" + heldName + "\" open for writing");
-  ClickAt(session.main, Middle(m, m.startButton));
-  AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
-  AnswerYes(session, Tr("Warnung"), WarningText());
-  const HWND summary = SaveSummary(session, summaryFile);
-  // The run went on past the file it could not take, and Details names it with its reason.
-  Press(summary, ChildWithText(summary, L"Button", ApiText(Tr("&Details…"))));
-  const HWND list = ShownList(session, Tr("Details"));
-  const std::string listed = ModelText(TextOf(ChildOfClass(list, L"Edit")));
+  // The run goes on past the file it could not take, and Details names it with its reason.
+  const auto [list, listed] = RunToDetails(session, m, directory, summaryFile);
   Check(listed.find(
             Fill(Tr("%s bleibt: %s"), {"\"" + heldName + "\"", StayedText(FileOutcome::InUse)})) !=
             std::string::npos,
@@ -1096,13 +1105,7 @@ void DriveUnreadable(const std::wstring& programPath, const std::string& directo
   const AccessibleWindow reader(session.main);
   WaitFor("a click chooses the artist mode",
           [&] { return (reader.State(artistId) & STATE_SYSTEM_CHECKED) != 0; });
-  ClickAt(session.main, Middle(m, m.startButton));
-  AnswerYes(session, Tr("Bestätigung"), ConfirmationText(directory));
-  AnswerYes(session, Tr("Warnung"), WarningText());
-  const HWND summary = SaveSummary(session, summaryFile);
-  Press(summary, ChildWithText(summary, L"Button", ApiText(Tr("&Details…"))));
-  const HWND list = ShownList(session, Tr("Details"));
-  const std::string listed = ModelText(TextOf(ChildOfClass(list, L"Edit")));
+  const auto [list, listed] = RunToDetails(session, m, directory, summaryFile);
   const std::string refused = Fill(
       Tr("%s bleibt: %s"),
       {"\"" + refusedName + "\"",
