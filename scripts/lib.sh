@@ -46,7 +46,8 @@ TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
 # PATH; wine64 alone does not) with the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma);
 # wine takes Windows' language from the locale, which the package locales makes.
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gettext)
-WINDOWS_TEST_PACKAGES=(fonts-wine wine wine64 locales)
+# The names stand one a line in windows-test-packages.list.
+mapfile -t WINDOWS_TEST_PACKAGES < <(grep -v '^#' "$(dirname "${BASH_SOURCE[0]}")/windows-test-packages.list")
 
 # The locales the tests run in (package locales): each one `locale -a` lacks is made once into
 # the system's archive, so a second run finds them there.
