@@ -92,6 +92,11 @@ class FileOps {
   // nullptr for one it never held, and where nothing is held (the dry run).
   virtual const platform::Directory* HeldFolder(const std::string&) const { return nullptr; }
 
+  // How many folders the run holds open at once beside its readers' files (a folder beyond them
+  // is let go, and opened again when it is next used); for a run that holds nothing, as many as
+  // a real run would.
+  virtual std::size_t FoldersHeldAtOnce() const { return HandleBudget(); }
+
   // too_many_files_open when the process may not open even one folder beside the run's own
   // handles; asked before the run opens anything.
   virtual std::error_code CheckHandles() const { return {}; }
@@ -148,6 +153,7 @@ class SystemFileOps : public FileOps {
   std::error_code MoveIntoFolder(const std::string& fileName, const std::string& folder) override;
   void RemoveFolderIfEmpty(const std::string& folder) override;
   const platform::Directory* HeldFolder(const std::string& name) const override;
+  std::size_t FoldersHeldAtOnce() const override { return heldFolders_; }
 
  protected:
   int ReadersWithinHandles(int wanted) override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,6 +21,7 @@
 #include "ScanDirectory.h"
 #include "TagPrefetch.h"
 #include "TagReader.h"
+#include "Text.h"
 
 namespace ordalo {
 
@@ -68,10 +70,13 @@ class TagOpenerGuard {
   TagFileOpener previous_;
 };
 
-// Where the tags read ahead for the file in hand are, when the pass has readers.
+// What was found out ahead of the file in hand: where the tags read ahead for it are, when the
+// pass has readers, and its folder name, where the file-name mode worked it out before its pass.
 struct ReadAhead {
   TagPrefetch* readers = nullptr;
-  std::size_t index = 0;  // the file's place in the list
+  std::size_t index = 0;  // the file's place in the readers' list
+  const std::string* folderName = nullptr;
+  const std::string* deviceName = nullptr;  // as for DiskFolderName
 };
 
 // What the readers ahead read of the file at its turn, when they read the very file that lies
@@ -210,8 +215,13 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TagReader& 
   PrefetchedTag* const read = ReadAheadFor(ahead, identity, tag);
   std::string deviceName;  // a name only Windows' devices refuse
   try {
-    r.folder = FolderNameFor(
-        mode, r.path, capitalise, [&] { return ReadTags(r.path, tag, read); }, &deviceName);
+    if (ahead.folderName) {
+      r.folder = *ahead.folderName;
+      deviceName = *ahead.deviceName;
+    } else {
+      r.folder = FolderNameFor(
+          mode, r.path, capitalise, [&] { return ReadTags(r.path, tag, read); }, &deviceName);
+    }
   } catch (const EStreamError& error) {
     // A file that another program keeps from being read is in use; any other file that cannot
     // be opened or read stays with the system's reason (none for a read that came up short),
@@ -287,6 +297,57 @@ std::string WithCrLf(std::string_view text) {
 // it means it cannot be listed.
 bool IsAbsent(const std::error_code& error) {
   return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+// The folder names the file-name mode gives the files of the list, worked out once before its
+// pass, with the option to capitalise as it was then: each distinct text before the first "-" is
+// made a folder name once.
+struct FileNameFolders {
+  bool capitalise = false;
+  std::vector<std::uint32_t> of;     // per file of the list: its name's place in `names`
+  std::vector<std::string> names;    // each folder name the files give (empty: none)
+  std::vector<std::string> devices;  // beside each, the name only Windows' devices refuse
+};
+
+FileNameFolders NameFolders(const FileList& files, bool capitalise) {
+  FileNameFolders out;
+  out.capitalise = capitalise;
+  out.of.reserve(files.size());
+  std::unordered_map<std::string, std::uint32_t> place;
+  for (const std::string& file : files) {
+    const auto [it, added] = place.try_emplace(FileNameKey(file, capitalise),
+                                               static_cast<std::uint32_t>(out.names.size()));
+    if (added) out.names.push_back(DiskFolderName(it->first, &out.devices.emplace_back()));
+    out.of.push_back(it->second);
+  }
+  return out;
+}
+
+// The order in which the file-name pass takes the files, as places in the list; empty for the
+// list's own order. Where the files' folders are more than the run holds open at once (`held`),
+// and a folder's files lie spread over the list, nearly every move would find its folder let go
+// and open it again. Then the files are taken folder by folder: the folders, told apart as the
+// folder index tells them (FolderIndex: under case folding and the composed form), in the order
+// the list first names them, each folder's files in the list's order. Files of different folders
+// cannot change each other's outcome (a file's companions share its name up to the "-", and so
+// its folder), and each folder meets its files in the list's order: every outcome is the list
+// order's, and case variants are named by the first file listed.
+std::vector<std::size_t> FileNameWalk(const FileNameFolders& named, std::size_t held) {
+  std::unordered_map<std::string, std::uint32_t> folderOf;
+  std::vector<std::uint32_t> folderOfName(named.names.size());
+  for (std::size_t n = 0; n < named.names.size(); ++n) {
+    const std::string key =
+        named.names[n].empty() ? std::string() : platform::MatchingKey(named.names[n]);
+    folderOfName[n] =
+        folderOf.try_emplace(key, static_cast<std::uint32_t>(folderOf.size())).first->second;
+  }
+  if (folderOf.size() <= held) return {};
+  std::vector<std::size_t> start(folderOf.size() + 1);  // per folder: where its first file goes
+  for (const std::uint32_t n : named.of) ++start[folderOfName[n] + 1];
+  for (std::size_t f = 1; f < start.size(); ++f) start[f] += start[f - 1];
+  std::vector<std::size_t> walk(named.of.size());
+  for (std::size_t i = 0; i < named.of.size(); ++i) walk[start[folderOfName[named.of[i]]]++] = i;
+  return walk;
 }
 
 // The readers a pass starts: none where the files are read at their turns, or where nothing is
@@ -399,7 +460,8 @@ class Passes {
   // One pass: false when the run ends in it.
   bool SortPass(SortMode mode);
   // Moves the files decided so far once the journal's notes of them are on the disk, notes
-  // what became of the moves, and tells the front end of each file, in the list's order. False
+  // what became of the moves, and tells the front end of each file, in the order of their
+  // turns. False
   // when the journal could not be written: then the run ends (before any of the batch's moves,
   // where the notes could not be made durable).
   bool CommitAndMoveBatch();
@@ -548,10 +610,10 @@ bool Passes::CommitAndMoveBatch() {
       batchSize_ = std::min(batchSize_ * 2, kMostBatch);
   }
   // The moves go folder by folder (the folders in the order the batch first names them, each
-  // folder's files in the list's order), so that a folder let go past the limit of open files
-  // is opened again at most once per batch. Moves into different folders cannot change each
-  // other's outcome, and the folders were all resolved at the files' turns in the list's order:
-  // every outcome is the list order's. What became of the files is told in the list's order.
+  // folder's files in the order of their turns), so that a folder let go past the limit of open
+  // files is opened again at most once per batch. Moves into different folders cannot change each
+  // other's outcome, and the folders were all resolved at the files' turns: every outcome is the
+  // turns' order's. What became of the files is told in the order of their turns.
   const std::vector<std::size_t> order = FolderByFolder();
   const long long movesStarted = journal_ ? journal_->Clock() : 0;
   for (const std::size_t i : order) Act(ops_, scan_.files[deciding_[i].index], deciding_[i]);
@@ -591,6 +653,7 @@ void Passes::SortInEachCheckedMode() {
 
 bool Passes::SortPass(SortMode mode) {
   const FileList& fileList = scan_.files;
+  const bool byName = mode == SortMode::FileName;
   // The readers go through the whole list (a file an earlier pass moved is simply not there)
   // and stop with the pass, however it ends.
   // Where looks are round trips (a file system that keeps no numbers: FUSE, network shares),
@@ -599,30 +662,50 @@ bool Passes::SortPass(SortMode mode) {
   std::optional<TagPrefetch> readers;
   const bool dearLooks = !ops_.KeepsFileNumbers();
   const ReadAheadOf what{mode != SortMode::FileName, journal_ && dearLooks, dearLooks};
-  if (const int allowed = ops_.ReadersWithin(
-          ReadersFor(jobs_, fileList.size(), mode != SortMode::FileName || dearLooks));
-      allowed > 0)
-    readers.emplace(ops_, fileList, tag_.ReadsId3v2(), allowed,
+  const int allowed = ops_.ReadersWithin(
+      ReadersFor(jobs_, fileList.size(), mode != SortMode::FileName || dearLooks));
+  // The file-name mode's folders are known before the pass: where they may be more than the run
+  // holds open, the pass may take its files folder by folder (FileNameWalk), and its readers
+  // then go the same way.
+  std::optional<FileNameFolders> named;
+  std::vector<std::size_t> walk;
+  FileList walkList;
+  if (byName && fileList.size() > ops_.FoldersHeldAtOnce()) {
+    named = NameFolders(fileList, frontEnd_.CapitaliseChecked());
+    walk = FileNameWalk(*named, ops_.FoldersHeldAtOnce());
+    if (allowed > 0 && !walk.empty()) {
+      walkList.reserve(walk.size());
+      for (const std::size_t index : walk) walkList.push_back(fileList[index]);
+    }
+  }
+  if (allowed > 0)
+    readers.emplace(ops_, walkList.empty() ? fileList : walkList, tag_.ReadsId3v2(), allowed,
                     journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead, what);
   LeadKeeper lead(readers && dearLooks ? &*readers : nullptr,
                   journal_ ? kFreshLead - kOldestBatch : kFreshLead);
-  for (std::size_t index = 0; index < fileList.size(); ++index) {
-    frontEnd_.SetProgressPosition(static_cast<int>(index) + 1);
+  for (std::size_t turn = 0; turn < fileList.size(); ++turn) {
+    frontEnd_.SetProgressPosition(static_cast<int>(turn) + 1);
     frontEnd_.ProcessPendingEvents();
     if (frontEnd_.StopRequested()) {
       // The files decided so far are done first: their turns have passed.
       if (CommitAndMoveBatch()) result_.end = RunEnd::Stopped;
       return false;
     }
+    const std::size_t index = walk.empty() ? turn : walk[turn];
     if (states_[index] == State::Sorted) continue;
-    lead.At(index);
+    lead.At(turn);
     Decision& d = deciding_.emplace_back();
     d.index = index;
     d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}, {}};
-    const ReadAhead ahead{readers ? &*readers : nullptr, index};
-    Decide(mode, fileList[index], frontEnd_.CapitaliseChecked(), tag_, followLink_, scan_.folders,
-           ops_, ahead, journal_ != nullptr,
-           frontEnd_.MovesCompanions() ? &scan_.companions : nullptr, d);
+    const bool capitalise = frontEnd_.CapitaliseChecked();
+    ReadAhead ahead{readers ? &*readers : nullptr, turn};
+    // A name worked out before the pass holds while the option it was worked out with does.
+    if (named && named->capitalise == capitalise) {
+      ahead.folderName = &named->names[named->of[index]];
+      ahead.deviceName = &named->devices[named->of[index]];
+    }
+    Decide(mode, fileList[index], capitalise, tag_, followLink_, scan_.folders, ops_, ahead,
+           journal_ != nullptr, frontEnd_.MovesCompanions() ? &scan_.companions : nullptr, d);
     if (folderNoteFailed_) return JournalBroke(folderNoteFailed_);
     if (journal_ && d.toMove && d.target->made && journaledFolders_.insert(d.target).second) {
       if (const platform::Directory* held = ops_.HeldFolder(d.target->name))

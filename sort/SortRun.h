@@ -135,14 +135,16 @@ struct RunResult {
 // result carries the error display's text for the front end to show. A directory that does not
 // exist is an empty one. Safe to call again from inside ProcessPendingEvents: each call has its own
 // state. `jobs` is how many threads read tags (see Jobs.h): the readers read ahead, and the run's
-// thread still does everything else, in the list's order, as with one.
+// thread still does everything else, in the list's order, as with one. (The file-name mode may
+// take the files folder by folder instead, where their folders are more than the run holds open
+// at once: every outcome stays the list order's.)
 //
 // With a `journal` the run first starts it (and does not start itself when that fails), then
 // decides a batch of files at a time: it looks at each at its turn, finds its folder (making it
 // where needed) and notes the move; then it makes the batch's notes durable with one commit and
-// only then moves those files, in the list's order. A note of a move that then fails or never
-// comes is harmless: the undo checks each file. Without a journal each file is decided and moved
-// at its turn.
+// only then moves those files, in the order of their turns. A note of a move that then fails or
+// never comes is harmless: the undo checks each file. Without a journal each file is decided and
+// moved at its turn.
 RunResult RunSort(SortFrontEnd& frontEnd, FileOps& ops, TagReader& tag, int jobs = kAutomaticJobs,
                   RunJournal* journal = nullptr);
 

@@ -140,51 +140,93 @@ TEST_F(RunJournalTest, ABatchIsSealedByItsAgeAsWellAsByItsCount) {
   for (std::size_t i = 1; i < batches.size(); ++i) EXPECT_EQ(batches[i].size(), 2u) << i;
 }
 
+// A dry run that holds as many folders at once as the real run beside it.
+class DryRunHolding : public DryRunFileOps {
+ public:
+  explicit DryRunHolding(std::size_t folders) : folders_(folders) {}
+  std::size_t FoldersHeldAtOnce() const override { return folders_; }
+
+ private:
+  std::size_t folders_;
+};
+
+// The folder a file of the test below goes to, in lower case ("" for none): its name up to " - ".
+std::string BandKey(const std::string& path) {
+  const std::string name = Utf8Path(path).filename().string();
+  const auto dash = name.find(" - ");
+  std::string key = dash == std::string::npos ? std::string() : name.substr(0, dash);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return key;
+}
+
 // Folder names in several spellings, a file whose name the folder already holds, a name taken by
-// a file, a file without a folder name, and more folders than the run may hold open: the
-// journaled run, which moves a batch's files folder by folder, ends as the dry run predicts (which
-// decides and moves each file at its turn in the list's order), tells the files in the list's
-// order, notes each move's outcome as it came, and takes each folder's moves of a batch together.
-TEST_F(RunJournalTest, MovesFolderByFolderWithEveryOutcomeOfTheListsOrder) {
+// a file, a file without a folder name, songs with their lyrics and cue sheets: the journaled
+// run, which moves a batch's files folder by folder, ends as the dry run predicts, tells the files
+// in the order it took them, notes each move's outcome as it came, and takes each folder's moves
+// of a batch together. With more folders than it holds open (here 3 of 6) it takes the files
+// folder by folder from the start: the folders in the order the list first names them, each
+// one's files in the list's order, and no folder comes back once another came; with enough held,
+// it takes them in the list's order.
+class FolderByFolderTest : public RunJournalTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FolderByFolderTest, EveryOutcomeIsTheListOrdersAndTheDryRunPredictsIt) {
+  const bool fewHeld = GetParam();
   const char* const bands[] = {"abba", "Toto", "ABBA", "Queen", "Abba", "toto", "Blocked", "Rush"};
   for (int i = 0; i < 48; ++i) Mp3(std::string(bands[i % 8]) + " - " + std::to_string(i) + ".mp3");
   Mp3("Without a folder name.mp3");
+  WriteFile(music / "abba - 0.lrc", "lyrics");
+  WriteFile(music / "ABBA - 2.cue", "cue sheet");
+  WriteFile(music / "Rush - 15.LRC", "lyrics");
   fs::create_directory(music / "Queen");
   WriteFile(music / "Queen" / "Queen - 11.mp3", "the older copy");
   WriteFile(music / "Blocked", "a file, not a folder");
+  const Snapshot before = TakeSnapshot(music);
 
   const FileList listed = ListingOrder();
+  const std::size_t held = fewHeld ? 3 : HandleBudget();
   // Without capitals made, each spelling stays as the file names it.
   auto dry = FrontEnd(SortMode::FileName, false);
-  DryRunFileOps dryOps;
+  DryRunHolding dryOps(held);
   ASSERT_EQ(RunSort(dry, dryOps, tag, 1).end, RunEnd::Finished);
 
   Calls calls;
-  RecordingOps ops(calls, nullptr, 3, true);
+  RecordingOps ops(calls, nullptr, held, true);
   RecordingJournal journal(calls);
   auto real = FrontEnd(SortMode::FileName, false);
   ASSERT_EQ(RunChecked(real, ops, false, &journal).end, RunEnd::Finished);
   journal.Close();
+  ExpectNothingLost(before, TakeSnapshot(music));
 
+  // The order the files are taken in.
+  std::vector<std::string> expected = listed;
+  if (fewHeld) {
+    std::map<std::string, std::size_t> firstListed;
+    for (std::size_t i = 0; i < listed.size(); ++i) firstListed.try_emplace(BandKey(listed[i]), i);
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+      return firstListed[BandKey(a)] < firstListed[BandKey(b)];
+    });
+  }
   ASSERT_EQ(real.reports.size(), listed.size());
   ASSERT_EQ(dry.reports.size(), listed.size());
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const FileReport& r = real.reports[i];
     const FileReport& d = dry.reports[i];
-    EXPECT_EQ(r.path, listed[i]);
-    EXPECT_EQ(d.path, listed[i]);
+    EXPECT_EQ(r.path, expected[i]);
+    EXPECT_EQ(d.path, expected[i]);
     EXPECT_EQ(r.folder, d.folder) << r.path;
     EXPECT_EQ(r.outcome, d.outcome) << r.path;
+    ASSERT_EQ(r.companions.size(), d.companions.size()) << r.path;
+    for (std::size_t c = 0; c < r.companions.size(); ++c) {
+      EXPECT_EQ(r.companions[c].name, d.companions[c].name) << r.path;
+      EXPECT_EQ(r.companions[c].outcome, FileOutcome::Moved) << r.companions[c].name;
+    }
   }
   // Each spelling's folder is named by the first of its files listed.
   std::map<std::string, std::string> firstSpelling;
   for (const std::string& path : listed) {
     const std::string name = Utf8Path(path).filename().string();
-    std::string band = name.substr(0, name.find(" - "));
-    std::string key = band;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    firstSpelling.try_emplace(key, band);
+    firstSpelling.try_emplace(BandKey(path), name.substr(0, name.find(" - ")));
   }
   firstSpelling["queen"] = "Queen";
   std::map<FileOutcome, int> outcomes;
@@ -200,6 +242,11 @@ TEST_F(RunJournalTest, MovesFolderByFolderWithEveryOutcomeOfTheListsOrder) {
   EXPECT_EQ(outcomes[FileOutcome::TargetExists], 1);
   EXPECT_EQ(outcomes[FileOutcome::FolderBlocked], 6);
   EXPECT_EQ(outcomes[FileOutcome::NoFolderName], 1);
+  for (const char* name : {"abba - 0.lrc", "ABBA - 2.cue", "Rush - 15.LRC"}) {
+    EXPECT_FALSE(fs::exists(music / name)) << name;
+  }
+  EXPECT_TRUE(fs::exists(music / firstSpelling["abba"] / "abba - 0.lrc"));
+  EXPECT_TRUE(fs::exists(music / firstSpelling["abba"] / "ABBA - 2.cue"));
 
   // The journal notes each move's outcome as it came.
   const Journal read = ParseJournal(ReadFile(fs::path(journal.Where())));
@@ -214,10 +261,14 @@ TEST_F(RunJournalTest, MovesFolderByFolderWithEveryOutcomeOfTheListsOrder) {
     }
   }
 
-  // Within a batch, a folder's moves come together.
+  // Within a batch a folder's moves come together; with few folders held, within the run.
+  std::set<std::string> done;
+  std::string current;
   for (const Calls& batch : MovesByBatch(calls)) {
-    std::set<std::string> done;
-    std::string current;
+    if (!fewHeld) {
+      done.clear();
+      current.clear();
+    }
     for (const std::string& call : batch) {
       if (!call.starts_with("in ") || call == current) continue;
       EXPECT_TRUE(done.insert(call).second) << call << " again after another folder";
@@ -225,6 +276,10 @@ TEST_F(RunJournalTest, MovesFolderByFolderWithEveryOutcomeOfTheListsOrder) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(HeldFolders, FolderByFolderTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "FewerThanFolders" : "Enough");
+});
 
 // The state directory removed, or put aside with a new one in its place, during a run: the
 // run notices at its next commit and ends before the next batch's moves.
