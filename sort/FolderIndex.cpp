@@ -6,6 +6,7 @@
 namespace ordalo {
 
 FolderIndex::Folder* FolderIndex::Add(const std::string& key, Folder folder) {
+  if (folder.isDirectory) ++directories_;
   Folder* added = &folders_.emplace_back(std::move(folder));
   byKey_[key].push_back(added);
   return added;

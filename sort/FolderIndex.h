@@ -34,6 +34,9 @@ class FolderIndex {
   // gets the reason where one is known. The folder stays valid as long as the index.
   Folder* Resolve(const std::string& wanted, FileOps& ops, std::error_code* why = nullptr);
 
+  // How many real directories it knows: listed, found or made.
+  std::size_t Directories() const { return directories_; }
+
   // Removes the folders this run made and moved nothing into, if they are still empty.
   void RemoveUnusedFolders(FileOps& ops);
 
@@ -45,6 +48,7 @@ class FolderIndex {
   Folder* Add(const std::string& key, Folder folder);
 
   std::deque<Folder> folders_;  // stable addresses
+  std::size_t directories_ = 0;
   std::unordered_map<std::string, std::vector<Folder*>> byKey_;
   // Most files share their folder name with others; the key is worked out once per name.
   std::unordered_map<std::string, Folder*> resolved_;

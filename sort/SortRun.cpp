@@ -468,8 +468,9 @@ class Passes {
   // True when the batch being decided is to be committed and moved now: at its count, or with a
   // journal at its age.
   bool BatchIsFull() const;
-  // The places in the batch of the files to move, in the order of their moves.
-  std::vector<std::size_t> FolderByFolder() const;
+  // The places in the batch of the files to move, in the order of their moves: folder by folder
+  // where the run may have let go of a folder, otherwise in the order of their turns.
+  std::vector<std::size_t> MoveOrder() const;
   void NoteHowTheRunEnded();
   void Count(const Decision& d);
   // Ends the run before its next move: the journal could not be written. False.
@@ -486,6 +487,7 @@ class Passes {
   std::vector<State> states_;
   bool followLink_ = false;
   std::vector<Decision> deciding_;  // the batch being decided
+  bool walkedByFolder_ = false;     // the pass takes its files folder by folder (FileNameWalk)
   std::size_t batchSize_ = 1;
   long long batchStartedAt_ = 0;
   long long timePerMove_ = 0;  // what a move of the last batch took, on the journal's clock
@@ -565,7 +567,16 @@ bool Passes::BatchIsFull() const {
   return journal_->Clock() - batchStartedAt_ + moves >= oldest;
 }
 
-std::vector<std::size_t> Passes::FolderByFolder() const {
+std::vector<std::size_t> Passes::MoveOrder() const {
+  // A pass that took its files folder by folder has them so already, and where the run holds
+  // every folder it knows no move finds its folder let go.
+  if (walkedByFolder_ || scan_.folders.Directories() <= ops_.FoldersHeldAtOnce()) {
+    std::vector<std::size_t> order;
+    order.reserve(deciding_.size());
+    for (std::size_t i = 0; i < deciding_.size(); ++i)
+      if (deciding_[i].toMove) order.push_back(i);
+    return order;
+  }
   // Each folder's rank is found once per file, and the files are put in their places by a
   // count per folder: a batch of thousands of files is ordered in one pass over it.
   std::unordered_map<const FolderIndex::Folder*, std::size_t> rank;
@@ -609,12 +620,13 @@ bool Passes::CommitAndMoveBatch() {
     else if (journal_->LastCommitTime() * kDecidingPerCommit > decided)
       batchSize_ = std::min(batchSize_ * 2, kMostBatch);
   }
-  // The moves go folder by folder (the folders in the order the batch first names them, each
-  // folder's files in the order of their turns), so that a folder let go past the limit of open
-  // files is opened again at most once per batch. Moves into different folders cannot change each
-  // other's outcome, and the folders were all resolved at the files' turns: every outcome is the
-  // turns' order's. What became of the files is told in the order of their turns.
-  const std::vector<std::size_t> order = FolderByFolder();
+  // Where folders may have been let go, the moves go folder by folder (the folders in the order
+  // the batch first names them, each folder's files in the order of their turns), so that a
+  // folder let go past the limit of open files is opened again at most once per batch. Moves into
+  // different folders cannot change each other's outcome, and the folders were all resolved at
+  // the files' turns: every outcome is the turns' order's. What became of the files is told in
+  // the order of their turns.
+  const std::vector<std::size_t> order = MoveOrder();
   const long long movesStarted = journal_ ? journal_->Clock() : 0;
   for (const std::size_t i : order) Act(ops_, scan_.files[deciding_[i].index], deciding_[i]);
   if (journal_ && !order.empty())
@@ -654,6 +666,7 @@ void Passes::SortInEachCheckedMode() {
 bool Passes::SortPass(SortMode mode) {
   const FileList& fileList = scan_.files;
   const bool byName = mode == SortMode::FileName;
+  walkedByFolder_ = false;
   // The readers go through the whole list (a file an earlier pass moved is simply not there)
   // and stop with the pass, however it ends.
   // Where looks are round trips (a file system that keeps no numbers: FUSE, network shares),
@@ -673,6 +686,7 @@ bool Passes::SortPass(SortMode mode) {
   if (byName && fileList.size() > ops_.FoldersHeldAtOnce()) {
     named = NameFolders(fileList, frontEnd_.CapitaliseChecked());
     walk = FileNameWalk(*named, ops_.FoldersHeldAtOnce());
+    walkedByFolder_ = !walk.empty();
     if (allowed > 0 && !walk.empty()) {
       walkList.reserve(walk.size());
       for (const std::size_t index : walk) walkList.push_back(fileList[index]);

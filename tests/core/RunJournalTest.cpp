@@ -161,19 +161,34 @@ std::string BandKey(const std::string& path) {
 }
 
 // Folder names in several spellings, a file whose name the folder already holds, a name taken by
-// a file, a file without a folder name, songs with their lyrics and cue sheets: the journaled
-// run, which moves a batch's files folder by folder, ends as the dry run predicts, tells the files
-// in the order it took them, notes each move's outcome as it came, and takes each folder's moves
-// of a batch together. With more folders than it holds open (here 3 of 6) it takes the files
-// folder by folder from the start: the folders in the order the list first names them, each
-// one's files in the list's order, and no folder comes back once another came; with enough held,
-// it takes them in the list's order.
-class FolderByFolderTest : public RunJournalTest, public ::testing::WithParamInterface<bool> {};
+// a file, a file without a folder name, songs with their lyrics and cue sheets, in the file-name
+// mode and (each song tagged with the band of its name) the artist mode: the journaled run ends
+// as the dry run predicts, tells the files in the order it took them, and notes each move's
+// outcome as it came. With more folders than it holds open (here 3 of 6) the file-name mode takes
+// the files folder by folder from the start (the folders in the order the list first names them,
+// each one's files in the list's order) and no folder comes back once another came; the artist
+// mode takes them in the list's order and moves each batch's files folder by folder. With every
+// folder held, both take the files and move them in the list's order.
+struct HeldFoldersCase {
+  const char* name;
+  SortMode mode;
+  bool fewHeld;
+};
+
+void PrintTo(const HeldFoldersCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FolderByFolderTest : public RunJournalTest,
+                           public ::testing::WithParamInterface<HeldFoldersCase> {};
 
 TEST_P(FolderByFolderTest, EveryOutcomeIsTheListOrdersAndTheDryRunPredictsIt) {
-  const bool fewHeld = GetParam();
+  const auto [caseName, mode, fewHeld] = GetParam();
   const char* const bands[] = {"abba", "Toto", "ABBA", "Queen", "Abba", "toto", "Blocked", "Rush"};
-  for (int i = 0; i < 48; ++i) Mp3(std::string(bands[i % 8]) + " - " + std::to_string(i) + ".mp3");
+  for (int i = 0; i < 48; ++i) {
+    const std::string band = bands[i % 8];
+    Mp3(band + " - " + std::to_string(i) + ".mp3", band);
+  }
   Mp3("Without a folder name.mp3");
   WriteFile(music / "abba - 0.lrc", "lyrics");
   WriteFile(music / "ABBA - 2.cue", "cue sheet");
@@ -186,21 +201,22 @@ TEST_P(FolderByFolderTest, EveryOutcomeIsTheListOrdersAndTheDryRunPredictsIt) {
   const FileList listed = ListingOrder();
   const std::size_t held = fewHeld ? 3 : HandleBudget();
   // Without capitals made, each spelling stays as the file names it.
-  auto dry = FrontEnd(SortMode::FileName, false);
+  auto dry = FrontEnd(mode, false);
   DryRunHolding dryOps(held);
   ASSERT_EQ(RunSort(dry, dryOps, tag, 1).end, RunEnd::Finished);
 
   Calls calls;
   RecordingOps ops(calls, nullptr, held, true);
   RecordingJournal journal(calls);
-  auto real = FrontEnd(SortMode::FileName, false);
+  auto real = FrontEnd(mode, false);
   ASSERT_EQ(RunChecked(real, ops, false, &journal).end, RunEnd::Finished);
   journal.Close();
   ExpectNothingLost(before, TakeSnapshot(music));
 
   // The order the files are taken in.
+  const bool walksByFolder = fewHeld && mode == SortMode::FileName;
   std::vector<std::string> expected = listed;
-  if (fewHeld) {
+  if (walksByFolder) {
     std::map<std::string, std::size_t> firstListed;
     for (std::size_t i = 0; i < listed.size(); ++i) firstListed.try_emplace(BandKey(listed[i]), i);
     std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
@@ -261,11 +277,24 @@ TEST_P(FolderByFolderTest, EveryOutcomeIsTheListOrdersAndTheDryRunPredictsIt) {
     }
   }
 
-  // Within a batch a folder's moves come together; with few folders held, within the run.
+  // With every folder held the songs move in the order they were taken; with few held a
+  // folder's moves come together within a batch, and within the run where the files were taken
+  // folder by folder.
+  if (!fewHeld) {
+    std::vector<std::string> songsMoved;
+    for (const std::string& call : calls)
+      if (call.starts_with("move ") && call.ends_with(".mp3")) songsMoved.push_back(call.substr(5));
+    std::vector<std::string> songsTried;
+    for (const FileReport& r : real.reports)
+      if (r.outcome == FileOutcome::Moved || r.outcome == FileOutcome::TargetExists)
+        songsTried.push_back(Utf8Path(r.path).filename().string());
+    EXPECT_EQ(songsMoved, songsTried);
+    return;
+  }
   std::set<std::string> done;
   std::string current;
   for (const Calls& batch : MovesByBatch(calls)) {
-    if (!fewHeld) {
+    if (!walksByFolder) {
       done.clear();
       current.clear();
     }
@@ -277,9 +306,15 @@ TEST_P(FolderByFolderTest, EveryOutcomeIsTheListOrdersAndTheDryRunPredictsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(HeldFolders, FolderByFolderTest, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "FewerThanFolders" : "Enough");
-});
+const HeldFoldersCase kHeldFoldersCases[] = {
+    {"FileNameWithFewerHeldThanFolders", SortMode::FileName, true},
+    {"FileNameWithEveryFolderHeld", SortMode::FileName, false},
+    {"ArtistWithFewerHeldThanFolders", SortMode::Artist, true},
+    {"ArtistWithEveryFolderHeld", SortMode::Artist, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(HeldFolders, FolderByFolderTest, ::testing::ValuesIn(kHeldFoldersCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The state directory removed, or put aside with a new one in its place, during a run: the
 // run notices at its next commit and ends before the next batch's moves.
