@@ -221,7 +221,8 @@ TEST_P(OnFileSystem, NothingIsMadeOrMovedOnFusefat) {
 }
 
 // Where numbers are not kept, a journaled run's readers ahead take each file's fingerprint from
-// the open they read it through, in both modes (the file-name mode starts them for that alone):
+// the open they read it through, in both modes (the file-name mode starts them for that alone,
+// and with more folders than it holds open they go the way its pass goes, folder by folder):
 // the journal holds the fingerprint of the very file moved.
 TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
   if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the file system keeps numbers";
@@ -231,14 +232,17 @@ TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
   const struct {
     SortMode mode;
     const char* round;
-  } rounds[] = {{SortMode::FileName, "a"}, {SortMode::Artist, "b"}};
-  for (const auto& [mode, round] : rounds) {
+    std::size_t handles;  // for the folders and the readers' files
+  } rounds[] = {{SortMode::FileName, "a", HandleBudget()},
+                {SortMode::Artist, "b", HandleBudget()},
+                {SortMode::FileName, "c", 3}};
+  for (const auto& [mode, round, handles] : rounds) {
     for (int i = 0; i < 40; ++i) {
       const std::string band = "Band" + std::to_string(i % 4);
       Mp3(band + " - " + std::to_string(i) + round + ".mp3", band);
     }
     auto fe = FrontEnd(mode);
-    SystemFileOps ops;
+    SystemFileOps ops(handles);
     RunJournal journal;
     ASSERT_EQ(RunChecked(fe, ops, false, &journal).end, RunEnd::Finished);
     journal.Close();
