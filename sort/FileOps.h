@@ -56,7 +56,7 @@ class FileOps {
   // where it does not, a journaled run notes a fingerprint of each file it moves.
   bool KeepsFileNumbers() const { return keepsNumbers_; }
   // The fingerprint of a file of the directory (TakeFingerprint).
-  std::error_code Fingerprint(const std::string& name, unsigned long long& out) const;
+  virtual std::error_code Fingerprint(const std::string& name, unsigned long long& out) const;
   // Opens a file of the directory for reading its tag; a link is followed only when asked.
   // Called by the threads that read tags ahead of the run too, at the same time as the rest:
   // these opens go through a handle of the directory of their own.

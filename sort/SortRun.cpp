@@ -47,20 +47,36 @@ class ProgressGuard {
   SortFrontEnd& frontEnd_;
 };
 
+// The fingerprint that the tag component's own open of the file in hand gave, where the journal
+// wants one and no reader ahead took it (a tag mode's read at the file's turn): the file is then
+// opened once, not once more for its fingerprint, which on a network share is a round trip or two.
+struct TurnFingerprint {
+  std::string name;  // the file in hand, while its fingerprint is wanted
+  bool taken = false;
+  unsigned long long value = 0;
+  platform::FileIdentity identity;  // of the file opened
+};
+
 // While a run works, the tag component opens the files of the run's directory relative to the
-// directory the run holds open, and follows a link only where the file was a link at its turn.
+// directory the run holds open, and follows a link only where the file was a link at its turn;
+// the first open of the file whose fingerprint is wanted takes it.
 class TagOpenerGuard {
  public:
   TagOpenerGuard(TagReader& tag, const FileOps& ops, const std::string& directory,
-                 const bool& followLink)
+                 const bool& followLink, TurnFingerprint& turn)
       : tag_(tag),
-        previous_(tag.SetFileOpener(
-            [&ops, &directory, &followLink](const std::string& path, platform::ReadFile& out) {
-              const std::string_view name = ExtractFileName(path);
-              if (path.size() != directory.size() + name.size() || !path.starts_with(directory))
-                return platform::OpenForReading(path, out);
-              return ops.OpenForReading(std::string(name), followLink, out);
-            })) {}
+        previous_(tag.SetFileOpener([&ops, &directory, &followLink, &turn](
+                                        const std::string& path, platform::ReadFile& out) {
+          const std::string_view name = ExtractFileName(path);
+          if (path.size() != directory.size() + name.size() || !path.starts_with(directory))
+            return platform::OpenForReading(path, out);
+          const auto error = ops.OpenForReading(std::string(name), followLink, out);
+          if (!error && !turn.taken && !turn.name.empty() && name == turn.name) {
+            turn.taken = !FingerprintOf(out, turn.value);
+            turn.identity = out.identity;
+          }
+          return error;
+        })) {}
   ~TagOpenerGuard() { tag_.SetFileOpener(std::move(previous_)); }
   TagOpenerGuard(const TagOpenerGuard&) = delete;
   TagOpenerGuard& operator=(const TagOpenerGuard&) = delete;
@@ -71,12 +87,14 @@ class TagOpenerGuard {
 };
 
 // What was found out ahead of the file in hand: where the tags read ahead for it are, when the
-// pass has readers, and its folder name, where the file-name mode worked it out before its pass.
+// pass has readers, and its folder name, where the file-name mode worked it out before its pass;
+// and where the read of its tags at its turn leaves its fingerprint.
 struct ReadAhead {
   TagPrefetch* readers = nullptr;
   std::size_t index = 0;  // the file's place in the readers' list
   const std::string* folderName = nullptr;
   const std::string* deviceName = nullptr;  // as for DiskFolderName
+  TurnFingerprint* turn = nullptr;          // what the tag component's open at the file's turn took
 };
 
 // What the readers ahead read of the file at its turn, when they read the very file that lies
@@ -138,18 +156,18 @@ struct Decision {
 // Which file a name of the directory is, as the journal notes it, in `proof`: the look told
 // its identity where it tells the file's number (POSIX) and the entry is no link; otherwise the
 // entry itself is asked. Where the file system keeps no numbers, a fingerprint of the file's
-// bytes goes with it: the one its reader ahead took (`read`, of the very file looked at) needs no
-// open of its own.
+// bytes goes with it: one already taken from an open of the very file looked at (`taken`: by its
+// reader ahead, or by the read of its tags at its turn) needs no open of its own.
 std::error_code Prove(FileOps& ops, const std::string& name, EntryKind kind, bool identify,
-                      FileProof& proof, const PrefetchedTag* read = nullptr) {
+                      FileProof& proof, std::optional<unsigned long long> taken = std::nullopt) {
   if (identify && (kind == EntryKind::LinkToFile || proof.identity.index == 0)) {
     if (const auto error = ops.Identify(name, proof.identity)) return error;
   }
   proof.stableNumbers = ops.KeepsFileNumbers();
   if (identify && !proof.stableNumbers && kind == EntryKind::File) {
-    if (read && read->hasFingerprint) {
+    if (taken) {
       proof.hasFingerprint = true;
-      proof.fingerprint = read->fingerprint;
+      proof.fingerprint = *taken;
     } else {
       proof.hasFingerprint = !ops.Fingerprint(name, proof.fingerprint);
     }
@@ -213,6 +231,12 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TagReader& 
   }
   followLink = kind == EntryKind::LinkToFile;
   PrefetchedTag* const read = ReadAheadFor(ahead, identity, tag);
+  if (ahead.turn) {
+    const bool wanted = identify && kind == EntryKind::File && !ops.KeepsFileNumbers() &&
+                        mode != SortMode::FileName && !(read && read->hasFingerprint);
+    *ahead.turn = TurnFingerprint();
+    if (wanted) ahead.turn->name = name;
+  }
   std::string deviceName;  // a name only Windows' devices refuse
   try {
     if (ahead.folderName) {
@@ -243,7 +267,12 @@ void Decide(SortMode mode, const std::string& name, bool capitalise, TagReader& 
   }
   r.folder = target->name;
   d.proof.identity = identity;
-  if (const auto error = Prove(ops, name, kind, identify, d.proof, read)) {
+  std::optional<unsigned long long> taken;
+  if (read && read->hasFingerprint)
+    taken = read->fingerprint;
+  else if (ahead.turn && ahead.turn->taken && ahead.turn->identity == identity)
+    taken = ahead.turn->value;
+  if (const auto error = Prove(ops, name, kind, identify, d.proof, taken)) {
     r.reason = error;
     return;
   }
@@ -486,6 +515,7 @@ class Passes {
   DirectoryScan scan_;
   std::vector<State> states_;
   bool followLink_ = false;
+  TurnFingerprint turnFingerprint_;
   std::vector<Decision> deciding_;  // the batch being decided
   bool walkedByFolder_ = false;     // the pass takes its files folder by folder (FileNameWalk)
   std::size_t batchSize_ = 1;
@@ -653,7 +683,7 @@ bool Passes::CommitAndMoveBatch() {
 }
 
 void Passes::SortInEachCheckedMode() {
-  const TagOpenerGuard opener(tag_, ops_, directory_, followLink_);
+  const TagOpenerGuard opener(tag_, ops_, directory_, followLink_, turnFingerprint_);
   // Each file counts once: a file an earlier pass moved is left out of the later ones.
   states_.assign(scan_.files.size(), State::Untouched);
   ProgressGuard progress(frontEnd_, result_.fileCount);
@@ -713,6 +743,7 @@ bool Passes::SortPass(SortMode mode) {
     d.report = {directory_ + fileList[index], {}, FileOutcome::NoFolderName, {}, {}};
     const bool capitalise = frontEnd_.CapitaliseChecked();
     ReadAhead ahead{readers ? &*readers : nullptr, turn};
+    ahead.turn = &turnFingerprint_;
     // A name worked out before the pass holds while the option it was worked out with does.
     if (named && named->capitalise == capitalise) {
       ahead.folderName = &named->names[named->of[index]];

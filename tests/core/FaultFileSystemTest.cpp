@@ -220,32 +220,52 @@ TEST_P(OnFileSystem, NothingIsMadeOrMovedOnFusefat) {
   EXPECT_EQ(std::system((check + " >/dev/null 2>&1").c_str()), 0) << check;
 }
 
-// Where numbers are not kept, a journaled run's readers ahead take each file's fingerprint from
-// the open they read it through, in both modes (the file-name mode starts them for that alone,
-// and with more folders than it holds open they go the way its pass goes, folder by folder):
-// the journal holds the fingerprint of the very file moved.
-TEST_P(OnFileSystem, TheReadersAheadFingerprintTheFileTheRunMoves) {
+// Counts the fingerprints taken by an open of their own.
+class FingerprintCountingOps : public SystemFileOps {
+ public:
+  explicit FingerprintCountingOps(std::size_t handles) : SystemFileOps(handles) {}
+  std::error_code Fingerprint(const std::string& name, unsigned long long& out) const override {
+    ++opensOfTheirOwn;
+    return SystemFileOps::Fingerprint(name, out);
+  }
+  mutable int opensOfTheirOwn = 0;
+};
+
+// Where numbers are not kept, a journaled run takes each file's fingerprint from an open it makes
+// anyway: its readers ahead take it from the open they read the file through, in both modes (the
+// file-name mode starts them for that alone, and with more folders than it holds open they go the
+// way its pass goes, folder by folder); without readers, a tag mode takes it from the open that
+// reads the file's tags at its turn. Only the file-name mode without readers, which opens no
+// file, opens each for its fingerprint alone. The journal holds the fingerprint of the very file
+// moved.
+TEST_P(OnFileSystem, TheFingerprintComesFromAnOpenTheRunMakesAnyway) {
   if (GetParam().kind == Kind::Own) GTEST_SKIP() << "the file system keeps numbers";
   std::string why;
   if (!MountToMove(why)) GTEST_SKIP() << why;
-  jobs = 4;
   const struct {
     SortMode mode;
     const char* round;
     std::size_t handles;  // for the folders and the readers' files
-  } rounds[] = {{SortMode::FileName, "a", HandleBudget()},
-                {SortMode::Artist, "b", HandleBudget()},
-                {SortMode::FileName, "c", 3}};
-  for (const auto& [mode, round, handles] : rounds) {
+    int jobs;
+    int opensOfTheirOwn;
+  } rounds[] = {{SortMode::FileName, "a", HandleBudget(), 4, 0},
+                {SortMode::Artist, "b", HandleBudget(), 4, 0},
+                {SortMode::FileName, "c", 3, 4, 0},
+                {SortMode::Artist, "d", HandleBudget(), 1, 0},
+                {SortMode::FileName, "e", HandleBudget(), 1, 40}};
+  for (const auto& [mode, round, handles, roundJobs, opensOfTheirOwn] : rounds) {
+    SCOPED_TRACE(round);
     for (int i = 0; i < 40; ++i) {
       const std::string band = "Band" + std::to_string(i % 4);
       Mp3(band + " - " + std::to_string(i) + round + ".mp3", band);
     }
+    jobs = roundJobs;
     auto fe = FrontEnd(mode);
-    SystemFileOps ops(handles);
+    FingerprintCountingOps ops(handles);
     RunJournal journal;
     ASSERT_EQ(RunChecked(fe, ops, false, &journal).end, RunEnd::Finished);
     journal.Close();
+    EXPECT_EQ(ops.opensOfTheirOwn, opensOfTheirOwn);
     const Journal read = ParseJournal(ReadFile(fs::path(journal.Where())));
     ASSERT_EQ(read.moves.size(), 40u);
     platform::Directory dir;
