@@ -489,10 +489,9 @@ class Passes {
   // One pass: false when the run ends in it.
   bool SortPass(SortMode mode);
   // Moves the files decided so far once the journal's notes of them are on the disk, notes
-  // what became of the moves, and tells the front end of each file, in the order of their
-  // turns. False
-  // when the journal could not be written: then the run ends (before any of the batch's moves,
-  // where the notes could not be made durable).
+  // what became of the moves, and tells the front end of each file, in the order of their turns.
+  // False when the journal could not be written: then the run ends (before any of the batch's
+  // moves, where the notes could not be made durable).
   bool CommitAndMoveBatch();
   // True when the batch being decided is to be committed and moved now: at its count, or with a
   // journal at its age.
