@@ -267,9 +267,9 @@ int Running(const std::wstring& folder) {
 // The main window of ordalo.exe says so by this property while a run or an undo is at work
 // (Win32MainWindow.h): a close request would end it.
 constexpr const wchar_t* kBusyProperty = L"ordalo.Busy";
-// How long wait-idle waits for a run to end at most, and how often it looks.
+// How long wait-idle waits for a run to end at most, and how often it and close look again.
 constexpr DWORD kIdleWaitMs = 60 * 60 * 1000;
-constexpr DWORD kIdleLookMs = 250;
+constexpr DWORD kLookAgainMs = 250;
 
 struct CloseRequest {
   std::vector<DWORD> processIds;
@@ -299,18 +299,23 @@ int Close(const std::wstring& folder) {
   if (running.empty()) return kDone;
   CloseRequest request;
   for (const HANDLE process : running) request.processIds.push_back(::GetProcessId(process));
-  ::EnumWindows(AskToClose, reinterpret_cast<LPARAM>(&request));
-  // A window at work stays open: the user is told, or the installer waits for it.
-  if (!request.busy)
-    ::WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), TRUE,
-                             kCloseWaitMs);
+  // The windows are asked again each time the programs were given a while, since one that was
+  // just started may show its window only later; a window at work stays open: the user is told,
+  // or the installer waits for it.
+  for (DWORD waited = 0; waited < kCloseWaitMs; waited += kLookAgainMs) {
+    request.busy = false;
+    ::EnumWindows(AskToClose, reinterpret_cast<LPARAM>(&request));
+    if (request.busy || ::WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(),
+                                                 TRUE, kLookAgainMs) != WAIT_TIMEOUT)
+      break;
+  }
   CloseAll(running);
   return request.busy ? kNotDone : Running(folder);
 }
 
 // Waits while a window of the programs is at work on a run, then asks them to close.
 int CloseWhenIdle(const std::wstring& folder) {
-  for (DWORD waited = 0; waited < kIdleWaitMs; waited += kIdleLookMs) {
+  for (DWORD waited = 0; waited < kIdleWaitMs; waited += kLookAgainMs) {
     std::vector<HANDLE> running = ProgramsRunningFrom(folder);
     CloseRequest request;
     request.close = false;
@@ -319,7 +324,7 @@ int CloseWhenIdle(const std::wstring& folder) {
     if (request.processIds.empty()) return kDone;
     ::EnumWindows(AskToClose, reinterpret_cast<LPARAM>(&request));
     if (!request.busy) return Close(folder);
-    ::Sleep(kIdleLookMs);
+    ::Sleep(kLookAgainMs);
   }
   return kNotDone;
 }

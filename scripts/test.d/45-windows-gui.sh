@@ -13,7 +13,8 @@
 # programs' version information and manifests are read back, the portable zip and the installer
 # are made from these programs (twice: the same bytes), and the installer installs them
 # silently (Explorer's verb, the PATH entry that lets ordalo-cli answer by its name in a new
-# console, the finish page's start through the shell), installs again over a running ordalo.exe,
+# console, the finish page's start through the shell), closes a program whose window comes late,
+# installs again over a running ordalo.exe,
 # and uninstalls: Uninstall.exe ends only when the uninstall has, with its status (2 when it gave
 # up on a running Ordalo and left everything), and after status 0 the PATH is as it was found and
 # nothing else is left behind.
@@ -31,7 +32,7 @@ fail() {
   exit 1
 }
 
-windows_build ordalo ordalo-cli ordalo-setup-helper ordalo-uninstall win32_driver ||
+windows_build ordalo ordalo-cli ordalo-setup-helper ordalo-uninstall win32_driver late_window ||
   fail "the cross build failed"
 built=$((SECONDS - started))
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/bin/ordalo.exe" | sed -n 's/^\s*DLL Name: //p')
@@ -266,7 +267,7 @@ remember_search_path() {
 ordalo_runs() {
   for _ in $(seq 40); do
     status=0
-    timeout 60 wine "$helper" running "$programs" || status=$?
+    timeout 60 wine "$helper" running "${2:-$programs}" || status=$?
     [ "$status" = "$1" ] && return 0
     sleep 0.25
   done
@@ -309,6 +310,20 @@ timeout 60 wine "$helper" start-as-user "$programs\\ordalo.exe" && ordalo_runs 1
   fail "ordalo.exe was not started through the desktop's shell"
 timeout 60 wine taskkill /f /im ordalo.exe >/dev/null 2>&1 || true
 ordalo_runs 0 || fail "ordalo.exe started through the shell does not end"
+
+# A program of an installation started just before, whose window comes only later (a slow
+# start), is still asked to close: the helper asks again while it waits for the programs to end.
+late="$WINEPREFIX/drive_c/Late start"
+mkdir -p "$late"
+cp "$build/bin/late_window.exe" "$late/ordalo.exe"
+timeout 120 wine 'C:\Late start\ordalo.exe' 2 >/dev/null 2>&1 &
+late_window=$!
+ordalo_runs 1 'C:\Late start' || fail "the program whose window comes late did not start"
+status=0
+timeout 60 wine "$helper" close 'C:\Late start' || status=$?
+[ "$status" = 0 ] || fail "the helper left a program running whose window came late (status $status)"
+wait "$late_window" || fail "the program whose window came late did not end by its close"
+rm -rf "$late"
 
 # Over a running ordalo.exe: its window is closed first. No second entry in the PATH, also
 # where one names the folder in other letters and with a trailing "\"; left out, the component
