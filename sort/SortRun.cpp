@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include "Language.h"
 #include "NamingRules.h"
 #include "PathRules.h"
+#include "ReadersLead.h"
 #include "ScanDirectory.h"
 #include "TagPrefetch.h"
 #include "TagReader.h"
@@ -423,31 +425,6 @@ long long SteadyNow() {
       .count();
 }
 
-// Keeps the readers' lead within what the run reaches in `fresh` nanoseconds.
-class LeadKeeper {
- public:
-  LeadKeeper(TagPrefetch* readers, long long fresh) : readers_(readers), fresh_(fresh) {
-    if (readers_) readers_->SetLead(kLeastLead);
-  }
-  void At(std::size_t index) {
-    if (!readers_ || index < markIndex_ + kLeadEvery) return;
-    const long long now = SteadyNow();
-    const long long took = std::max(now - markTime_, 1LL);
-    if (took < kLeadPace) return;
-    const long long files = static_cast<long long>(index - markIndex_);
-    const long long lead = std::min<long long>(files * fresh_ / took, 1LL << 30);
-    readers_->SetLead(std::max(static_cast<std::size_t>(lead), kLeastLead));
-    markTime_ = now;
-    markIndex_ = index;
-  }
-
- private:
-  TagPrefetch* readers_;
-  long long fresh_;
-  std::size_t markIndex_ = 0;
-  long long markTime_ = SteadyNow();
-};
-
 long long Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -724,8 +701,14 @@ bool Passes::SortPass(SortMode mode) {
   if (allowed > 0)
     readers.emplace(ops_, walkList.empty() ? fileList : walkList, tag_.ReadsId3v2(), allowed,
                     journal_ ? kJournaledFilesAhead : TagPrefetch::kMostFilesAhead, what);
-  LeadKeeper lead(readers && dearLooks ? &*readers : nullptr,
-                  journal_ ? kFreshLead - kOldestBatch : kFreshLead);
+  const LeadRule leadRule{journal_ ? kFreshLead - kOldestBatch : kFreshLead, kLeadPace, kLeadEvery,
+                          kLeastLead};
+  LeadKeeper lead(leadRule,
+                  readers && dearLooks
+                      ? std::function<void(std::size_t)>(
+                            [&readers](std::size_t files) { readers->SetLead(files); })
+                      : nullptr,
+                  SteadyNow);
   for (std::size_t turn = 0; turn < fileList.size(); ++turn) {
     frontEnd_.SetProgressPosition(static_cast<int>(turn) + 1);
     frontEnd_.ProcessPendingEvents();
