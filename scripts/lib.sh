@@ -43,7 +43,8 @@ TEST_PACKAGES=(pkg-config libtag1-dev python3-mutagen id3v2
   "${SCREENSHOT_PACKAGES[@]}" x11-xserver-utils xdotool dbus at-spi2-core python3-pyatspi)
 # The Windows programs: the mingw-w64 cross compiler with posix threads and gettext for the
 # English texts, and wine to run what it builds (the package wine puts the `wine` command on the
-# PATH; wine64 alone does not) with the fonts Windows has (fonts-wine: "MS Sans Serif", Tahoma);
+# PATH and depends on the 64-bit loader it runs the programs with) with the fonts Windows has
+# (fonts-wine: "MS Sans Serif", Tahoma);
 # wine takes Windows' language from the locale, which the package locales makes.
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix gettext)
 # The names stand one a line in windows-test-packages.list.
